@@ -1,0 +1,111 @@
+#include "drawingrun.h"
+
+#include "divergencesearch.h"
+#include "drawingsurface.h"
+#include "elementtable.h"
+#include "markingcycles.h"
+#include "numberlocale.h"
+#include "runtexts.h"
+#include "runview.h"
+
+#include <cmath>
+#include <exception>
+#include <new>
+
+namespace {
+
+void drawElement(DrawingSurface& surface, const ElementTable& table, int i)
+{
+    // The offset is added in double precision; only the three numbers handed
+    // to the surface are narrowed.
+    surface.drawCircle(static_cast<float>(kPatternCentre + table.x(i)),
+                       static_cast<float>(kPatternCentre + table.y(i)),
+                       static_cast<float>(table.radius(i)));
+}
+
+} // namespace
+
+DrawingRun::DrawingRun(RunView& view, ElementTable& table, const NumberLocale& locale)
+    : view_(view), table_(table), locale_(locale)
+{
+}
+
+RunOutcome DrawingRun::run() noexcept
+{
+    try {
+        return execute();
+    } catch (const RunFault& fault) {
+        return RunOutcome::faulted(fault.kind(), fault.what());
+    } catch (const std::bad_alloc&) {
+        return RunOutcome::faulted(FaultKind::operationFailed, "Mémoire insuffisante.");
+    } catch (const std::exception& error) {
+        return RunOutcome::faulted(FaultKind::operationFailed,
+                                   std::string("Opération impossible : ") + error.what());
+    } catch (...) {
+        return RunOutcome::faulted(FaultKind::operationFailed, "Opération impossible.");
+    }
+}
+
+void DrawingRun::readParameters()
+{
+    for (const Parameter parameter : kReadOrder) {
+        const std::string text = view_.fieldText(parameter);
+        const std::optional<double> value = locale_.toNumber(text);
+        if (!value || std::isnan(*value))
+            throw RunFault(FaultKind::notANumber,
+                           "Type incompatible : le champ " + std::string(parameterName(parameter))
+                               + " contient « " + text + " », qui n'est pas un nombre.");
+        if (std::isinf(*value))
+            throw RunFault(FaultKind::overflow,
+                           "Dépassement de capacité : le champ "
+                               + std::string(parameterName(parameter)) + " contient « " + text
+                               + " », un nombre trop grand.");
+        parameters_[parameter] = *value;
+        if (parameter == Parameter::f1)
+            table_.setAngle(1, *value);
+        else if (parameter == Parameter::f2)
+            table_.setAngle(2, *value);
+        else if (parameter == Parameter::f3)
+            table_.setAngle(3, *value);
+    }
+}
+
+RunOutcome DrawingRun::execute()
+{
+    DrawingSurface& surface = view_.surface();
+    surface.clear();
+    view_.showAverage("");
+
+    readParameters();
+    const double degToRad = computeDegToRad();
+
+    for (int i = 1; i <= 3; ++i) {
+        table_.placeElement(i, table_.angle(i), degToRad);
+        drawElement(surface, table_, i);
+    }
+
+    DivergenceSearch search;
+    MarkingCycles marking(parameters_);
+    double divergenceSum = 0;
+    for (int i = 4; i <= parameters_.Imax; ++i) {
+        search.chooseAngle(table_, i, parameters_, degToRad);
+        view_.showProgress(progressText(i, search.divergence(), locale_));
+        if (i > 160)
+            divergenceSum = checkedResult(divergenceSum + search.divergence().value_or(0),
+                                          "la somme des divergences");
+        table_.placeElement(i, search.bestAngle().value_or(0), degToRad);
+        marking.markNext(surface);
+        drawElement(surface, table_, i);
+        if (!view_.yieldToUi())
+            return RunOutcome::closing();
+    }
+
+    // The divisor is Imax as read, not the number of divergences summed.
+    const double divisor = parameters_.Imax - 160;
+    if (divisor == 0)
+        throw RunFault(FaultKind::divisionByZero,
+                       "Division par zéro : la moyenne divise par Imax - 160, qui vaut 0.");
+    const double average = checkedResult(divergenceSum / divisor, "la moyenne des divergences");
+    view_.showAverage(averageText(average, locale_));
+    return RunOutcome::completed();
+}

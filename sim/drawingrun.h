@@ -1,0 +1,35 @@
+#pragma once
+
+#include "runoutcome.h"
+#include "runparameters.h"
+
+class ElementTable;
+class NumberLocale;
+class RunView;
+
+// Everything one press of the draw button does: clear, read the fields,
+// seed elements 1 to 3, grow elements 4 to Imax drawing each one and
+// yielding after it, then write the mean divergence of elements 161 on.
+//
+// A run owns its parameters, search, counters and sum; the element table
+// and the view's surface are shared with any run started inside one of its
+// yields. run() never throws: a fault stops the run where it happens and
+// comes back as the outcome.
+class DrawingRun {
+public:
+    DrawingRun(RunView& view, ElementTable& table, const NumberLocale& locale);
+
+    RunOutcome run() noexcept;
+
+    // The parameters as read; complete only once the reading succeeded.
+    const RunParameters& parameters() const { return parameters_; }
+
+private:
+    RunOutcome execute();
+    void readParameters();
+
+    RunView& view_;
+    ElementTable& table_;
+    const NumberLocale& locale_;
+    RunParameters parameters_;
+};

@@ -1,0 +1,96 @@
+#include "plainnumberlocale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    char separator;
+    const char* text;
+    std::optional<double> value;
+};
+
+class PlainParsing : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(PlainParsing, ReadsPlainNumbersOnly)
+{
+    const ParseCase& c = GetParam();
+    const std::optional<double> value = PlainNumberLocale(c.separator).toNumber(c.text);
+    ASSERT_EQ(value.has_value(), c.value.has_value()) << c.text;
+    if (value) {
+        EXPECT_EQ(*value, *c.value) << c.text;
+        EXPECT_EQ(std::signbit(*value), std::signbit(*c.value)) << c.text;
+    }
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PlainParsing,
+    testing::Values(ParseCase{"whole", '.', "1200", 1200.0},
+                    ParseCase{"decimal", '.', "12.5", 12.5},
+                    ParseCase{"comma_locale", ',', "12,5", 12.5},
+                    ParseCase{"point_in_comma_locale", ',', "12.5", std::nullopt},
+                    ParseCase{"blanks_around", '.', "  84 ", 84.0},
+                    ParseCase{"signs", '.', "-200", -200.0},
+                    ParseCase{"plus_sign", '.', "+3", 3.0},
+                    ParseCase{"negative_zero", '.', "-0", -0.0},
+                    ParseCase{"leading_separator", '.', ".5", 0.5},
+                    ParseCase{"trailing_separator", '.', "5.", 5.0},
+                    ParseCase{"exponent", '.', "1e17", 1e17},
+                    ParseCase{"negative_exponent", '.', "25E-1", 2.5},
+                    ParseCase{"overflow_is_infinite", '.', "1e999", kInf},
+                    ParseCase{"negative_overflow", '.', "-1e999", -kInf},
+                    ParseCase{"long_mantissa_overflow", '.', "123456e308", kInf},
+                    ParseCase{"underflow_is_zero", '.', "1e-999", 0.0},
+                    ParseCase{"small_mantissa_underflow", '.', "0.0001e-320", 0.0},
+                    ParseCase{"empty", '.', "", std::nullopt},
+                    ParseCase{"blank", '.', "   ", std::nullopt},
+                    ParseCase{"letters", '.', "abc", std::nullopt},
+                    ParseCase{"trailing_letters", '.', "12abc", std::nullopt},
+                    ParseCase{"lone_separator", '.', ".", std::nullopt},
+                    ParseCase{"lone_sign", '.', "-", std::nullopt},
+                    ParseCase{"two_separators", '.', "1.2.3", std::nullopt},
+                    ParseCase{"bare_exponent", '.', "1e", std::nullopt},
+                    ParseCase{"inner_blank", '.', "1 200", std::nullopt},
+                    ParseCase{"nan", '.', "nan", std::nullopt},
+                    ParseCase{"inf", '.', "inf", std::nullopt},
+                    ParseCase{"infinity", '.', "-Infinity", std::nullopt},
+                    ParseCase{"hexadecimal", '.', "0x10", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FormatCase {
+    const char* name;
+    char separator;
+    double value;
+    const char* text;
+};
+
+class PlainFormatting : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(PlainFormatting, WritesTheShortestRoundTrip)
+{
+    const FormatCase& c = GetParam();
+    const PlainNumberLocale locale(c.separator);
+    EXPECT_EQ(locale.toText(c.value), c.text);
+    EXPECT_EQ(locale.toNumber(locale.toText(c.value)), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, PlainFormatting,
+    testing::Values(FormatCase{"whole", '.', 1200, "1200"},
+                    FormatCase{"mean", '.', 137.5096153846154, "137.5096153846154"},
+                    FormatCase{"mean_with_comma", ',', 137.5096153846154, "137,5096153846154"},
+                    FormatCase{"repeated_addition", '.', 149.66666666666723, "149.66666666666723"},
+                    FormatCase{"large", '.', 1e20, "1e+20"},
+                    FormatCase{"small", '.', 0.0001, "0.0001"},
+                    FormatCase{"zero", '.', 0, "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
