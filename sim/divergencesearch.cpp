@@ -25,6 +25,11 @@ constexpr int kBlock = 16;
 // bit what a neighbour-by-neighbour scan gives. No clearance is ever a NaN
 // and the sign of a zero never decides a comparison, so the vectorised
 // minimum is exact as well.
+// Built twice, for plain x86-64 and for AVX2, and picked when the program
+// loads; the two give the same results, only wider vectors.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 double minClearance(const double* x, const double* y, const double* r, int from, int to,
                     double cx, double cy, double candidateRadius, double bound)
 {
