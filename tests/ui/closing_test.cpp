@@ -1,0 +1,49 @@
+#include "elementtable.h"
+#include "form1.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+// Closing ends the event loop. These tests run the real loop, so they live
+// apart from the others: what a close leaves queued for the loop must not
+// reach a test that comes after.
+class ClosingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void closingDuringARunEndsItAtTheNextYield()
+    {
+        auto* form = new Form1;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTimer::singleShot(0, form->drawButton(), &QPushButton::click);
+        // Posted after the click: handled in the run's first yield, after
+        // element 4 was drawn.
+        QTimer::singleShot(0, form, &QWidget::close);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(form->isClosing());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->runDepth(), 0);
+        QCOMPARE(form->progressLine()->text(), QString("4   150"));
+        QCOMPARE(form->averageLine()->text(), QString());
+        QCOMPARE(form->elementTable().angle(4), 1590.0);
+        QCOMPARE(form->elementTable().distance(5), 0.0);
+        delete form;
+    }
+
+    void closingWhileIdleEndsTheEventLoop()
+    {
+        Form1 form;
+        form.show();
+        QTimer::singleShot(0, &form, &QWidget::close);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!form.isVisible());
+    }
+
+};
+
+QTEST_MAIN(ClosingTest)
+#include "closing_test.moc"

@@ -1,0 +1,377 @@
+#include "elementtable.h"
+#include "form1.h"
+#include "picture1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Runs `action` inside the first yield of the run that the next click
+// starts (a zero timer fires at the run's first processEvents).
+void duringNextRun(std::function<void()> action)
+{
+    QTimer::singleShot(0, std::move(action));
+}
+
+// The pixel of the canvas image under element i's centre.
+QPoint centrePixel(const ElementTable& table, int i)
+{
+    return QPoint(int(std::floor(float(350 + table.x(i)))), int(std::floor(float(350 + table.y(i)))));
+}
+
+int outerFillIndex(const QColor& c)
+{
+    if (c == QColor(255, 0, 0))
+        return 0;
+    if (c == QColor(0, 255, 0))
+        return 1;
+    if (c == QColor(0, 0, 255))
+        return 2;
+    return -1;
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startState()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.windowTitle(), QString("Orbelle"));
+        QVERIFY(!form.windowIcon().isNull());
+        const char* defaults[][2] = {{"Text10", "360"}, {"Text9", "840"}, {"Text8", "1440"},
+                                     {"Text1", "130"},  {"Text2", "150"}, {"Text3", "21"},
+                                     {"Text4", "34"},   {"Text5", "55"},  {"Text6", "1200"},
+                                     {"Text7", "1"},    {"Text11", "84"}};
+        for (const auto& [name, text] : defaults) {
+            auto* edit = form.findChild<QLineEdit*>(name);
+            QVERIFY2(edit, name);
+            QCOMPARE(edit->text(), QString(text));
+        }
+        QCOMPARE(form.progressLine()->text(), QString());
+        QCOMPARE(form.averageLine()->text(), QString());
+        QImage blank(form.picture()->image().size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QCOMPARE(form.picture()->image(), blank);
+        QCOMPARE(form.focusWidget(), form.picture());
+    }
+
+    void tabVisitsEveryControlInOrder()
+    {
+        Form1 form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.picture()->setFocus();
+        const QStringList expected = {"Command1", "Text1", "Text2", "Text3", "Text4",  "Text5", "Text6",
+                                      "Text7",    "Text8", "Text9", "Text10", "Text11", "Picture1"};
+        QStringList visited;
+        for (int k = 0; k < expected.size(); ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void enterAndEscapeDoNothing()
+    {
+        Form1 form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        for (QLineEdit* edit : {form.field(Parameter::M), form.field(Parameter::Imax)}) {
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClick(edit, Qt::Key_Enter);
+            QTest::keyClick(edit, Qt::Key_Escape);
+        }
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.progressLine()->text(), QString());
+        QCOMPARE(form.elementTable().distance(1), 0.0);
+        QVERIFY(!form.drawButton()->isDefault());
+        QVERIFY(!form.drawButton()->autoDefault());
+    }
+
+    void controlsStandWhereTheyWereDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addRow("canvas") << "Picture1" << QRect(2, 3, 702, 702);
+        QTest::addRow("button") << "Command1" << QRect(731, 679, 117, 22);
+        QTest::addRow("progress") << "Label8" << QRect(726, 10, 134, 21);
+        QTest::addRow("average") << "Label14" << QRect(730, 637, 121, 18);
+        QTest::addRow("average caption") << "Label13" << QRect(728, 606, 122, 29);
+        QTest::addRow("pc field") << "Text11" << QRect(773, 536, 69, 21);
+        QTest::addRow("f1 field") << "Text10" << QRect(768, 81, 69, 21);
+        QTest::addRow("A field") << "Text3" << QRect(770, 278, 69, 21);
+        QTest::addRow("two-line heading") << "Label20" << QRect(738, 504, 104, 29);
+        QTest::addRow("one-line heading") << "Label18" << QRect(734, 63, 104, 16);
+        QTest::addRow("short label") << "Label19" << QRect(739, 539, 25, 14);
+        QTest::addRow("rule") << "Line10" << QRect(731, 493, 119, 1);
+        QTest::addRow("double rule, lower") << "Line9" << QRect(725, 664, 128, 1);
+    }
+
+    void controlsStandWhereTheyWereDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        Form1 form;
+        auto* control = form.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(form.geometry(), QRect(86, 32, 873, 713));
+    }
+
+    void controlsLookAsDesigned()
+    {
+        Form1 form;
+        QCOMPARE(form.field(Parameter::A)->palette().color(QPalette::Base), QColor(255, 0, 0));
+        QCOMPARE(form.field(Parameter::B)->palette().color(QPalette::Base), QColor(0, 255, 0));
+        QCOMPARE(form.field(Parameter::C)->palette().color(QPalette::Base), QColor(128, 128, 255));
+        QCOMPARE(form.progressLine()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(form.averageLine()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(form.averageLine()->frameShape(), QFrame::Box);
+        QVERIFY(form.findChild<QLabel*>("Label20")->wordWrap());
+        QCOMPARE(form.findChild<QLabel*>("Label20")->text(),
+                 QString("Pourcentage pour le début de la rechercle :"));
+        QCOMPARE(form.findChild<QLabel*>("Label13")->text(),
+                 QString("Angle moyen à partir du 160 ème élément: "));
+        QCOMPARE(form.findChild<QLabel*>("Label9")->text(), QString("Imax= "));
+        QCOMPARE(form.drawButton()->text(), QString("Dessine"));
+        const auto lines = form.findChildren<QWidget*>(QRegularExpression("^Line\\d+$"));
+        QCOMPARE(lines.size(), 10);
+        for (QWidget* line : lines) {
+            QCOMPARE(line->height(), 1);
+            QCOMPARE(line->grab().toImage().pixelColor(0, 0),
+                     form.palette().color(QPalette::WindowText));
+        }
+    }
+
+    void defaultRunDrawsAndReports()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.drawButton(), Qt::LeftButton);
+        QCOMPARE(form.progressLine()->text(), QString("1200   137"));
+        QCOMPARE(form.averageLine()->text(), QString("137.5096153846154"));
+
+        // Filled elements that no later circle covers show their colour at
+        // their centre.
+        const ElementTable& table = form.elementTable();
+        const QImage& image = form.picture()->image();
+        const QColor colours[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255)};
+        const int periods[] = {21, 34, 55};
+        int checked[3] = {0, 0, 0};
+        for (int i = 100; i <= 1200; ++i) {
+            int colour = -1;
+            for (int c = 0; c < 3; ++c)
+                if ((i - 3) % periods[c] == 0)
+                    colour = c;
+            if (colour < 0)
+                continue;
+            // A later circle's outline or fill reaches the centre pixel.
+            bool covered = false;
+            for (int j = i + 1; j <= 1200 && !covered; ++j)
+                covered = std::hypot(table.x(i) - table.x(j), table.y(i) - table.y(j))
+                          < table.radius(j) + 2;
+            if (covered)
+                continue;
+            QCOMPARE(image.pixelColor(centrePixel(table, i)), colours[colour]);
+            ++checked[colour];
+        }
+        QVERIFY(checked[0] > 5 && checked[1] > 5 && checked[2] > 5);
+        QCOMPARE(outerFillIndex(image.pixelColor(centrePixel(table, 1158))), 2);
+
+        // Far from every circle the canvas keeps its background.
+        for (const QPoint p : {QPoint(5, 5), QPoint(690, 5), QPoint(5, 690), QPoint(690, 690)})
+            QCOMPARE(image.pixelColor(p), QColor(Qt::white));
+    }
+
+    void nextRunSeedsAreFilledWithTheLastFill()
+    {
+        Form1 form;
+        const auto reddish = [&form] {
+            const QImage& image = form.picture()->image();
+            int count = 0;
+            for (int y = 345; y < 355; ++y)
+                for (int x = 345; x < 355; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > c.green() + 30 && c.red() > c.blue() + 30;
+                }
+            return count;
+        };
+        form.field(Parameter::Imax)->setText("3");
+        form.drawButton()->click();
+        QCOMPARE(reddish(), 0);
+        form.field(Parameter::Imax)->setText("24");
+        form.drawButton()->click();
+        QCOMPARE(form.picture()->fill(), FillMode::solidColour(255, 0, 0));
+        form.field(Parameter::Imax)->setText("3");
+        form.drawButton()->click();
+        QVERIFY(reddish() > 0);
+    }
+
+    void editsDuringARunCountForTheNextOne()
+    {
+        Form1 form;
+        form.show();
+        duringNextRun([&form] {
+            form.field(Parameter::Imax)->setText("10");
+            form.field(Parameter::M)->setText("abc");
+        });
+        form.drawButton()->click();
+        QCOMPARE(form.progressLine()->text(), QString("1200   137"));
+        QCOMPARE(form.averageLine()->text(), QString("137.5096153846154"));
+        QCOMPARE(form.field(Parameter::Imax)->text(), QString("10"));
+    }
+
+    void aClickInAYieldNestsARun()
+    {
+        Form1 form;
+        form.field(Parameter::Imax)->setText("300");
+        int innerDepth = 0;
+        duringNextRun([&form, &innerDepth] {
+            form.field(Parameter::M)->setText("140");
+            form.field(Parameter::MM)->setText("140");
+            form.field(Parameter::Imax)->setText("50");
+            duringNextRun([&form, &innerDepth] { innerDepth = form.runDepth(); });
+            form.drawButton()->click();
+            QCOMPARE(form.averageLine()->text(), QString("0"));
+            QCOMPARE(form.progressLine()->text(), QString("50   140"));
+        });
+        form.drawButton()->click();
+        QCOMPARE(innerDepth, 2);
+        QCOMPARE(form.runDepth(), 0);
+        QVERIFY(form.progressLine()->text().startsWith("300   "));
+        QVERIFY(form.averageLine()->text() != "0");
+        QVERIFY(!form.averageLine()->text().isEmpty());
+    }
+
+    void hammeringTheButtonNeverCrashes()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.field(Parameter::Imax)->setText("100");
+        int deepest = 0;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] { deepest = std::max(deepest, form.runDepth()); });
+        probe.start(0);
+        duringNextRun([&form] {
+            QPushButton* button = form.drawButton();
+            const QPoint centre = button->rect().center();
+            for (int k = 0; k < 300; ++k) {
+                QCoreApplication::postEvent(
+                    button, new QMouseEvent(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre),
+                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    button, new QMouseEvent(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre),
+                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            }
+        });
+        form.drawButton()->click();
+        probe.stop();
+        QCOMPARE(form.runDepth(), 0);
+        QVERIFY(deepest > 1);
+        QVERIFY(deepest <= Form1::kMaxRunDepth);
+        QVERIFY(form.progressLine()->text().startsWith("100   "));
+        QVERIFY(form.isVisible());
+    }
+
+    void aFaultShowsAMessageAndKeepsTheWindow_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("messagePart");
+        QTest::addColumn<int>("placed");
+        QTest::addRow("not a number") << "Text11" << "abc" << "« abc »" << 0;
+        QTest::addRow("empty") << "Text10" << "" << "f1" << 0;
+        QTest::addRow("no steps") << "Text7" << "0" << "Division par zéro" << 3;
+        QTest::addRow("negative candidate") << "Text8" << "-200" << "Argument incorrect" << 3;
+    }
+
+    void aFaultShowsAMessageAndKeepsTheWindow()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, messagePart);
+        QFETCH(int, placed);
+        Form1 form;
+        form.show();
+        form.findChild<QLineEdit*>(field)->setText(text);
+        QString shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        form.drawButton()->click();
+        closer.stop();
+        QVERIFY2(shown.contains(messagePart), qPrintable("message: " + shown));
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isClosing());
+        QCOMPARE(form.findChild<QLineEdit*>(field)->text(), text);
+        QCOMPARE(form.elementTable().distance(3) != 0, placed == 3);
+        QCOMPARE(form.averageLine()->text(), QString());
+        // Still usable: the next run with a sound field completes.
+        form.findChild<QLineEdit*>(field)->setText(field == "Text7" ? "1" : field == "Text8" ? "1440" : field == "Text10" ? "360" : "84");
+        form.field(Parameter::Imax)->setText("200");
+        form.drawButton()->click();
+        QVERIFY(!form.averageLine()->text().isEmpty());
+    }
+
+    void repaintingKeepsThePicture()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.field(Parameter::Imax)->setText("600");
+        form.drawButton()->click();
+        form.picture()->repaint();
+        const QImage shown = form.picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.copy(form.picture()->contentsRect()), form.picture()->image());
+        form.showMinimized();
+        form.showNormal();
+        QCOMPARE(form.progressLine()->text().left(6), QString("600   "));
+        const QImage again = form.picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(again.copy(form.picture()->contentsRect()), form.picture()->image());
+    }
+
+    void resizingMovesNothing()
+    {
+        Form1 form;
+        form.show();
+        QHash<QWidget*, QRect> before;
+        for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            before.insert(child, child->geometry());
+        for (const QSize size : {QSize(1400, 1000), QSize(300, 200), QSize(873, 713)}) {
+            form.resize(size);
+            QCoreApplication::processEvents();
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                QCOMPARE(it.key()->geometry(), it.value());
+        }
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "elementtable.h"
+#include "runparameters.h"
+#include "runview.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class Picture1;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct RunOutcome;
+
+// The program's only window: the canvas on the left, and on the right the
+// progress line, the eleven parameter fields in their groups, the average
+// line and the draw button. Every control has a fixed place and size; the
+// window never moves, resizes, enables or disables anything.
+//
+// A click on «Dessine» runs one drawing run inside the click's handling,
+// with this window as its view; the run yields to the event loop after each
+// grown element, so a further click can start a nested run and a close
+// request ends every open run at its next yield.
+class Form1 : public QWidget, public RunView {
+    Q_OBJECT
+
+public:
+    // Nested runs are bounded so that a person hammering the button cannot
+    // exhaust the stack. One level (the click's dispatch through Qt, the
+    // run and its yield) was measured at about 3 KiB; 64 levels stay far
+    // inside the 8 MiB main-thread stack.
+    static constexpr int kMaxRunDepth = 64;
+
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // RunView
+    std::string fieldText(Parameter parameter) override;
+    DrawingSurface& surface() override;
+    void showProgress(const std::string& text) override;
+    void showAverage(const std::string& text) override;
+    bool yieldToUi() override;
+
+    Picture1* picture() const { return picture_; }
+    QLineEdit* field(Parameter parameter) const;
+    QPushButton* drawButton() const { return command1_; }
+    QLabel* progressLine() const { return label8_; }
+    QLabel* averageLine() const { return label14_; }
+    const ElementTable& elementTable() const { return *table_; }
+    int runDepth() const { return runDepth_; }
+    bool isClosing() const { return closing_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void command1Click();
+    void queryUnload(QCloseEvent* event);
+    void terminate();
+    void showFault(const RunOutcome& outcome);
+
+    std::unique_ptr<ElementTable> table_;
+    Picture1* picture_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QLabel* label8_ = nullptr;
+    QLabel* label14_ = nullptr;
+    std::array<QLineEdit*, kParameterCount> fields_{};
+    int runDepth_ = 0;
+    bool closing_ = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "drawingsurface.h"
+
+#include <QFrame>
+#include <QImage>
+
+// The canvas: a persistent image of the drawing area inside a sunken
+// border. Drawing paints into the image at once and asks for a repaint of
+// just the changed rectangle; a repaint copies only the damaged part of the
+// image to the screen. No painter is kept open between calls, so a run can
+// yield to the event loop at any point.
+class Picture1 : public QFrame, public DrawingSurface {
+    Q_OBJECT
+
+public:
+    static constexpr int kOuterSize = 702;
+
+    explicit Picture1(QWidget* parent = nullptr);
+
+    void clear() override;
+    void setFill(const FillMode& fill) override;
+    void drawCircle(float x, float y, float radius) override;
+
+    // The picture as drawn, in drawing-area coordinates.
+    const QImage& image() const { return image_; }
+    FillMode fill() const { return fill_; }
+
+    static QColor backgroundColour() { return Qt::white; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage image_;
+    FillMode fill_;
+};
