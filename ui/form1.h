@@ -31,7 +31,8 @@ class Form1 : public QWidget, public RunView {
 public:
     // Nested runs are bounded so that a person hammering the button cannot
     // exhaust the stack. One level (the click's dispatch through Qt, the
-    // run and its yield) was measured at about 3 KiB; 64 levels stay far
+    // run and its yield) was measured at 2.4 KiB in an optimised build; 64
+    // levels, even at several times that in a debug build, stay far
     // inside the 8 MiB main-thread stack.
     static constexpr int kMaxRunDepth = 64;
 
