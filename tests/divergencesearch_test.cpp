@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {Parameter::stepsPerDegree, "-1"}}},
                     RunCase{"scan_from_1", {{Parameter::pc, "0"}, {Parameter::Imax, "400"}}},
                     RunCase{"scan_half", {{Parameter::pc, "50"}}},
+                    RunCase{"scan_last_only", {{Parameter::pc, "100"}}},
                     RunCase{"fractional_step", {{Parameter::stepsPerDegree, "0.7"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -264,16 +264,44 @@ private slots:
         QVERIFY(!form.averageLine()->text().isEmpty());
     }
 
+    // A person clicking again and again during a run: each click is handled
+    // in the innermost run's yield and nests a further run, up to the cap;
+    // clicks past it are ignored.
     void hammeringTheButtonNeverCrashes()
     {
         Form1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.field(Parameter::Imax)->setText("100");
+        int clicks = 0;
         int deepest = 0;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] { deepest = std::max(deepest, form.runDepth()); });
-        probe.start(0);
+        // A fresh timer per click: a timer does not fire again while its own
+        // handler runs, and each click's handler runs a whole nested run.
+        std::function<void()> click = [&] {
+            deepest = std::max(deepest, form.runDepth());
+            if (++clicks < 300)
+                QTimer::singleShot(0, click);
+            QTest::mouseClick(form.drawButton(), Qt::LeftButton);
+        };
+        QTimer::singleShot(0, click);
+        form.drawButton()->click();
+        QTRY_COMPARE(clicks, 300);
+        QCOMPARE(deepest, Form1::kMaxRunDepth);
+        QCOMPARE(form.runDepth(), 0);
+        QVERIFY(form.progressLine()->text().startsWith("100   "));
+        QVERIFY(!form.averageLine()->text().isEmpty());
+        QVERIFY(form.isVisible());
+    }
+
+    // Clicks already queued when a run yields are taken one after another.
+    void queuedClicksRunOneAfterAnother()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.field(Parameter::Imax)->setText("50");
+        int runs = 0;
+        QObject::connect(form.drawButton(), &QPushButton::clicked, [&runs] { ++runs; });
         duringNextRun([&form] {
             QPushButton* button = form.drawButton();
             const QPoint centre = button->rect().center();
@@ -287,12 +315,9 @@ private slots:
             }
         });
         form.drawButton()->click();
-        probe.stop();
+        QTRY_COMPARE(runs, 301);
         QCOMPARE(form.runDepth(), 0);
-        QVERIFY(deepest > 1);
-        QVERIFY(deepest <= Form1::kMaxRunDepth);
-        QVERIFY(form.progressLine()->text().startsWith("100   "));
-        QVERIFY(form.isVisible());
+        QCOMPARE(form.progressLine()->text().left(5), QString("50   "));
     }
 
     void aFaultShowsAMessageAndKeepsTheWindow_data()
