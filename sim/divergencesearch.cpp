@@ -14,47 +14,73 @@ namespace {
 // dropped as soon as it can no longer win.
 constexpr int kBlock = 16;
 
+// The smallest |c - p(j)| - r(j) over the n neighbours from k.
+inline double blockGap(const double* x, const double* y, const double* r, int k, int n,
+                       double cx, double cy)
+{
+    double gap = HUGE_VAL;
+    if (n == kBlock) {
+#pragma omp simd reduction(min : gap)
+        for (int j = k; j < k + kBlock; ++j) {
+            const double dx = cx - x[j];
+            const double dy = cy - y[j];
+            const double g = std::sqrt(dx * dx + dy * dy) - r[j];
+            gap = g < gap ? g : gap;
+        }
+    } else {
+        for (int j = k; j < k + n; ++j) {
+            const double dx = cx - x[j];
+            const double dy = cy - y[j];
+            const double g = std::sqrt(dx * dx + dy * dy) - r[j];
+            gap = g < gap ? g : gap;
+        }
+    }
+    return gap;
+}
+
+struct Scan {
+    double clearance;
+    int nearestBlock; // the block that held the smallest gap seen
+};
+
 // The smallest clearance of a candidate circle to elements from..to (never
 // above 5000, where the scan starts), or, once it is known to be at most
 // `bound` so that the candidate cannot win, some value at most `bound`.
+// The scan starts at block `firstBlock` and wraps round: neighbouring
+// candidates have the same nearest neighbours, so starting where the last
+// one found its nearest lets most losers be dropped after one block.
 //
 // The clearance of neighbour k is (|c - p(k)| - r(k)) - candidateRadius.
 // Subtracting the same candidateRadius is monotone under rounding, so the
 // minimum of the whole expression over k equals the minimum of
 // |c - p(k)| - r(k) with candidateRadius taken off once at the end: bit for
-// bit what a neighbour-by-neighbour scan gives. No clearance is ever a NaN
-// and the sign of a zero never decides a comparison, so the vectorised
-// minimum is exact as well.
+// bit what a neighbour-by-neighbour scan gives, in any order. No clearance
+// is ever a NaN and the sign of a zero never decides a comparison, so the
+// vectorised minimum is exact as well.
+//
 // Built twice, for plain x86-64 and for AVX2, and picked when the program
 // loads; the two give the same results, only wider vectors.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-double minClearance(const double* x, const double* y, const double* r, int from, int to,
-                    double cx, double cy, double candidateRadius, double bound)
+Scan minClearance(const double* x, const double* y, const double* r, int from, int to,
+                  double cx, double cy, double candidateRadius, double bound, int firstBlock)
 {
+    const int blocks = (to - from) / kBlock + 1;
+    int b = std::clamp(firstBlock, 0, blocks - 1);
     double gap = HUGE_VAL;
-    int k = from;
-    for (; k + kBlock - 1 <= to; k += kBlock) {
-        double blockGap = gap;
-#pragma omp simd reduction(min : blockGap)
-        for (int j = k; j < k + kBlock; ++j) {
-            const double dx = cx - x[j];
-            const double dy = cy - y[j];
-            const double g = std::sqrt(dx * dx + dy * dy) - r[j];
-            blockGap = g < blockGap ? g : blockGap;
+    int nearest = b;
+    for (int t = 0; t < blocks; ++t, b = b + 1 == blocks ? 0 : b + 1) {
+        const int k = from + b * kBlock;
+        const double g = blockGap(x, y, r, k, std::min(kBlock, to - k + 1), cx, cy);
+        if (g < gap) {
+            gap = g;
+            nearest = b;
         }
-        gap = blockGap;
         if (gap - candidateRadius <= bound)
-            return gap - candidateRadius;
+            return {gap - candidateRadius, nearest};
     }
-    for (; k <= to; ++k) {
-        const double dx = cx - x[k];
-        const double dy = cy - y[k];
-        const double g = std::sqrt(dx * dx + dy * dy) - r[k];
-        gap = g < gap ? g : gap;
-    }
-    return std::min(gap - candidateRadius, 5000.0);
+    return {std::min(gap - candidateRadius, 5000.0), nearest};
 }
 
 } // namespace
@@ -90,6 +116,7 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
     const double* r = table.radiusData();
     trace_ = Trace{};
     int first = 0; // worked out at the first candidate, where the scan first needs it
+    int startBlock = kMaxElement; // the most recent elements first
 
     for (double candidateAngle = zoneStart;
          upward ? candidateAngle <= zoneEnd : candidateAngle >= zoneEnd;) {
@@ -106,8 +133,10 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
         ++trace_.candidates;
         trace_.lastCandidate = candidateAngle;
 
-        const double clearance = minClearance(x, y, r, first, i - 1, candidateX,
-                                              candidateY, candidateRadius, bestClearance);
+        const Scan scan = minClearance(x, y, r, first, i - 1, candidateX, candidateY,
+                                       candidateRadius, bestClearance, startBlock);
+        startBlock = scan.nearestBlock;
+        const double clearance = scan.clearance;
         if (clearance > bestClearance) {
             bestClearance = clearance;
             bestAngle_ = candidateAngle;
