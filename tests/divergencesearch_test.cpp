@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -163,12 +164,12 @@ struct RunCase {
 
 class SearchAgreesWithPlainScan : public testing::TestWithParam<RunCase> {};
 
-TEST_P(SearchAgreesWithPlainScan, OverAWholeRun)
+void expectSameAnglesAsPlainScan(const std::vector<std::pair<Parameter, std::string>>& changes)
 {
     FakeView view;
     RunParameters p;
     PlainNumberLocale locale;
-    for (const auto& [parameter, text] : GetParam().changes) {
+    for (const auto& [parameter, text] : changes) {
         view.set(parameter, text);
         p[parameter] = *locale.toNumber(text);
     }
@@ -178,6 +179,43 @@ TEST_P(SearchAgreesWithPlainScan, OverAWholeRun)
     const std::vector<double> expected = referenceAngles(p);
     for (std::size_t k = 0; k < expected.size(); ++k)
         ASSERT_EQ(table.angle(static_cast<int>(k + 1)), expected[k]) << "element " << k + 1;
+}
+
+TEST_P(SearchAgreesWithPlainScan, OverAWholeRun)
+{
+    std::vector<std::pair<Parameter, std::string>> changes;
+    for (const auto& [parameter, text] : GetParam().changes)
+        changes.emplace_back(parameter, text);
+    expectSameAnglesAsPlainScan(changes);
+}
+
+TEST(SearchAgreesWithPlainScan, OverRandomParameters)
+{
+    std::mt19937 random(20261222);
+    const auto pick = [&random](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    const char* steps[] = {"0.5", "1", "2", "3", "7", "-1", "-3"};
+    for (int run = 0; run < 24; ++run) {
+        const double m = std::round(pick(20, 200));
+        const double width = std::round(pick(0, 60));
+        const std::string stepsPerDegree = steps[run % 7];
+        const bool downward = stepsPerDegree[0] == '-';
+        const std::vector<std::pair<Parameter, std::string>> changes = {
+            {Parameter::f1, std::to_string(int(pick(0, 720)))},
+            {Parameter::f2, std::to_string(int(pick(0, 720)))},
+            {Parameter::f3, std::to_string(int(pick(0, 1440)))},
+            {Parameter::M, std::to_string(int(downward ? m + width : m))},
+            {Parameter::MM, std::to_string(int(downward ? m : m + width))},
+            {Parameter::stepsPerDegree, stepsPerDegree},
+            {Parameter::pc, std::to_string(int(pick(-10, 110)))},
+            {Parameter::Imax, std::to_string(int(pick(100, 700)))},
+        };
+        SCOPED_TRACE("random run " + std::to_string(run));
+        expectSameAnglesAsPlainScan(changes);
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
