@@ -106,8 +106,8 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
     const double zoneStart = checkedResult(previousAngle + parameters.M, "le début de la zone de recherche");
     if (parameters.stepsPerDegree == 0)
         throw RunFault(FaultKind::divisionByZero,
-                       "Division par zéro : le pas des angles candidats vaut 1 / stepsPerDegree, "
-                       "et stepsPerDegree vaut 0 (élément " + std::to_string(i) + ").");
+                       "Division par zéro : le pas des angles candidats est l'inverse du nombre "
+                       "de pas par degré, qui vaut 0 (élément " + std::to_string(i) + ").");
     const double candidateStep = checkedResult(1 / parameters.stepsPerDegree, "le pas des angles candidats");
     const bool upward = candidateStep > 0;
 
@@ -146,8 +146,8 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
         const double next = checkedResult(candidateAngle + candidateStep, "l'angle candidat");
         if (next == candidateAngle)
             throw RunFault(FaultKind::invalidArgument,
-                           "Argument incorrect : le pas des angles candidats (1 / stepsPerDegree) "
-                           "est trop petit pour faire avancer l'angle candidat (élément "
+                           "Argument incorrect : le pas des angles candidats (l'inverse du "
+                           "nombre de pas par degré) est trop petit pour faire avancer l'angle candidat (élément "
                                + std::to_string(i) + ").");
         candidateAngle = next;
     }

@@ -51,15 +51,14 @@ void DrawingRun::readParameters()
     for (const Parameter parameter : kReadOrder) {
         const std::string text = view_.fieldText(parameter);
         const std::optional<double> value = locale_.toNumber(text);
+        const std::string field = "le champ « " + std::string(fieldCaption(parameter)) + " »";
         if (!value || std::isnan(*value))
-            throw RunFault(FaultKind::notANumber,
-                           "Type incompatible : le champ " + std::string(parameterName(parameter))
-                               + " contient « " + text + " », qui n'est pas un nombre.");
+            throw RunFault(FaultKind::notANumber, "Type incompatible : " + field + " contient « "
+                                                      + text + " », qui n'est pas un nombre.");
         if (std::isinf(*value))
-            throw RunFault(FaultKind::overflow,
-                           "Dépassement de capacité : le champ "
-                               + std::string(parameterName(parameter)) + " contient « " + text
-                               + " », un nombre trop grand.");
+            throw RunFault(FaultKind::overflow, "Dépassement de capacité : " + field
+                                                    + " contient « " + text
+                                                    + " », un nombre trop grand.");
         parameters_[parameter] = *value;
         if (parameter == Parameter::f1)
             table_.setAngle(1, *value);

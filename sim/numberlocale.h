@@ -13,13 +13,22 @@
 //   spelling of infinity or not-a-number included. A well-formed number too
 //   large for a double comes back as an infinity of its sign, so that the
 //   caller can report an overflow rather than a malformed text.
-// - toText() writes a finite double in general notation with the locale's
-//   decimal separator and no group separators, as the shortest text that
-//   converts back to the same double: whole numbers have no decimal part.
+// - toText() writes a finite double with the locale's decimal separator and
+//   no group separators, with the fewest digits that convert back to the
+//   same double: in plain decimal notation from 1e-5 up to 1e15 (so whole
+//   numbers have no decimal part and no exponent), with an exponent beyond.
+//   A zero of either sign writes as 0.
+//   useFixedNotation() draws that line.
 class NumberLocale {
 public:
     virtual ~NumberLocale() = default;
 
     virtual std::optional<double> toNumber(std::string_view text) const = 0;
     virtual std::string toText(double value) const = 0;
+
+    static bool useFixedNotation(double value)
+    {
+        const double magnitude = value < 0 ? -value : value;
+        return magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e15);
+    }
 };

@@ -103,9 +103,11 @@ std::optional<double> PlainNumberLocale::toNumber(std::string_view text) const
 
 std::string PlainNumberLocale::toText(double value) const
 {
-    char buffer[40];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general);
+    char buffer[40]; // fixed notation stops at 1e-5, so at most 25 characters
+    // Adding +0 turns -0 into 0 and leaves every other value alone.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0,
+                                      useFixedNotation(value) ? std::chars_format::fixed
+                                                              : std::chars_format::scientific);
     std::string text(buffer, result.ptr);
     for (char& c : text)
         if (c == '.')

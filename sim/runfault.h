@@ -27,15 +27,15 @@ private:
     FaultKind kind_;
 };
 
-// IEEE arithmetic does not trap, so every result that could leave the range
-// of a double goes through here: an infinity is an overflow and a
-// not-a-number an invalid argument. `what` names the operation for the
-// message.
 // A number as the shortest text that reads back the same, for messages.
 std::string shortestText(double value);
 
 [[noreturn]] void raiseNonFinite(double value, const char* what);
 
+// IEEE arithmetic does not trap, so every result that could leave the range
+// of a double goes through here: an infinity is an overflow and a
+// not-a-number an invalid argument. `what` names the operation for the
+// message.
 inline double checkedResult(double value, const char* what)
 {
     if (!std::isfinite(value)) [[unlikely]]

@@ -45,6 +45,12 @@ std::string_view parameterName(Parameter parameter)
     return info(parameter).name;
 }
 
+std::string_view fieldCaption(Parameter parameter)
+{
+    return parameter == Parameter::stepsPerDegree ? "Nombre de pas par degré"
+                                                  : info(parameter).name;
+}
+
 std::string_view defaultText(Parameter parameter)
 {
     return info(parameter).defaultText;

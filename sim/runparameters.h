@@ -37,5 +37,9 @@ struct RunParameters {
 // The short name of a parameter, as its label shows it ("f1", "MM", "pc").
 std::string_view parameterName(Parameter parameter);
 
+// How the window names a parameter's field, for messages: its short label,
+// or for the steps per degree, which has none, its heading.
+std::string_view fieldCaption(Parameter parameter);
+
 // The text a parameter's field holds when the window opens.
 std::string_view defaultText(Parameter parameter);

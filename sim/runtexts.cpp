@@ -13,6 +13,5 @@ std::string progressText(int i, std::optional<double> divergence, const NumberLo
 
 std::string averageText(double average, const NumberLocale& locale)
 {
-    // Adding +0 turns -0 into +0 and leaves every other value alone.
-    return locale.toText(average + 0.0);
+    return locale.toText(average);
 }

@@ -10,5 +10,6 @@ class NumberLocale;
 std::string progressText(int i, std::optional<double> divergence, const NumberLocale& locale);
 
 // The average line: the mean divergence as text. A zero average reads "0",
-// also when it was computed with a negative divisor.
+// also when it was computed with a negative divisor (the locale writes -0
+// as 0).
 std::string averageText(double average, const NumberLocale& locale);

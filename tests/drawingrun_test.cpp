@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"inf_spelling", {{P::A, "-Infinity"}}, FaultKind::notANumber, 6, 0, 0, "A"},
         FaultCase{"too_large_a_text", {{P::f1, "1e999"}}, FaultKind::overflow, 1, 0, 0, "f1"},
         FaultCase{"no_steps_per_degree", {{P::stepsPerDegree, "0"}}, FaultKind::divisionByZero,
-                  11, 3, 0, "stepsPerDegree"},
+                  11, 3, 0, "pas par degré"},
         FaultCase{"negative_first_candidate", {{P::f3, "-200"}}, FaultKind::invalidArgument, 11,
                   3, 0, "-70"},
         FaultCase{"downward_step_below_zero",
@@ -298,8 +298,62 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"zone_beyond_doubles", {{P::f3, "1e308"}, {P::M, "1e308"}, {P::MM, "1e308"}},
                   FaultKind::overflow, 11, 3, 0, "zone"},
         FaultCase{"past_the_table", {{P::Imax, "2001"}}, FaultKind::indexOutOfRange, 11, 2000,
-                  1998, "2001"}),
+                  1998, "2001"},
+        FaultCase{"average_over_no_divisor", {{P::Imax, "160"}}, FaultKind::divisionByZero, 11,
+                  160, 157, "Imax - 160"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Two candidates one double apart, both at the same centre with the same
+// radius: the one tried first keeps the win.
+TEST(DrawingRun, EqualClearancesLeaveTheWinToTheFirstCandidate)
+{
+    Harness run;
+    run.view.set(Parameter::f1, "250000000");
+    run.view.set(Parameter::f2, "250000100");
+    run.view.set(Parameter::f3, "250000137");
+    run.view.set(Parameter::M, "0");
+    run.view.set(Parameter::MM, "2.98023223876953125e-08"); // 2^-25, one step of a double here
+    run.view.set(Parameter::stepsPerDegree, "33554432");    // 2^25
+    run.view.set(Parameter::Imax, "4");
+    ASSERT_EQ(run.go().status, RunOutcome::Status::completed) << run.outcome.message;
+    EXPECT_EQ(run.table.angle(4), 250000137);
+    EXPECT_EQ(run.view.progress, std::vector<std::string>{"4   0"});
+}
+
+// Candidate radii of about 5400 pixels keep every clearance below the
+// starting best of -5000: element 4 has no winner and is placed at angle 0,
+// and element 5 searches from there.
+TEST(DrawingRun, NoCandidateBeatsTheStartingBest)
+{
+    Harness run;
+    run.view.set(Parameter::f3, "300000000");
+    run.view.set(Parameter::Imax, "5");
+    ASSERT_EQ(run.go().status, RunOutcome::Status::completed);
+    EXPECT_EQ(run.view.progress, (std::vector<std::string>{"4   ", "5   130"}));
+    EXPECT_EQ(run.table.angle(4), 0);
+    EXPECT_EQ(run.table.angle(5), 130);
+}
+
+TEST(DrawingRun, AShorterRunLeavesTheRestOfTheTableAlone)
+{
+    Harness run;
+    run.go();
+    const double angle501 = run.table.angle(501);
+    const double x1200 = run.table.x(1200);
+    run.view.set(Parameter::Imax, "500");
+    run.view.set(Parameter::M, "140");
+    run.view.set(Parameter::MM, "140");
+    run.go();
+    EXPECT_EQ(run.table.angle(500), 1440 + 497 * 140);
+    EXPECT_EQ(run.table.angle(501), angle501);
+    EXPECT_EQ(run.table.x(1200), x1200);
+    // Entry 0 is never written.
+    EXPECT_EQ(run.table.angle(0), 0);
+    EXPECT_EQ(run.table.distance(0), 0);
+    EXPECT_EQ(run.table.x(0), 0);
+    EXPECT_EQ(run.table.y(0), 0);
+    EXPECT_EQ(run.table.radius(0), 0);
+}
 
 TEST(DrawingRun, NoStepsPerDegreeIsHarmlessWithoutGrownElements)
 {
@@ -399,6 +453,36 @@ TEST(DrawingRun, StopsAtTheYieldOnceTheProgramIsClosing)
     EXPECT_EQ(run.view.canvas.calls.back().kind, Call::Kind::drawCircle);
     EXPECT_EQ(run.view.progress.size(), 10u);
     EXPECT_EQ(run.view.averages, std::vector<std::string>{""});
+}
+
+// Closing inside a nested run ends the nested run and the one around it
+// at once: nothing more is drawn or written by either.
+TEST(DrawingRun, ClosingInANestedRunEndsEveryOpenRun)
+{
+    Harness run;
+    bool closing = false;
+    std::optional<RunOutcome> inner;
+    std::size_t callsWhenClosed = 0;
+    run.view.onYield = [&] {
+        if (closing)
+            return false;
+        if (run.view.yields == 1) {
+            inner = DrawingRun(run.view, run.table, run.locale).run();
+            return !closing;
+        }
+        if (run.view.yields == 6) {
+            closing = true;
+            callsWhenClosed = run.view.canvas.calls.size();
+            return false;
+        }
+        return true;
+    };
+    EXPECT_EQ(run.go().status, RunOutcome::Status::closing);
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_EQ(inner->status, RunOutcome::Status::closing);
+    EXPECT_EQ(run.view.canvas.calls.size(), callsWhenClosed);
+    EXPECT_EQ(run.view.averages, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(run.view.progress.size(), 6u); // outer 4, inner 4 to 8
 }
 
 // A click handled in a yield runs a second run to its end, on the same table

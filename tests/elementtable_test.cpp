@@ -70,16 +70,19 @@ TEST(ElementTable, AnglesAreNeverReducedToOneTurn)
 TEST(ElementTable, RefusesIndicesOutsideTheTableBeforeWriting)
 {
     ElementTable table;
+    table.placeElement(2000, 10, computeDegToRad());
+    const double x2000 = table.x(2000);
     try {
-        table.placeElement(2001, 10, computeDegToRad());
+        table.placeElement(2001, 20, computeDegToRad());
         FAIL() << "index 2001 was accepted";
     } catch (const RunFault& fault) {
         EXPECT_EQ(fault.kind(), FaultKind::indexOutOfRange);
         EXPECT_NE(std::string(fault.what()).find("2001"), std::string::npos);
     }
     EXPECT_THROW(table.placeElement(-1, 10, computeDegToRad()), RunFault);
-    EXPECT_THROW(table.setAngle(2001, 10), RunFault);
-    EXPECT_EQ(table.angle(2000), 0);
+    EXPECT_THROW(table.setAngle(2001, 20), RunFault);
+    EXPECT_EQ(table.angle(2000), 10);
+    EXPECT_EQ(table.x(2000), x2000);
 }
 
 } // namespace

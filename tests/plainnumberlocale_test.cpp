@@ -82,14 +82,25 @@ TEST_P(PlainFormatting, WritesTheShortestRoundTrip)
     EXPECT_EQ(locale.toNumber(locale.toText(c.value)), c.value);
 }
 
+TEST(PlainFormatting, NegativeZeroWritesAsZero)
+{
+    EXPECT_EQ(PlainNumberLocale().toText(-0.0), "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Numbers, PlainFormatting,
     testing::Values(FormatCase{"whole", '.', 1200, "1200"},
                     FormatCase{"mean", '.', 137.5096153846154, "137.5096153846154"},
                     FormatCase{"mean_with_comma", ',', 137.5096153846154, "137,5096153846154"},
                     FormatCase{"repeated_addition", '.', 149.66666666666723, "149.66666666666723"},
-                    FormatCase{"large", '.', 1e20, "1e+20"},
+                    FormatCase{"whole_with_zeros", '.', 100000, "100000"},
+                    FormatCase{"largest_plain", '.', 999999999999999, "999999999999999"},
+                    FormatCase{"large", '.', 1e15, "1e+15"},
+                    FormatCase{"very_large", '.', 1e20, "1e+20"},
                     FormatCase{"small", '.', 0.0001, "0.0001"},
+                    FormatCase{"smallest_plain", '.', 0.00001, "0.00001"},
+                    FormatCase{"very_small", '.', 1.5e-7, "1.5e-07"},
+                    FormatCase{"negative", ',', -12.5, "-12,5"},
                     FormatCase{"zero", '.', 0, "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 
 // The layout is kept in twips, as it was designed; at 96 dpi a pixel is 15
@@ -121,6 +123,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), table_(std::make_unique<Element
                                    this);
         edit->setObjectName(place.name);
         edit->setGeometry(twipsRect(place.left, place.top, 1035, 315));
+        edit->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
         if (place.tint.isValid()) {
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Base, place.tint);
@@ -193,14 +196,27 @@ DrawingSurface& Form1::surface()
     return *picture_;
 }
 
+// The two output lines are centred. A text too wide for its fixed box
+// (a long average in a large font) starts at the left edge instead, so that
+// it is cut at its last digits rather than at its first: "37.50961538461"
+// would read as another number.
+static void setOutputText(QLabel* label, const std::string& text)
+{
+    const QString shown = QString::fromStdString(text);
+    const bool fits =
+        label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width();
+    label->setAlignment((fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setText(shown);
+}
+
 void Form1::showProgress(const std::string& text)
 {
-    label8_->setText(QString::fromStdString(text));
+    setOutputText(label8_, text);
 }
 
 void Form1::showAverage(const std::string& text)
 {
-    label14_->setText(QString::fromStdString(text));
+    setOutputText(label14_, text);
 }
 
 bool Form1::yieldToUi()

@@ -29,5 +29,7 @@ std::optional<double> QtNumberLocale::toNumber(std::string_view text) const
 
 std::string QtNumberLocale::toText(double value) const
 {
-    return locale_.toString(value, 'g', QLocale::FloatingPointShortest).toStdString();
+    return locale_
+        .toString(value, useFixedNotation(value) ? 'f' : 'e', QLocale::FloatingPointShortest)
+        .toStdString();
 }

@@ -1,8 +1,10 @@
 #include "elementtable.h"
 #include "form1.h"
+#include "picture1.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -31,6 +33,16 @@ private slots:
         QCOMPARE(form->averageLine()->text(), QString());
         QCOMPARE(form->elementTable().angle(4), 1590.0);
         QCOMPARE(form->elementTable().distance(5), 0.0);
+        // The canvas shows the seeds and element 4, exactly as a run that
+        // stops at element 4 draws them.
+        Form1 reference;
+        reference.field(Parameter::Imax)->setText("4");
+        reference.drawButton()->click();
+        QCOMPARE(form->picture()->image(), reference.picture()->image());
+        Form1 seedsOnly;
+        seedsOnly.field(Parameter::Imax)->setText("3");
+        seedsOnly.drawButton()->click();
+        QVERIFY(form->picture()->image() != seedsOnly.picture()->image());
         delete form;
     }
 

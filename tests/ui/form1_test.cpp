@@ -40,6 +40,21 @@ int outerFillIndex(const QColor& c)
     return -1;
 }
 
+// The window, counting the runs it starts and the deepest nesting.
+class CountingForm : public Form1 {
+public:
+    void showAverage(const std::string& text) override
+    {
+        if (text.empty()) {
+            ++runsStarted; // every run blanks the average line first
+            deepest = std::max(deepest, runDepth());
+        }
+        Form1::showAverage(text);
+    }
+    int runsStarted = 0;
+    int deepest = 0;
+};
+
 } // namespace
 
 class Form1Test : public QObject {
@@ -234,12 +249,15 @@ private slots:
         form.show();
         duringNextRun([&form] {
             form.field(Parameter::Imax)->setText("10");
-            form.field(Parameter::M)->setText("abc");
+            form.field(Parameter::M)->setText("140");
+            form.field(Parameter::MM)->setText("140");
         });
         form.drawButton()->click();
         QCOMPARE(form.progressLine()->text(), QString("1200   137"));
         QCOMPARE(form.averageLine()->text(), QString("137.5096153846154"));
         QCOMPARE(form.field(Parameter::Imax)->text(), QString("10"));
+        form.drawButton()->click();
+        QCOMPARE(form.progressLine()->text(), QString("10   140"));
     }
 
     void aClickInAYieldNestsARun()
@@ -293,15 +311,14 @@ private slots:
         QVERIFY(form.isVisible());
     }
 
-    // Clicks already queued when a run yields are taken one after another.
+    // Clicks already queued when a run yields are taken one after another:
+    // each starts a run that ends before the next click is handled.
     void queuedClicksRunOneAfterAnother()
     {
-        Form1 form;
+        CountingForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.field(Parameter::Imax)->setText("50");
-        int runs = 0;
-        QObject::connect(form.drawButton(), &QPushButton::clicked, [&runs] { ++runs; });
         duringNextRun([&form] {
             QPushButton* button = form.drawButton();
             const QPoint centre = button->rect().center();
@@ -315,9 +332,22 @@ private slots:
             }
         });
         form.drawButton()->click();
-        QTRY_COMPARE(runs, 301);
+        QTRY_COMPARE(form.runsStarted, 301);
+        QCOMPARE(form.deepest, 2);
         QCOMPARE(form.runDepth(), 0);
         QCOMPARE(form.progressLine()->text().left(5), QString("50   "));
+    }
+
+    void aTooWideAverageShowsItsFirstDigits()
+    {
+        Form1 form;
+        QFont large = form.averageLine()->font();
+        large.setPointSize(14);
+        form.averageLine()->setFont(large);
+        form.showAverage("137.5096153846154");
+        QCOMPARE(form.averageLine()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        form.showAverage("137");
+        QCOMPARE(form.averageLine()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     }
 
     void aFaultShowsAMessageAndKeepsTheWindow_data()

@@ -68,6 +68,26 @@ private slots:
         QCOMPARE(QString::fromStdString(QtNumberLocale().toText(1234567.25)), QString("1234567,25"));
         QCOMPARE(QString::fromStdString(QtNumberLocale().toText(-0.0)), QString("0"));
     }
+
+    void textsArePlainUpTo1e15_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("whole") << 100000.0 << "100000";
+        QTest::addRow("mean") << 137.5096153846154 << "137,5096153846154";
+        QTest::addRow("small") << 0.0001 << "0,0001";
+        QTest::addRow("repeated addition") << 149.66666666666723 << "149,66666666666723";
+        QTest::addRow("large") << 1e20 << "1E+20";
+    }
+
+    void textsArePlainUpTo1e15()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const QtNumberLocale locale;
+        QCOMPARE(QString::fromStdString(locale.toText(value)), text);
+        QCOMPARE(locale.toNumber(locale.toText(value)), std::optional<double>(value));
+    }
 };
 
 QTEST_MAIN(LocaleTest)
