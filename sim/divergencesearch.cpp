@@ -102,13 +102,16 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
     const double previousDistance = table.distance(i - 1);
 
     double bestClearance = -5000;
-    const double zoneEnd = checkedResult(previousAngle + parameters.MM, "la fin de la zone de recherche");
-    const double zoneStart = checkedResult(previousAngle + parameters.M, "le début de la zone de recherche");
+    const double zoneEnd =
+        checkedResult(previousAngle + parameters.MM, "la fin de la zone de recherche");
+    const double zoneStart =
+        checkedResult(previousAngle + parameters.M, "le début de la zone de recherche");
     if (parameters.stepsPerDegree == 0)
         throw RunFault(FaultKind::divisionByZero,
                        "Division par zéro : le pas des angles candidats est l'inverse du nombre "
                        "de pas par degré, qui vaut 0 (élément " + std::to_string(i) + ").");
-    const double candidateStep = checkedResult(1 / parameters.stepsPerDegree, "le pas des angles candidats");
+    const double candidateStep =
+        checkedResult(1 / parameters.stepsPerDegree, "le pas des angles candidats");
     const bool upward = candidateStep > 0;
 
     const double* x = table.xData();
@@ -147,8 +150,8 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
         if (next == candidateAngle)
             throw RunFault(FaultKind::invalidArgument,
                            "Argument incorrect : le pas des angles candidats (l'inverse du "
-                           "nombre de pas par degré) est trop petit pour faire avancer l'angle candidat (élément "
-                               + std::to_string(i) + ").");
+                           "nombre de pas par degré) est trop petit pour faire avancer "
+                           "l'angle candidat (élément " + std::to_string(i) + ").");
         candidateAngle = next;
     }
     trace_.bestClearance = bestClearance;
