@@ -103,6 +103,20 @@ const Parameter kFocusOrder[] = {
     Parameter::stepsPerDegree, Parameter::f3, Parameter::f2, Parameter::f1, Parameter::pc,
 };
 
+
+// The two output lines are centred. A text too wide for its fixed box
+// (a long average in a large font) starts at the left edge instead, so that
+// it is cut at its last digits rather than at its first: "37.50961538461"
+// would read as another number.
+void setOutputText(QLabel* label, const std::string& text)
+{
+    const QString shown = QString::fromStdString(text);
+    const bool fits =
+        label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width();
+    label->setAlignment((fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+    label->setText(shown);
+}
+
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent), table_(std::make_unique<ElementTable>())
@@ -118,9 +132,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent), table_(std::make_unique<Element
     setGeometry(px(1290), px(480), px(13095), px(10695));
 
     for (const FieldPlace& place : kFields) {
-        auto* edit = new QLineEdit(QString::fromUtf8(defaultText(place.parameter).data(),
-                                                     qsizetype(defaultText(place.parameter).size())),
-                                   this);
+        const std::string_view text = defaultText(place.parameter);
+        auto* edit = new QLineEdit(QString::fromUtf8(text.data(), qsizetype(text.size())), this);
         edit->setObjectName(place.name);
         edit->setGeometry(twipsRect(place.left, place.top, 1035, 315));
         edit->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
@@ -194,19 +207,6 @@ std::string Form1::fieldText(Parameter parameter)
 DrawingSurface& Form1::surface()
 {
     return *picture_;
-}
-
-// The two output lines are centred. A text too wide for its fixed box
-// (a long average in a large font) starts at the left edge instead, so that
-// it is cut at its last digits rather than at its first: "37.50961538461"
-// would read as another number.
-static void setOutputText(QLabel* label, const std::string& text)
-{
-    const QString shown = QString::fromStdString(text);
-    const bool fits =
-        label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width();
-    label->setAlignment((fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-    label->setText(shown);
 }
 
 void Form1::showProgress(const std::string& text)

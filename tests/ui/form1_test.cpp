@@ -29,15 +29,11 @@ QPoint centrePixel(const ElementTable& table, int i)
     return QPoint(int(std::floor(float(350 + table.x(i)))), int(std::floor(float(350 + table.y(i)))));
 }
 
-int outerFillIndex(const QColor& c)
+// The canvas as the screen shows it, after a paint from its image.
+QImage shownPicture(Picture1* picture)
 {
-    if (c == QColor(255, 0, 0))
-        return 0;
-    if (c == QColor(0, 255, 0))
-        return 1;
-    if (c == QColor(0, 0, 255))
-        return 2;
-    return -1;
+    const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown.copy(picture->contentsRect());
 }
 
 // The window, counting the runs it starts and the deepest nesting.
@@ -212,7 +208,7 @@ private slots:
             ++checked[colour];
         }
         QVERIFY(checked[0] > 5 && checked[1] > 5 && checked[2] > 5);
-        QCOMPARE(outerFillIndex(image.pixelColor(centrePixel(table, 1158))), 2);
+        QCOMPARE(image.pixelColor(centrePixel(table, 1158)), colours[2]);
 
         // Far from every circle the canvas keeps its background.
         for (const QPoint p : {QPoint(5, 5), QPoint(690, 5), QPoint(5, 690), QPoint(690, 690)})
@@ -370,7 +366,9 @@ private slots:
         QFETCH(int, placed);
         Form1 form;
         form.show();
-        form.findChild<QLineEdit*>(field)->setText(text);
+        QLineEdit* edit = form.findChild<QLineEdit*>(field);
+        const QString sound = edit->text();
+        edit->setText(text);
         QString shown;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -385,11 +383,11 @@ private slots:
         QVERIFY2(shown.contains(messagePart), qPrintable("message: " + shown));
         QVERIFY(form.isVisible());
         QVERIFY(!form.isClosing());
-        QCOMPARE(form.findChild<QLineEdit*>(field)->text(), text);
+        QCOMPARE(edit->text(), text);
         QCOMPARE(form.elementTable().distance(3) != 0, placed == 3);
         QCOMPARE(form.averageLine()->text(), QString());
         // Still usable: the next run with a sound field completes.
-        form.findChild<QLineEdit*>(field)->setText(field == "Text7" ? "1" : field == "Text8" ? "1440" : field == "Text10" ? "360" : "84");
+        edit->setText(sound);
         form.field(Parameter::Imax)->setText("200");
         form.drawButton()->click();
         QVERIFY(!form.averageLine()->text().isEmpty());
@@ -403,13 +401,11 @@ private slots:
         form.field(Parameter::Imax)->setText("600");
         form.drawButton()->click();
         form.picture()->repaint();
-        const QImage shown = form.picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown.copy(form.picture()->contentsRect()), form.picture()->image());
+        QCOMPARE(shownPicture(form.picture()), form.picture()->image());
         form.showMinimized();
         form.showNormal();
         QCOMPARE(form.progressLine()->text().left(6), QString("600   "));
-        const QImage again = form.picture()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(again.copy(form.picture()->contentsRect()), form.picture()->image());
+        QCOMPARE(shownPicture(form.picture()), form.picture()->image());
     }
 
     void resizingMovesNothing()
