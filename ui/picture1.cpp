@@ -1,5 +1,7 @@
 #include "picture1.h"
 
+#include "circlepainter.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -33,13 +35,7 @@ void Picture1::drawCircle(float x, float y, float radius)
 {
     {
         QPainter painter(&image_);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Qt::black, 1));
-        if (fill_.solid)
-            painter.setBrush(QColor(fill_.red, fill_.green, fill_.blue));
-        else
-            painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QPointF(x, y), radius, radius);
+        CirclePainter::paintCircle(painter, fill_, x, y, radius);
     }
     // The circle's box, widened for the pen and the antialiased edge.
     const double reach = std::abs(radius) + 2;

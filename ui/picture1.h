@@ -1,5 +1,6 @@
 #pragma once
 
+#include "circlepainter.h"
 #include "drawingsurface.h"
 
 #include <QFrame>
@@ -26,7 +27,7 @@ public:
     const QImage& image() const { return image_; }
     FillMode fill() const { return fill_; }
 
-    static QColor backgroundColour() { return Qt::white; }
+    static QColor backgroundColour() { return CirclePainter::backgroundColour(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

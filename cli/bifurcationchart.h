@@ -1,0 +1,22 @@
+#pragma once
+
+#include "sweeprunner.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QChart;
+
+// A sweep as a bifurcation diagram: for each value, every divergence from
+// element 161 on as a dot and the mean as a line, with the golden and the
+// Lucas angles for reference.
+class BifurcationChart {
+public:
+    static constexpr double kGoldenAngle = 137.5078;
+    static constexpr double kLucasAngle = 99.5016;
+
+    static std::unique_ptr<QChart> create(const std::vector<SweepPoint>& points,
+                                          const QString& parameterName);
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "drawingsurface.h"
+#include "runparameters.h"
+#include "runview.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class NumberLocale;
+
+// The command line's side of one run: the parameter texts as given, no
+// event loop, and a record of what the run showed. Its surface hands every
+// operation on to the pictures being made (none, one or several) and notes
+// the fill each circle was drawn with. The divergences come from the
+// progress lines: they carry each number with the fewest digits that read
+// back to the same double, so reading them back is exact.
+class CommandLineView : public RunView, private DrawingSurface {
+public:
+    using Texts = std::array<std::string, kParameterCount>;
+
+    CommandLineView(Texts texts, const NumberLocale& locale);
+
+    // Pictures that receive every drawing of the run. They must outlive it.
+    void addPicture(DrawingSurface& picture) { pictures_.push_back(&picture); }
+
+    // Called with every progress line, as the run shows it.
+    std::function<void(const std::string&)> onProgress;
+    // Called at every yield, after the element was drawn; returning false
+    // stops the run as if the program were closing.
+    std::function<bool(int element)> onYield;
+
+    std::string fieldText(Parameter parameter) override;
+    DrawingSurface& surface() override { return *this; }
+    void showProgress(const std::string& text) override;
+    void showAverage(const std::string& text) override { averageText_ = text; }
+    bool yieldToUi() override;
+
+    // What the run showed, by element index (entry 0 unused). Seeds and
+    // elements before the first win have no divergence.
+    const std::vector<std::optional<double>>& divergences() const { return divergences_; }
+    const std::vector<FillMode>& fills() const { return fills_; }
+    // Elements drawn so far: the run's last element once it completed.
+    int elementsDrawn() const { return static_cast<int>(fills_.size()) - 1; }
+    const std::string& averageText() const { return averageText_; }
+
+private:
+    void clear() override;
+    void setFill(const FillMode& fill) override;
+    void drawCircle(float x, float y, float radius) override;
+
+    Texts texts_;
+    const NumberLocale& locale_;
+    std::vector<DrawingSurface*> pictures_;
+    FillMode fill_;
+    std::vector<std::optional<double>> divergences_{std::nullopt};
+    std::vector<FillMode> fills_{FillMode{}};
+    std::string averageText_;
+};

@@ -1,0 +1,71 @@
+#include "divergencechart.h"
+
+#include "commandlineview.h"
+#include "sweeprunner.h"
+
+#include <QChart>
+#include <QLineSeries>
+#include <QPen>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+std::unique_ptr<QChart> DivergenceChart::create(const CommandLineView& view)
+{
+    auto chart = std::make_unique<QChart>();
+    chart->setTitle(QStringLiteral("Divergence of each element"));
+
+    auto* dots = new QScatterSeries;
+    dots->setName(QStringLiteral("divergence"));
+    dots->setMarkerSize(4);
+    dots->setPen(Qt::NoPen);
+    dots->setColor(QColor(40, 90, 200));
+
+    // The same sum the run makes for its average, element by element, so
+    // that the line ends on the average the run reports.
+    auto* mean = new QLineSeries;
+    mean->setName(QStringLiteral("running mean from element 161"));
+    mean->setPen(QPen(QColor(220, 40, 40), 2));
+
+    const int last = view.elementsDrawn();
+    double sum = 0;
+    double low = kGoldenAngle;
+    double high = kGoldenAngle;
+    for (int i = 4; i <= last; ++i) {
+        const auto divergence = view.divergences()[static_cast<std::size_t>(i)];
+        if (divergence) {
+            dots->append(i, *divergence);
+            low = std::min(low, *divergence);
+            high = std::max(high, *divergence);
+        }
+        if (i >= SweepRunner::kFirstReported) {
+            sum += divergence.value_or(0);
+            mean->append(i, sum / (i - SweepRunner::kFirstReported + 1));
+        }
+    }
+
+    auto* golden = new QLineSeries;
+    golden->setName(QStringLiteral("golden angle 137.5078°"));
+    golden->setPen(QPen(QColor(40, 150, 40), 1.5, Qt::DashLine));
+    golden->append(1, kGoldenAngle);
+    golden->append(std::max(last, 2), kGoldenAngle);
+
+    auto* x = new QValueAxis;
+    x->setTitleText(QStringLiteral("element"));
+    x->setLabelFormat(QStringLiteral("%d"));
+    x->setRange(1, std::max(last, 2));
+    auto* y = new QValueAxis;
+    y->setTitleText(QStringLiteral("divergence (°)"));
+    const double margin = std::max((high - low) * 0.05, 0.5);
+    y->setRange(low - margin, high + margin);
+    y->applyNiceNumbers();
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(dots),
+                                    static_cast<QAbstractSeries*>(mean),
+                                    static_cast<QAbstractSeries*>(golden)}) {
+        chart->addSeries(series);
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    return chart;
+}

@@ -1,0 +1,44 @@
+#include "interruption.h"
+#include "report.h"
+#include "singleruncommand.h"
+#include "sweepcommand.h"
+
+#include <QApplication>
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen platform asks for a runtime folder that a script's
+// environment often lacks; Qt falls back to one of its own, and saying so
+// on every run would bury the tool's own messages. Everything else Qt says
+// goes through.
+void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    qtHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The tool never shows a window; charts still need an application
+    // object, which must not look for a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(filterMessages);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orbelle-cli"));
+    QApplication::setApplicationVersion(QStringLiteral(ORBELLE_VERSION));
+    Interruption::install();
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("sweep")) {
+        arguments.removeFirst();
+        return SweepCommand::execute(arguments);
+    }
+    return SingleRunCommand::execute(arguments);
+}

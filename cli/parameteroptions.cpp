@@ -1,0 +1,66 @@
+#include "parameteroptions.h"
+
+#include <QCommandLineParser>
+
+#include <array>
+
+namespace {
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What --help says of each parameter, in the order of the enumeration.
+constexpr std::array<const char*, kParameterCount> kDescriptions = {
+    "Angle of element 1, in degrees",
+    "Angle of element 2, in degrees",
+    "Angle of element 3, in degrees",
+    "Start of the search zone, in degrees past the previous angle",
+    "End of the search zone, in degrees past the previous angle",
+    "Red marking period, in grown elements",
+    "Green marking period, in grown elements",
+    "Blue marking period, in grown elements",
+    "Index of the last element (at most 2000)",
+    "Candidate angles per degree",
+    "First neighbour scanned, in percent of the element's index",
+};
+
+} // namespace
+
+ParameterOptions::ParameterOptions()
+{
+    for (std::size_t k = 0; k < kParameterCount; ++k) {
+        const auto parameter = static_cast<Parameter>(k);
+        QCommandLineOption option(fromView(parameterName(parameter)),
+                                  QStringLiteral("%1 (default %2).")
+                                      .arg(QString::fromUtf8(kDescriptions[k]),
+                                           fromView(defaultText(parameter))),
+                                  QStringLiteral("number"), fromView(defaultText(parameter)));
+        options_.append(option);
+    }
+}
+
+void ParameterOptions::addTo(QCommandLineParser& parser) const
+{
+    for (const QCommandLineOption& option : options_)
+        parser.addOption(option);
+}
+
+CommandLineView::Texts ParameterOptions::texts(const QCommandLineParser& parser) const
+{
+    CommandLineView::Texts texts;
+    for (std::size_t k = 0; k < kParameterCount; ++k)
+        texts[k] = parser.value(options_[static_cast<qsizetype>(k)]).toStdString();
+    return texts;
+}
+
+std::optional<Parameter> ParameterOptions::byName(const QString& name)
+{
+    for (std::size_t k = 0; k < kParameterCount; ++k) {
+        const auto parameter = static_cast<Parameter>(k);
+        if (name == fromView(parameterName(parameter)))
+            return parameter;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,36 @@
+#include "report.h"
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fputs(("orbelle-cli: " + line + '\n').toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int Report::failure(const QString& message)
+{
+    say(message);
+    return kFailure;
+}
+
+int Report::usage(const QString& message, const QString& command)
+{
+    const QString help = command.isEmpty() ? QStringLiteral("orbelle-cli --help")
+                                           : QStringLiteral("orbelle-cli %1 --help").arg(command);
+    QString what = message;
+    if (what.endsWith('.'))
+        what.chop(1);
+    say(QStringLiteral("%1 (see '%2')").arg(what, help));
+    return kUsage;
+}
+
+int Report::interrupted()
+{
+    say(QStringLiteral("interrupted; no file was written"));
+    return kInterrupted;
+}

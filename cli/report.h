@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What the tool says on standard error, and the exit status that goes with
+// it: 1 when the work failed (a fault of the run, a file that cannot be
+// written), 2 when the command line itself is wrong, 130 when interrupted.
+class Report {
+public:
+    static constexpr int kSuccess = 0;
+    static constexpr int kFailure = 1;
+    static constexpr int kUsage = 2;
+    static constexpr int kInterrupted = 130;
+
+    static int failure(const QString& message);
+    // One line: what is wrong and where to look.
+    static int usage(const QString& message, const QString& command = {});
+    static int interrupted();
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+// orbelle-cli sweep PARAM FROM TO STEP [parameters] --csv FILE
+// [--plot FILE] [--jobs N]: one run per value of a parameter, on every
+// core, summed up in a CSV row per value and a bifurcation diagram.
+class SweepCommand {
+public:
+    // The arguments after "sweep"; returns the exit status.
+    static int execute(const QStringList& arguments);
+};

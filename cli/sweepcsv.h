@@ -1,0 +1,17 @@
+#pragma once
+
+#include "sweeprunner.h"
+
+#include <string>
+#include <vector>
+
+class NumberLocale;
+
+// A sweep as CSV, one row per value in value order: the value, the mean
+// divergence, the standard deviation of the divergences from element 161
+// on, the last divergence, and the fault's message when the run stopped
+// (quoted as CSV wants). Numbers with the fewest digits that read back.
+class SweepCsv {
+public:
+    static std::string write(const std::vector<SweepPoint>& points, const NumberLocale& locale);
+};

@@ -1,0 +1,143 @@
+#include "sweeprunner.h"
+
+#include "drawingrun.h"
+#include "elementtable.h"
+#include "numberlocale.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+SweepRunner::SweepRunner(Parameter parameter, CommandLineView::Texts texts,
+                         const NumberLocale& locale)
+    : parameter_(parameter), texts_(std::move(texts)), locale_(locale)
+{
+}
+
+int SweepRunner::decimalPlaces(std::string_view text)
+{
+    if (text.find_first_of("eE") != std::string_view::npos)
+        return -1;
+    const std::size_t point = text.find_first_of(".,");
+    if (point == std::string_view::npos)
+        return 0;
+    int digits = 0;
+    for (std::size_t k = point + 1; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+        ++digits;
+    return digits;
+}
+
+std::optional<std::vector<double>> SweepRunner::values(double from, double to, double step,
+                                                       int decimals)
+{
+    if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(step))
+        return std::nullopt;
+    if (from == to)
+        return std::vector<double>{from};
+    if (step == 0 || (to - from) / step < 0)
+        return std::nullopt;
+    // Each value is computed from FROM, so that no rounding piles up, and
+    // a count like (180 - 135) / 0.1 that rounds just below a whole number
+    // still reaches TO.
+    const double span = (to - from) / step;
+    constexpr double kMaxValues = 1e6;
+    if (!(span < kMaxValues))
+        return std::nullopt;
+    const auto last = static_cast<long>(std::floor(span + 1e-9));
+    std::vector<double> result;
+    result.reserve(static_cast<std::size_t>(last) + 1);
+    // Dividing a whole number by an exact power of ten rounds once, to the
+    // double nearest the decimal value.
+    const double scale = decimals >= 0 && decimals <= 15 ? std::pow(10.0, decimals) : 0;
+    for (long k = 0; k <= last; ++k) {
+        double value = from + static_cast<double>(k) * step;
+        if (scale != 0 && std::abs(value * scale) < 0x1p53)
+            value = std::round(value * scale) / scale;
+        result.push_back(value);
+    }
+    return result;
+}
+
+SweepPoint SweepRunner::runOne(double value) const
+{
+    SweepPoint point;
+    point.value = value;
+    CommandLineView::Texts texts = texts_;
+    texts[static_cast<std::size_t>(parameter_)] = locale_.toText(value);
+    // 40 kB of table per run: on the heap, not on a worker's stack.
+    auto table = std::make_unique<ElementTable>();
+    CommandLineView view(std::move(texts), locale_);
+    if (stopRequested)
+        view.onYield = [this](int) { return !stopRequested(); };
+    DrawingRun run(view, *table, locale_);
+    point.outcome = run.run();
+    if (point.outcome.status != RunOutcome::Status::completed)
+        return point;
+
+    point.mean = locale_.toNumber(view.averageText());
+    const auto& divergences = view.divergences();
+    const int last = view.elementsDrawn();
+    for (int i = kFirstReported; i <= last; ++i)
+        if (const auto d = divergences[static_cast<std::size_t>(i)])
+            point.divergences.push_back(*d);
+    if (last >= 1)
+        point.lastDivergence = divergences[static_cast<std::size_t>(last)];
+    if (!point.divergences.empty()) {
+        double sum = 0;
+        for (const double d : point.divergences)
+            sum += d;
+        const double centre = sum / static_cast<double>(point.divergences.size());
+        double squares = 0;
+        for (const double d : point.divergences)
+            squares += (d - centre) * (d - centre);
+        point.deviation = std::sqrt(squares / static_cast<double>(point.divergences.size()));
+    }
+    return point;
+}
+
+std::vector<SweepPoint> SweepRunner::run(const std::vector<double>& values, int jobs) const
+{
+    const int count = static_cast<int>(values.size());
+    std::vector<SweepPoint> points(values.size());
+    std::atomic<int> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    int done = 0;
+
+    const auto work = [&] {
+        for (int k = next++; k < count; k = next++) {
+            SweepPoint point = runOne(values[static_cast<std::size_t>(k)]);
+            const std::lock_guard lock(mutex);
+            points[static_cast<std::size_t>(k)] = std::move(point);
+            ++done;
+            finished.notify_one();
+        }
+    };
+
+    const int threads = std::clamp(jobs, 1, std::max(count, 1));
+    std::vector<std::jthread> workers;
+    workers.reserve(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(work);
+    {
+        std::unique_lock lock(mutex);
+        while (done < count) {
+            finished.wait_for(lock, std::chrono::milliseconds(100));
+            if (onProgress) {
+                const int soFar = done;
+                lock.unlock();
+                onProgress(soFar);
+                lock.lock();
+            }
+        }
+    }
+    workers.clear();
+    if (onProgress)
+        onProgress(count);
+    return points;
+}
