@@ -21,7 +21,7 @@ constexpr std::array<const char*, kParameterCount> kDescriptions = {
     "Red marking period, in grown elements",
     "Green marking period, in grown elements",
     "Blue marking period, in grown elements",
-    "Index of the last element (at most 2000)",
+    "Index of the last element, at most 2000",
     "Candidate angles per degree",
     "First neighbour scanned, in percent of the element's index",
 };

@@ -1,0 +1,133 @@
+#include "sweeprunner.h"
+
+#include "commandlineview.h"
+#include "drawingrun.h"
+#include "elementtable.h"
+#include "fakeview.h"
+#include "plainnumberlocale.h"
+#include "sweepcsv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+CommandLineView::Texts defaultTexts()
+{
+    CommandLineView::Texts texts;
+    for (std::size_t k = 0; k < kParameterCount; ++k)
+        texts[k] = std::string(defaultText(static_cast<Parameter>(k)));
+    return texts;
+}
+
+struct ValuesCase {
+    const char* name;
+    double from, to, step;
+    int decimals;
+    std::optional<std::vector<double>> expected;
+};
+
+class SweepValues : public testing::TestWithParam<ValuesCase> {};
+
+TEST_P(SweepValues, StepFromTheFirstToTheLast)
+{
+    const ValuesCase& c = GetParam();
+    EXPECT_EQ(SweepRunner::values(c.from, c.to, c.step, c.decimals), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SweepValues,
+    testing::Values(
+        ValuesCase{"upward", 140, 150, 5, 0, std::vector<double>{140, 145, 150}},
+        ValuesCase{"lastBeyondTheEnd", 140, 151, 5, 0, std::vector<double>{140, 145, 150}},
+        ValuesCase{"downward", 150, 149, -0.5, 1, std::vector<double>{150, 149.5, 149}},
+        ValuesCase{"oneValue", 3, 3, 0, 0, std::vector<double>{3}},
+        // 0.1 is not a double: without rounding to its decimals, 0.3 would
+        // come out as 0.30000000000000004.
+        ValuesCase{"decimalSteps", 0, 0.3, 0.1, 1, std::vector<double>{0, 0.1, 0.2, 0.3}},
+        ValuesCase{"zeroStep", 1, 2, 0, 0, std::nullopt},
+        ValuesCase{"wrongWay", 2, 1, 1, 0, std::nullopt},
+        ValuesCase{"tooMany", 0, 1e7, 1, 0, std::nullopt},
+        ValuesCase{"notFinite", 0, HUGE_VAL, 1, 0, std::nullopt}),
+    [](const testing::TestParamInfo<ValuesCase>& info) { return std::string(info.param.name); });
+
+TEST(SweepValues, ReachTheEndThroughRounding)
+{
+    // (180 - 135) / 0.1 is 449.99999999999994 in doubles.
+    const auto values = SweepRunner::values(135, 180, 0.1, 1);
+    ASSERT_TRUE(values);
+    ASSERT_EQ(values->size(), 451u);
+    EXPECT_EQ(values->back(), 180);
+    EXPECT_EQ((*values)[3], 135.3);
+}
+
+TEST(SweepValues, DecimalPlacesOfATextTellHowToRound)
+{
+    EXPECT_EQ(SweepRunner::decimalPlaces("140"), 0);
+    EXPECT_EQ(SweepRunner::decimalPlaces("0.25"), 2);
+    EXPECT_EQ(SweepRunner::decimalPlaces("-1.5"), 1);
+    EXPECT_EQ(SweepRunner::decimalPlaces("1e-3"), -1);
+}
+
+TEST(SweepRunnerTest, EachPointIsTheSingleRunWithThatValue)
+{
+    const PlainNumberLocale locale;
+    SweepRunner runner(Parameter::MM, defaultTexts(), locale);
+    const std::vector<double> values = {140, 150, 180};
+    const std::vector<SweepPoint> points = runner.run(values, 3);
+    ASSERT_EQ(points.size(), 3u);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        FakeView view;
+        view.set(Parameter::MM, locale.toText(values[k]));
+        ElementTable table;
+        ASSERT_EQ(DrawingRun(view, table, locale).run().status, RunOutcome::Status::completed);
+        const SweepPoint& point = points[k];
+        EXPECT_EQ(point.value, values[k]);
+        ASSERT_TRUE(point.mean);
+        EXPECT_EQ(locale.toText(*point.mean), view.averages.back());
+        // The divergences of elements 161 to 1200, in order, as the
+        // progress lines showed them.
+        ASSERT_EQ(point.divergences.size(), 1040u);
+        for (std::size_t e = 0; e < point.divergences.size(); ++e)
+            EXPECT_EQ(std::to_string(161 + e) + "   " + locale.toText(point.divergences[e]),
+                      view.progress[157 + e]);
+        EXPECT_EQ(point.lastDivergence, point.divergences.back());
+        double sum = 0;
+        for (const double d : point.divergences)
+            sum += d;
+        EXPECT_DOUBLE_EQ(sum / 1040, *point.mean);
+        double squares = 0;
+        for (const double d : point.divergences)
+            squares += (d - *point.mean) * (d - *point.mean);
+        EXPECT_NEAR(*point.deviation, std::sqrt(squares / 1040), 1e-12);
+    }
+}
+
+TEST(SweepRunnerTest, AFaultIsTheRowsAndTheOthersGoOn)
+{
+    const PlainNumberLocale locale;
+    SweepRunner runner(Parameter::Imax, defaultTexts(), locale);
+    const std::vector<SweepPoint> points = runner.run({159, 160, 2001, 200}, 2);
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0].outcome.status, RunOutcome::Status::completed);
+    EXPECT_EQ(points[1].outcome.faultKind, FaultKind::divisionByZero);
+    EXPECT_EQ(points[2].outcome.faultKind, FaultKind::indexOutOfRange);
+    EXPECT_EQ(points[3].outcome.status, RunOutcome::Status::completed);
+    const std::string csv = SweepCsv::write(points, locale);
+    EXPECT_NE(csv.find("\n160,,,,\"Division par zéro : la moyenne divise par Imax - 160, qui vaut "
+                       "0.\"\n"),
+              std::string::npos);
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "value,mean,deviation,last,fault");
+}
+
+TEST(SweepRunnerTest, AStopRequestEndsEveryRun)
+{
+    const PlainNumberLocale locale;
+    SweepRunner runner(Parameter::MM, defaultTexts(), locale);
+    runner.stopRequested = [] { return true; };
+    for (const SweepPoint& point : runner.run({140, 141, 142, 143}, 2))
+        EXPECT_EQ(point.outcome.status, RunOutcome::Status::closing);
+}
+
+} // namespace

@@ -1,0 +1,305 @@
+#include <QProcess>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result runTool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(ORBELLE_CLI), arguments);
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ToolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void printsTheAverageOfADefaultRun()
+    {
+        const Result result = runTool({});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QStringLiteral("137.5096153846154\n"));
+        QCOMPARE(result.err, QString());
+    }
+
+    void readsPointDecimalsWhateverTheLocale()
+    {
+        // The test runs in a French locale, whose separator is a comma.
+        const Result point = runTool({"--M", "137.5", "--MM", "137.5", "--Imax", "200"});
+        QCOMPARE(point.status, 0);
+        QCOMPARE(point.out, QStringLiteral("137.5\n"));
+        const Result comma = runTool({"--M", "137,5"});
+        QCOMPARE(comma.status, 1);
+        QVERIFY(comma.err.contains(QStringLiteral("« 137,5 »")));
+    }
+
+    void printsEveryProgressLineThenTheAverage()
+    {
+        const Result result = runTool({"--progress", "--Imax", "8"});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QStringLiteral("4   150\n5   130\n6   130\n7   150\n8   145\n0\n"));
+    }
+
+    void reportsFaultsAsTheWindowDoes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("not a number") << QStringList{"--pc", "abc"}
+                                      << QStringLiteral("orbelle-cli: Type incompatible : le champ « pc » "
+                                                        "contient « abc », qui n'est pas un nombre.\n");
+        QTest::addRow("overflow") << QStringList{"--f1", "1e999"}
+                                  << QStringLiteral("orbelle-cli: Dépassement de capacité : le champ « f1 » "
+                                                    "contient « 1e999 », un nombre trop grand.\n");
+        QTest::addRow("division by zero")
+            << QStringList{"--Imax", "160"}
+            << QStringLiteral("orbelle-cli: Division par zéro : la moyenne divise par Imax - 160, "
+                              "qui vaut 0.\n");
+        QTest::addRow("index out of range") << QStringList{"--Imax", "2001"} << QString();
+        QTest::addRow("step too small") << QStringList{"--stepsPerDegree", "1e17"} << QString();
+    }
+    void reportsFaultsAsTheWindowDoes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString png = dir.filePath("pattern.png");
+        const Result result = runTool(arguments + QStringList{"--png", png});
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, QString());
+        if (message.isEmpty())
+            QVERIFY2(result.err.startsWith("orbelle-cli: ") && result.err.count('\n') == 1,
+                     qPrintable(result.err));
+        else
+            QCOMPARE(result.err, message);
+        // A failed run leaves neither the picture nor a temporary file.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void refusesBadCommandLinesWithAOneLineHint_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addRow("unknown option") << QStringList{"--bogus"};
+        QTest::addRow("missing value") << QStringList{"--png"};
+        QTest::addRow("stray argument") << QStringList{"pattern.png"};
+        QTest::addRow("size not a number") << QStringList{"--png", "a.png", "--size", "big"};
+        QTest::addRow("size zero") << QStringList{"--png", "a.png", "--size", "0"};
+        QTest::addRow("plot format") << QStringList{"--plot", "plot.pdf"};
+        QTest::addRow("same file twice") << QStringList{"--png", "a.png", "--svg", "a.png"};
+        QTest::addRow("sweep without csv") << QStringList{"sweep", "MM", "140", "150", "1"};
+        QTest::addRow("sweep unknown parameter")
+            << QStringList{"sweep", "Q", "1", "2", "1", "--csv", "s.csv"};
+        QTest::addRow("sweep step the wrong way")
+            << QStringList{"sweep", "MM", "150", "140", "1", "--csv", "s.csv"};
+        QTest::addRow("sweep zero step")
+            << QStringList{"sweep", "MM", "140", "150", "0", "--csv", "s.csv"};
+        QTest::addRow("sweep bound not a number")
+            << QStringList{"sweep", "MM", "140", "x", "1", "--csv", "s.csv"};
+        QTest::addRow("sweep missing step") << QStringList{"sweep", "MM", "140", "150", "--csv", "s.csv"};
+        QTest::addRow("sweep swept parameter set")
+            << QStringList{"sweep", "MM", "140", "150", "1", "--MM", "3", "--csv", "s.csv"};
+        QTest::addRow("sweep no jobs")
+            << QStringList{"sweep", "MM", "140", "150", "1", "--jobs", "0", "--csv", "s.csv"};
+    }
+    void refusesBadCommandLinesWithAOneLineHint()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.start(QStringLiteral(ORBELLE_CLI), arguments);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 2);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(err.startsWith("orbelle-cli: ") && err.endsWith("--help')\n")
+                     && err.count('\n') == 1,
+                 qPrintable(err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void helpListsEveryParameterWithItsDefault()
+    {
+        const Result result = runTool({"--help"});
+        QCOMPARE(result.status, 0);
+        const QStringList options = {"--f1", "--f2", "--f3", "-M", "--MM", "-A", "-B",
+                                     "-C", "--Imax", "--stepsPerDegree", "--pc"};
+        const QStringList defaults = {"360", "840", "1440", "130", "150", "21",
+                                      "34", "55", "1200", "1", "84"};
+        for (int k = 0; k < options.size(); ++k) {
+            const QRegularExpression line(
+                QStringLiteral("^  %1 <number>[^()]*\\(default\\s+%2\\)")
+                    .arg(QRegularExpression::escape(options[k]), defaults[k]),
+                QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+            QVERIFY2(line.match(result.out).hasMatch(), qPrintable(options[k]));
+        }
+        const Result sweepHelp = runTool({"sweep", "--help"});
+        QCOMPARE(sweepHelp.status, 0);
+        QVERIFY(sweepHelp.out.contains("sweep [options] PARAM FROM TO STEP"));
+        QVERIFY(sweepHelp.out.contains("--jobs"));
+    }
+
+    void anUnwritableOutputIsAnErrorAndTouchesNothing()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("no/such/folder/pattern.png");
+        Result result = runTool({"--png", missing});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains("cannot write"), qPrintable(result.err));
+        QVERIFY(!QFile::exists(missing));
+
+        // A folder that refuses new files; as root nothing refuses, so the
+        // target is a folder instead, which no file can replace.
+        const QString locked = dir.filePath("locked");
+        QVERIFY(QDir().mkpath(locked));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString target = QFileInfo(locked).isWritable() ? locked : locked + "/pattern.csv";
+        result = runTool({"--csv", target});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains("cannot write"), qPrintable(result.err));
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner);
+        QVERIFY(QFileInfo(locked).isDir());
+        QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void aFailedRunKeepsTheFileThatWasThere()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("pattern.csv");
+        QVERIFY(runTool({"--Imax", "10", "--csv", csv}).status == 0);
+        const QByteArray before = contents(csv);
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(runTool({"--Imax", "x", "--csv", csv}).status, 1);
+        QCOMPARE(contents(csv), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pattern.csv"});
+    }
+
+    void writesAValidSvgOfEveryCircle()
+    {
+        QTemporaryDir dir;
+        const QString svg = dir.filePath("pattern.svg");
+        const Result result = runTool({"--svg", svg, "--size", "500"});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QString()); // an output given: nothing on stdout
+        QXmlStreamReader xml(contents(svg));
+        int circles = 0;
+        int filled = 0;
+        QString width;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("svg"))
+                width = xml.attributes().value("viewBox").toString();
+            if (xml.name() == QLatin1String("circle"))
+                ++circles;
+            if (xml.name() == QLatin1String("g")
+                && xml.attributes().value("fill") == QLatin1String("#ff0000"))
+                ++filled;
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(width, QStringLiteral("0 0 500 500"));
+        QCOMPARE(circles, 1200);
+        QVERIFY(filled > 0);
+        QSvgRenderer renderer(svg);
+        QVERIFY(renderer.isValid());
+    }
+
+    void plotsToSvgAndPng_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        QTest::addRow("divergences as png") << QStringList{"--Imax", "400"} << "plot.png";
+        QTest::addRow("divergences as svg") << QStringList{"--Imax", "400"} << "plot.svg";
+        QTest::addRow("sweep as png")
+            << QStringList{"sweep", "MM", "140", "160", "5", "--csv", "s.csv"} << "plot.PNG";
+        QTest::addRow("sweep as svg")
+            << QStringList{"sweep", "MM", "140", "160", "5", "--csv", "s.csv"} << "plot.svg";
+    }
+    void plotsToSvgAndPng()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.start(QStringLiteral(ORBELLE_CLI), arguments + QStringList{"--plot", file});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QString path = dir.filePath(file);
+        if (file.endsWith(".svg")) {
+            QSvgRenderer renderer(path);
+            QVERIFY(renderer.isValid());
+            const QByteArray svg = contents(path);
+            // Axis titles are text in the drawing.
+            QVERIFY(svg.contains("divergence (°)"));
+        } else {
+            QImage image(path);
+            QCOMPARE(image.size(), QSize(1200, 800));
+            int coloured = 0;
+            for (int y = 0; y < image.height(); y += 4)
+                for (int x = 0; x < image.width(); x += 4)
+                    coloured += image.pixelColor(x, y).saturation() > 100;
+            QVERIFY(coloured > 50);
+        }
+    }
+
+    void sweepsGiveTheSameCsvOnOneThreadOrEight()
+    {
+        QTemporaryDir dir;
+        const QString one = dir.filePath("one.csv");
+        const QString eight = dir.filePath("eight.csv");
+        const QStringList sweep = {"sweep", "MM", "135", "180", "1.5", "--Imax", "600"};
+        QCOMPARE(runTool(sweep + QStringList{"--jobs", "1", "--csv", one}).status, 0);
+        QCOMPARE(runTool(sweep + QStringList{"--jobs", "8", "--csv", eight}).status, 0);
+        const QByteArray csv = contents(one);
+        QCOMPARE(contents(eight), csv);
+        const QList<QByteArray> rows = csv.trimmed().split('\n');
+        QCOMPARE(rows.size(), 32); // the header, then 135, 136.5, … 180
+        QCOMPARE(rows[0], QByteArray("value,mean,deviation,last,fault"));
+        QVERIFY(rows[1].startsWith("135,"));
+        QVERIFY(rows[2].startsWith("136.5,"));
+        QVERIFY(rows[31].startsWith("180,"));
+    }
+
+    void sweepRowsAgreeWithSingleRuns()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("sweep.csv");
+        QCOMPARE(runTool({"sweep", "Imax", "159", "161", "1", "--csv", csv}).status, 0);
+        const QList<QByteArray> rows = contents(csv).trimmed().split('\n');
+        QCOMPARE(rows.size(), 4);
+        // 159: a negative divisor; 160: the division by zero, quoted whole.
+        QCOMPARE(rows[1].split(',').value(1) + '\n', runTool({"--Imax", "159"}).out.toUtf8());
+        QCOMPARE(rows[2], QByteArray("160,,,,\"Division par zéro : la moyenne divise par "
+                                     "Imax - 160, qui vaut 0.\""));
+        QCOMPARE(rows[3].split(',').value(1) + '\n', runTool({"--Imax", "161"}).out.toUtf8());
+        // A sweep downward with a negative step.
+        QCOMPARE(runTool({"sweep", "M", "131", "130", "-0.5", "--csv", csv}).status, 0);
+        const QList<QByteArray> down = contents(csv).trimmed().split('\n');
+        QCOMPARE(down.size(), 4);
+        QVERIFY(down[2].startsWith("130.5,"));
+        QCOMPARE(down[3].split(',').value(1) + '\n', runTool({}).out.toUtf8());
+    }
+};
+
+QTEST_MAIN(ToolTest)
+#include "tool_test.moc"
