@@ -61,8 +61,8 @@ std::unique_ptr<QChart> DivergenceChart::create(const CommandLineView& view)
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(dots),
-                                    static_cast<QAbstractSeries*>(mean),
-                                    static_cast<QAbstractSeries*>(golden)}) {
+                                    static_cast<QAbstractSeries*>(golden),
+                                    static_cast<QAbstractSeries*>(mean)}) {
         chart->addSeries(series);
         series->attachAxis(x);
         series->attachAxis(y);
