@@ -193,6 +193,22 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pattern.csv"});
     }
 
+    void anInterruptedRunLeavesNoFileBehind()
+    {
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.start(QStringLiteral(ORBELLE_CLI),
+                   {"--stepsPerDegree", "5000", "--Imax", "2000", "--progress", "--png",
+                    dir.filePath("p.png")});
+        // Once the first element is out, the run is under way.
+        QVERIFY(tool.waitForReadyRead(60000));
+        tool.terminate();
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 130);
+        QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains("interrupted"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void writesAValidSvgOfEveryCircle()
     {
         QTemporaryDir dir;
