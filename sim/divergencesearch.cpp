@@ -1,159 +1,315 @@
 #include "divergencesearch.h"
 
 #include "elementtable.h"
-#include "runfault.h"
 #include "runparameters.h"
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+
+// How the search stays exact.
+//
+// The clearance of neighbour k is (|c - p(k)| - r(k)) - candidateRadius.
+// Subtracting the same candidateRadius is monotone under rounding, so the
+// minimum of the whole expression over k equals the minimum of the gap
+// |c - p(k)| - r(k) with candidateRadius taken off once at the end: bit for
+// bit what a neighbour-by-neighbour scan gives, in any order. No gap is ever
+// a NaN and none is a negative zero, so a vectorised minimum is exact too.
+//
+// A candidate needs its exact smallest clearance only when it wins; any one
+// gap already shows that a loser is at or below the element's best.
+//
+// Candidates are taken in groups of nearby ones. For a group, the
+// neighbours whose circle comes within `reach` of the group's bounding box
+// form its near list; every other neighbour is, at every candidate of the
+// group, more than `reach` from its circle. When the smallest gap over the
+// near list is at most `reach`, no other neighbour can be below it, and
+// that gap is the candidate's exact smallest gap. The box test compares
+// squares with a relative margin of 1e-9, some ten million times what the
+// rounding of the few operations involved can reach, so that a neighbour
+// left out really is beyond `reach` in the computed gaps as well. When the
+// near list cannot decide, the candidate is scanned against all neighbours.
 
 namespace {
 
-// Neighbours are scanned in blocks; after each block the candidate is
-// dropped as soon as it can no longer win.
+// Neighbours scanned in one step of the full scan.
 constexpr int kBlock = 16;
+// Candidates gathered into one group, at most, and the largest side of a
+// group's bounding box, in pixels.
+constexpr int kGroup = 64;
+constexpr double kGroupExtent = 128;
+// Neighbours a near list holds; a longer one is left incomplete.
+constexpr int kNearCapacity = 256;
+// The near list's gaps are taken this many at a time; it is padded with
+// copies of its first entry, which leave the minimum as it is.
+constexpr int kLane = 8;
+constexpr double kMargin = 1e-9;
 
-// The smallest |c - p(j)| - r(j) over the n neighbours from k.
-inline double blockGap(const double* x, const double* y, const double* r, int k, int n,
-                       double cx, double cy)
+struct Neighbours {
+    const double* x;
+    const double* y;
+    const double* r;
+    int first;
+    int last;
+};
+
+struct Group {
+    int count = 0;
+    double angle[kGroup];
+    double x[kGroup];
+    double y[kGroup];
+    double radius[kGroup];
+};
+
+struct NearList {
+    int count = 0;
+    bool complete = true;
+    alignas(64) double x[kNearCapacity + kLane];
+    alignas(64) double y[kNearCapacity + kLane];
+    alignas(64) double r[kNearCapacity + kLane];
+};
+
+// The smallest gap |c - p(j)| - r(j) over the n neighbours from k.
+[[gnu::always_inline]] inline double blockGap(const Neighbours& nb, int k, int n, double cx,
+                                              double cy)
 {
     double gap = HUGE_VAL;
     if (n == kBlock) {
 #pragma omp simd reduction(min : gap)
         for (int j = k; j < k + kBlock; ++j) {
-            const double dx = cx - x[j];
-            const double dy = cy - y[j];
-            const double g = std::sqrt(dx * dx + dy * dy) - r[j];
+            const double dx = cx - nb.x[j];
+            const double dy = cy - nb.y[j];
+            const double g = std::sqrt(dx * dx + dy * dy) - nb.r[j];
             gap = g < gap ? g : gap;
         }
     } else {
         for (int j = k; j < k + n; ++j) {
-            const double dx = cx - x[j];
-            const double dy = cy - y[j];
-            const double g = std::sqrt(dx * dx + dy * dy) - r[j];
+            const double dx = cx - nb.x[j];
+            const double dy = cy - nb.y[j];
+            const double g = std::sqrt(dx * dx + dy * dy) - nb.r[j];
             gap = g < gap ? g : gap;
         }
     }
     return gap;
 }
 
-struct Scan {
-    double clearance;
-    int nearestBlock; // the block that held the smallest gap seen
+// The smallest clearance of a candidate circle to all neighbours (never
+// above 5000, where the model's scan starts), or, once it is known to be at
+// most `bound` so that the candidate cannot win, some value at most
+// `bound`. The scan goes by blocks from `startBlock`, wrapping round:
+// neighbouring candidates have the same nearest neighbours, so starting
+// where the last scan found its nearest lets most losers go after one block.
+[[gnu::always_inline]] inline double fullScan(const Neighbours& nb, double cx, double cy,
+                                              double candidateRadius, double bound,
+                                              int& startBlock)
+{
+    const int blocks = (nb.last - nb.first) / kBlock + 1;
+    int b = std::clamp(startBlock, 0, blocks - 1);
+    double gap = HUGE_VAL;
+    for (int t = 0; t < blocks; ++t, b = b + 1 == blocks ? 0 : b + 1) {
+        const int k = nb.first + b * kBlock;
+        const double g = blockGap(nb, k, std::min(kBlock, nb.last - k + 1), cx, cy);
+        if (g < gap) {
+            gap = g;
+            startBlock = b;
+        }
+        if (gap - candidateRadius <= bound)
+            return gap - candidateRadius;
+    }
+    return std::min(gap - candidateRadius, 5000.0);
+}
+
+// max(d, 0), exactly, without a branch or a selection, which the
+// vectoriser would refuse here: for d > 0, d + d is exact and halving it
+// gives d back; otherwise d + |d| is 0.
+[[gnu::always_inline]] inline double pastEnd(double d)
+{
+    return (d + std::fabs(d)) * 0.5;
+}
+
+// Gathers the neighbours whose circle may come within `reach` of the
+// group's bounding box.
+[[gnu::always_inline]] inline void gatherNear(const Neighbours& nb, const Group& group,
+                                              double reach, NearList& near)
+{
+    double xlo = group.x[0], xhi = group.x[0], ylo = group.y[0], yhi = group.y[0];
+    for (int j = 1; j < group.count; ++j) {
+        xlo = std::min(xlo, group.x[j]);
+        xhi = std::max(xhi, group.x[j]);
+        ylo = std::min(ylo, group.y[j]);
+        yhi = std::max(yhi, group.y[j]);
+    }
+    // The test runs in vectors a block at a time; the block is then copied
+    // over without branches, each entry kept only if it passed.
+    int n = 0;
+    for (int k0 = nb.first; k0 <= nb.last; k0 += kBlock) {
+        const int length = std::min(kBlock, nb.last - k0 + 1);
+        if (n + length > kNearCapacity) {
+            near.complete = false;
+            break;
+        }
+        // Positive or zero where the neighbour is kept; the sign of a
+        // difference is that of the comparison it stands for.
+        double slack[kBlock];
+#pragma omp simd
+        for (int j = 0; j < length; ++j) {
+            const double px = nb.x[k0 + j];
+            const double py = nb.y[k0 + j];
+            // How far the neighbour lies outside the box along each axis:
+            // it is past one end at most, so one of the two terms is 0.
+            const double ex = pastEnd(xlo - px) + pastEnd(px - xhi);
+            const double ey = pastEnd(ylo - py) + pastEnd(py - yhi);
+            const double limit = (reach + nb.r[k0 + j]) * (1 + kMargin) + kMargin;
+            slack[j] = limit * limit - (ex * ex + ey * ey);
+        }
+        for (int j = 0; j < length; ++j) {
+            near.x[n] = nb.x[k0 + j];
+            near.y[n] = nb.y[k0 + j];
+            near.r[n] = nb.r[k0 + j];
+            n += slack[j] >= 0;
+        }
+    }
+    near.count = n;
+    for (int j = n; n > 0 && j % kLane != 0; ++j) {
+        near.x[j] = near.x[0];
+        near.y[j] = near.y[0];
+        near.r[j] = near.r[0];
+    }
+}
+
+[[gnu::always_inline]] inline double nearGap(const NearList& near, double cx, double cy)
+{
+    const int padded = (near.count + kLane - 1) / kLane * kLane;
+    double gap = HUGE_VAL;
+#pragma omp simd reduction(min : gap)
+    for (int j = 0; j < padded; ++j) {
+        const double dx = cx - near.x[j];
+        const double dy = cy - near.y[j];
+        const double g = std::sqrt(dx * dx + dy * dy) - near.r[j];
+        gap = g < gap ? g : gap;
+    }
+    return gap;
+}
+
+struct GroupResult {
+    double bestClearance;
+    double widestWin; // the largest gap of a winner, or -HUGE_VAL
 };
 
-// The smallest clearance of a candidate circle to elements from..to (never
-// above 5000, where the scan starts), or, once it is known to be at most
-// `bound` so that the candidate cannot win, some value at most `bound`.
-// The scan starts at block `firstBlock` and wraps round: neighbouring
-// candidates have the same nearest neighbours, so starting where the last
-// one found its nearest lets most losers be dropped after one block.
-//
-// The clearance of neighbour k is (|c - p(k)| - r(k)) - candidateRadius.
-// Subtracting the same candidateRadius is monotone under rounding, so the
-// minimum of the whole expression over k equals the minimum of
-// |c - p(k)| - r(k) with candidateRadius taken off once at the end: bit for
-// bit what a neighbour-by-neighbour scan gives, in any order. No clearance
-// is ever a NaN and the sign of a zero never decides a comparison, so the
-// vectorised minimum is exact as well.
+// Scores the group's candidates in order against the element's best
+// clearance so far, marking each that wins with a strictly greater score.
 //
 // Built twice, for plain x86-64 and for AVX2, and picked when the program
 // loads; the two give the same results, only wider vectors.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-Scan minClearance(const double* x, const double* y, const double* r, int from, int to,
-                  double cx, double cy, double candidateRadius, double bound, int firstBlock)
+GroupResult scoreGroup(const Neighbours& nb, const Group& group, double bestClearance,
+                       double reach, bool* won, int& startBlock)
 {
-    const int blocks = (to - from) / kBlock + 1;
-    int b = std::clamp(firstBlock, 0, blocks - 1);
-    double gap = HUGE_VAL;
-    int nearest = b;
-    for (int t = 0; t < blocks; ++t, b = b + 1 == blocks ? 0 : b + 1) {
-        const int k = from + b * kBlock;
-        const double g = blockGap(x, y, r, k, std::min(kBlock, to - k + 1), cx, cy);
-        if (g < gap) {
-            gap = g;
-            nearest = b;
+    NearList near;
+    gatherNear(nb, group, reach, near);
+    double widestWin = -HUGE_VAL;
+    for (int j = 0; j < group.count; ++j) {
+        const double cx = group.x[j];
+        const double cy = group.y[j];
+        const double candidateRadius = group.radius[j];
+        const double gap = near.count > 0 ? nearGap(near, cx, cy) : HUGE_VAL;
+        // At least the candidate's score; equal to it when the list decides.
+        double clearance = gap - candidateRadius;
+        if (near.complete && gap <= reach) {
+            clearance = std::min(clearance, 5000.0);
+        } else {
+            if (clearance <= bestClearance) {
+                won[j] = false;
+                continue;
+            }
+            clearance = fullScan(nb, cx, cy, candidateRadius, bestClearance, startBlock);
         }
-        if (gap - candidateRadius <= bound)
-            return {gap - candidateRadius, nearest};
+        won[j] = clearance > bestClearance;
+        if (won[j]) {
+            bestClearance = clearance;
+            widestWin = std::max(widestWin, clearance + candidateRadius);
+        }
     }
-    return {std::min(gap - candidateRadius, 5000.0), nearest};
+    return {bestClearance, widestWin};
 }
 
 } // namespace
-
-int DivergenceSearch::firstNeighbour(int i, double pc)
-{
-    double first = std::floor(checkedResult(i * (pc / 100), "l'indice de début du voisinage")) - 1;
-    if (first < 1)
-        first = 1;
-    if (first > i - 1)
-        first = i - 1;
-    return static_cast<int>(first);
-}
 
 void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
                                    const RunParameters& parameters, double degToRad)
 {
     const double previousAngle = table.angle(i - 1);
     const double previousDistance = table.distance(i - 1);
-
-    double bestClearance = -5000;
-    const double zoneEnd =
-        checkedResult(previousAngle + parameters.MM, "la fin de la zone de recherche");
-    const double zoneStart =
-        checkedResult(previousAngle + parameters.M, "le début de la zone de recherche");
-    if (parameters.stepsPerDegree == 0)
-        throw RunFault(FaultKind::divisionByZero,
-                       "Division par zéro : le pas des angles candidats est l'inverse du nombre "
-                       "de pas par degré, qui vaut 0 (élément " + std::to_string(i) + ").");
-    const double candidateStep =
-        checkedResult(1 / parameters.stepsPerDegree, "le pas des angles candidats");
-    const bool upward = candidateStep > 0;
-
-    const double* x = table.xData();
-    const double* y = table.yData();
-    const double* r = table.radiusData();
     trace_ = Trace{};
-    int first = 0; // worked out at the first candidate, where the scan first needs it
+    double bestClearance = -5000;
+    const Zone zone = AngleSearch::zone(previousAngle, i, parameters);
+
+    Neighbours nb{table.xData(), table.yData(), table.radiusData(), 0, i - 1};
     int startBlock = kMaxElement; // the most recent elements first
+    double widestWin = -HUGE_VAL;
+    Group group;
+    bool won[kGroup];
 
-    for (double candidateAngle = zoneStart;
-         upward ? candidateAngle <= zoneEnd : candidateAngle >= zoneEnd;) {
-        const double candidateX = std::cos(candidateAngle * degToRad) * previousDistance;
-        const double candidateY = std::sin(candidateAngle * degToRad) * previousDistance;
-        if (candidateAngle < 0)
-            throw RunFault(FaultKind::invalidArgument,
-                           "Argument incorrect : racine carrée d'un angle candidat négatif ("
-                               + shortestText(candidateAngle) + " degrés, élément "
-                               + std::to_string(i) + ").");
-        const double candidateRadius = std::sqrt(candidateAngle) / 3.2;
-        if (first == 0)
-            first = firstNeighbour(i, parameters.pc);
-        ++trace_.candidates;
-        trace_.lastCandidate = candidateAngle;
-
-        const Scan scan = minClearance(x, y, r, first, i - 1, candidateX, candidateY,
-                                       candidateRadius, bestClearance, startBlock);
-        startBlock = scan.nearestBlock;
-        const double clearance = scan.clearance;
-        if (clearance > bestClearance) {
-            bestClearance = clearance;
-            bestAngle_ = candidateAngle;
-            divergence_ = checkedResult(candidateAngle - previousAngle, "la divergence");
+    // Candidates are gathered ahead of their scoring, but every fault is
+    // raised in the model's order: gathering stops short of a candidate
+    // whose radius or whose advance would fault, and the fault is raised
+    // when the scoring reaches it.
+    double candidateAngle = zone.start;
+    bool more = inZone(candidateAngle, zone);
+    while (more) {
+        group.count = 0;
+        bool advanceFaults = false;
+        double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+        while (more && group.count < kGroup) {
+            if (candidateAngle < 0 && group.count > 0)
+                break;
+            const double cx = std::cos(candidateAngle * degToRad) * previousDistance;
+            const double cy = std::sin(candidateAngle * degToRad) * previousDistance;
+            const double radius = candidateRadius(candidateAngle, i);
+            if (nb.first == 0)
+                nb.first = firstNeighbour(i, parameters.pc);
+            if (group.count == 0) {
+                xlo = xhi = cx;
+                ylo = yhi = cy;
+            } else {
+                xlo = std::min(xlo, cx);
+                xhi = std::max(xhi, cx);
+                ylo = std::min(ylo, cy);
+                yhi = std::max(yhi, cy);
+                if (std::max(xhi - xlo, yhi - ylo) > kGroupExtent)
+                    break;
+            }
+            group.angle[group.count] = candidateAngle;
+            group.x[group.count] = cx;
+            group.y[group.count] = cy;
+            group.radius[group.count] = radius;
+            ++group.count;
+            const double next = candidateAngle + zone.step;
+            if (!std::isfinite(next) || next == candidateAngle) {
+                advanceFaults = true;
+                break;
+            }
+            candidateAngle = next;
+            more = inZone(candidateAngle, zone);
         }
 
-        const double next = checkedResult(candidateAngle + candidateStep, "l'angle candidat");
-        if (next == candidateAngle)
-            throw RunFault(FaultKind::invalidArgument,
-                           "Argument incorrect : le pas des angles candidats (l'inverse du "
-                           "nombre de pas par degré) est trop petit pour faire avancer "
-                           "l'angle candidat (élément " + std::to_string(i) + ").");
-        candidateAngle = next;
+        const GroupResult result =
+            scoreGroup(nb, group, bestClearance, reach_, won, startBlock);
+        bestClearance = result.bestClearance;
+        for (int j = 0; j < group.count; ++j)
+            if (won[j])
+                win(group.angle[j], previousAngle);
+        trace_.candidates += group.count;
+        trace_.lastCandidate = group.angle[group.count - 1];
+        if (result.widestWin > reach_)
+            reach_ = result.widestWin * 1.25 + 2;
+        widestWin = std::max(widestWin, result.widestWin);
+        if (advanceFaults)
+            nextCandidate(group.angle[group.count - 1], zone, i);
     }
+    if (widestWin > -HUGE_VAL)
+        reach_ = std::clamp(widestWin * 1.25 + 2, 2.0, 1e6);
     trace_.bestClearance = bestClearance;
-    trace_.firstNeighbour = first;
+    trace_.firstNeighbour = nb.first;
 }

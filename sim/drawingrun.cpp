@@ -5,6 +5,7 @@
 #include "elementtable.h"
 #include "markingcycles.h"
 #include "numberlocale.h"
+#include "referencesearch.h"
 #include "runtexts.h"
 #include "runview.h"
 
@@ -25,8 +26,9 @@ void drawElement(DrawingSurface& surface, const ElementTable& table, int i)
 
 } // namespace
 
-DrawingRun::DrawingRun(RunView& view, ElementTable& table, const NumberLocale& locale)
-    : view_(view), table_(table), locale_(locale)
+DrawingRun::DrawingRun(RunView& view, ElementTable& table, const NumberLocale& locale,
+                       Search search)
+    : view_(view), table_(table), locale_(locale), searchKind_(search)
 {
 }
 
@@ -83,7 +85,10 @@ RunOutcome DrawingRun::execute()
         drawElement(surface, table_, i);
     }
 
-    DivergenceSearch search;
+    DivergenceSearch fastSearch;
+    ReferenceSearch referenceSearch;
+    AngleSearch& search = searchKind_ == Search::fast ? static_cast<AngleSearch&>(fastSearch)
+                                                      : referenceSearch;
     MarkingCycles marking(parameters_);
     double divergenceSum = 0;
     for (int i = 4; i <= parameters_.Imax; ++i) {

@@ -17,7 +17,13 @@ class RunView;
 // comes back as the outcome.
 class DrawingRun {
 public:
-    DrawingRun(RunView& view, ElementTable& table, const NumberLocale& locale);
+    // Which search chooses the grown elements' angles. Both give the same
+    // results to the last bit; the plain reference scan is there for the
+    // tests and the benchmarks.
+    enum class Search { fast, reference };
+
+    DrawingRun(RunView& view, ElementTable& table, const NumberLocale& locale,
+               Search search = Search::fast);
 
     RunOutcome run() noexcept;
 
@@ -31,5 +37,6 @@ private:
     RunView& view_;
     ElementTable& table_;
     const NumberLocale& locale_;
+    Search searchKind_;
     RunParameters parameters_;
 };

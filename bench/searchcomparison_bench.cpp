@@ -1,0 +1,162 @@
+// The fast search against the plain reference scan, over whole drawing runs
+// of the default parameters and of a heavy setting (100 candidates per
+// degree up to element 2000). After the usual output a table sets the two
+// side by side: median time, clearances of the model per second, and how
+// many times faster the fast search is.
+
+#include "drawingrun.h"
+#include "elementtable.h"
+#include "modelclearances.h"
+#include "nullview.h"
+#include "plainnumberlocale.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Workload {
+    const char* name;
+    const char* stepsPerDegree;
+    const char* imax;
+};
+
+constexpr Workload kWorkloads[] = {{"default", "1", "1200"}, {"heavy", "100", "2000"}};
+
+void searchRun(benchmark::State& state, const Workload& workload, DrawingRun::Search search)
+{
+    NullView view;
+    view.set(Parameter::stepsPerDegree, workload.stepsPerDegree);
+    view.set(Parameter::Imax, workload.imax);
+    ElementTable table;
+    const PlainNumberLocale locale;
+    RunParameters parameters;
+    for (auto _ : state) {
+        DrawingRun run(view, table, locale, search);
+        const RunOutcome outcome = run.run();
+        if (outcome.status != RunOutcome::Status::completed) {
+            state.SkipWithError(outcome.message.c_str());
+            return;
+        }
+        parameters = run.parameters();
+        benchmark::DoNotOptimize(table.angle(4));
+    }
+    const double clearances = modelClearances(table, parameters);
+    state.counters["clearances"] = clearances;
+    state.counters["clearances_per_s"] =
+        benchmark::Counter(clearances, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The console output, then the side-by-side table from the median of each
+// benchmark's repetitions.
+class ComparisonReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration) {
+                Sample sample;
+                sample.milliseconds = run.GetAdjustedRealTime() * timeUnitInMs(run.time_unit);
+                sample.clearances = run.counters.at("clearances").value;
+                samples_[name].push_back(sample);
+            } else if (run.aggregate_name == "median") {
+                medians_[name] = run.GetAdjustedRealTime() * timeUnitInMs(run.time_unit);
+                clearances_[name] = run.counters.at("clearances").value;
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-8s %14s %14s %18s %18s %8s\n", "run", "reference ms", "fast ms",
+                    "reference clr/s", "fast clr/s", "ratio");
+        for (const Workload& workload : kWorkloads) {
+            const std::string reference = std::string(workload.name) + "/reference";
+            const std::string fast = std::string(workload.name) + "/fast";
+            double referenceMs = 0, fastMs = 0, clearances = 0;
+            if (!median(reference, referenceMs, clearances) || !median(fast, fastMs, clearances))
+                continue;
+            std::printf("%-8s %14.3f %14.3f %18.4g %18.4g %8.2f\n", workload.name, referenceMs,
+                        fastMs, clearances / (referenceMs / 1000), clearances / (fastMs / 1000),
+                        referenceMs / fastMs);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Sample {
+        double milliseconds;
+        double clearances;
+    };
+
+    static double timeUnitInMs(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond: return 1e-6;
+        case benchmark::kMicrosecond: return 1e-3;
+        case benchmark::kMillisecond: return 1;
+        case benchmark::kSecond: return 1e3;
+        }
+        return 1;
+    }
+
+    // The median aggregate when repetitions were asked for, else the median
+    // of the runs seen.
+    bool median(const std::string& name, double& milliseconds, double& clearances) const
+    {
+        if (const auto it = medians_.find(name); it != medians_.end()) {
+            milliseconds = it->second;
+            clearances = clearances_.at(name);
+            return true;
+        }
+        const auto it = samples_.find(name);
+        if (it == samples_.end() || it->second.empty())
+            return false;
+        std::vector<double> times;
+        for (const Sample& sample : it->second)
+            times.push_back(sample.milliseconds);
+        std::sort(times.begin(), times.end());
+        const std::size_t n = times.size();
+        milliseconds = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+        clearances = it->second.front().clearances;
+        return true;
+    }
+
+    std::map<std::string, std::vector<Sample>> samples_;
+    std::map<std::string, double> medians_;
+    std::map<std::string, double> clearances_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Workload& workload : kWorkloads) {
+        for (const auto& [label, search] :
+             {std::pair{"reference", DrawingRun::Search::reference},
+              std::pair{"fast", DrawingRun::Search::fast}}) {
+            benchmark::RegisterBenchmark((std::string(workload.name) + "/" + label).c_str(),
+                                         [&workload, search = search](benchmark::State& state) {
+                                             searchRun(state, workload, search);
+                                         })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ComparisonReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
