@@ -93,7 +93,8 @@ bool boundWork(FieldTexts& texts, const NumberLocale& locale, double budget)
         const double lowered = static_cast<double>((maxCandidates - 6) / (2 * width));
         texts[slot(Parameter::stepsPerDegree)] =
             locale.toText(p.stepsPerDegree < 0 ? -lowered : lowered);
-        const std::optional<double> reread = locale.toNumber(texts[slot(Parameter::stepsPerDegree)]);
+        const std::optional<double> reread =
+            locale.toNumber(texts[slot(Parameter::stepsPerDegree)]);
         if (!reread)
             return true; // the conversion check reports the locale's fault
         p.stepsPerDegree = *reread;
@@ -170,7 +171,8 @@ HarnessReport runFieldTexts(const FieldTexts& texts, const NumberLocale& locale)
             fail("completed with the average line \"" + view.lastAverage() + "\"");
     } else if (outcome.status == RunOutcome::Status::faulted) {
         if (outcome.faultKind == FaultKind::notANumber && view.circles() != 0)
-            fail("a text that is not a number, after " + std::to_string(view.circles()) + " circles");
+            fail("a text that is not a number, after " + std::to_string(view.circles())
+                 + " circles");
         if (outcome.faultKind == FaultKind::indexOutOfRange
             && (view.circles() != kMaxElement || view.progressLines() != kMaxElement - 2))
             fail("an index out of range after " + std::to_string(view.circles()) + " circles");

@@ -48,7 +48,9 @@ public:
         // Mostly usual starts; some that make the first zone negative, and
         // some so large that the candidate circles swamp every clearance
         // and no candidate wins.
-        p.f3 = chance(0.05) ? uniform(-400, 0) : chance(0.03) ? uniform(3e8, 1e9) : uniform(0, 5000);
+        p.f3 = chance(0.05)   ? uniform(-400, 0)
+               : chance(0.03) ? uniform(3e8, 1e9)
+                              : uniform(0, 5000);
         p.M = std::round(uniform(-20, 200) * 4) / 4;
         p.MM = chance(0.1) ? p.M : p.M + std::round(uniform(-30, 30));
         const double steps[] = {1, 2, 3, 0.5, 0.25, 1.5, 0.7, -1, -2, -0.5};
@@ -90,7 +92,8 @@ FillMode expectedFill(const RunParameters& p, int g)
 {
     FillMode fill = FillMode::transparent();
     const auto due = [g](double period) {
-        return period >= 1 && period == std::floor(period) && g % static_cast<long long>(period) == 0;
+        return period >= 1 && period == std::floor(period)
+               && g % static_cast<long long>(period) == 0;
     };
     if (due(p.A))
         fill = kRed;
@@ -208,7 +211,8 @@ std::string checkCase(const RunParameters& p, ElementTable& table, Coverage& cov
             // The zone's ends are rounded sums, and so is the divergence.
             const double slack = 4 * std::numeric_limits<double>::epsilon()
                                  * (std::abs(previous) + std::abs(p.M) + std::abs(p.MM));
-            if (*divergence < std::min(p.M, p.MM) - slack || *divergence > std::max(p.M, p.MM) + slack)
+            if (*divergence < std::min(p.M, p.MM) - slack
+                || *divergence > std::max(p.M, p.MM) + slack)
                 return "element " + std::to_string(i) + ": divergence outside the zone";
             lastAngle = angle;
             lastDivergence = divergence;

@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WorkBound,
     testing::Values(
         BoundCase{"defaults", "360", false, false},
-        BoundCase{"all_2000_with_one_candidate", "360\n840\n1440\n140\n140\n21\n34\n55\n2000", false,
-                  false},
+        BoundCase{"all_2000_with_one_candidate",
+                  "360\n840\n1440\n140\n140\n21\n34\n55\n2000", false, false},
         BoundCase{"imax_far_beyond_the_table", "360\n840\n1440\n140\n140\n21\n34\n55\n1e300",
                   false, false},
         BoundCase{"wide_zone_and_all_neighbours",

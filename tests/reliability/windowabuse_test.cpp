@@ -20,6 +20,11 @@
 
 namespace {
 
+QString count(int n)
+{
+    return "reached " + QString::number(n);
+}
+
 QString defaultQText(Parameter parameter)
 {
     const std::string_view text = defaultText(parameter);
@@ -80,10 +85,10 @@ private slots:
             QCOMPARE(form.field(parameter)->text(), abuser.expectedText(parameter));
         // The abuse reached what it is meant for: actions inside runs,
         // nested runs, faults.
-        QVERIFY2(abuser.actionsDuringRuns() > 800, qPrintable(QString::number(abuser.actionsDuringRuns())));
-        QVERIFY2(abuser.buttonClicks() > 100, qPrintable(QString::number(abuser.buttonClicks())));
-        QVERIFY2(abuser.faultMessages() > 20, qPrintable(QString::number(abuser.faultMessages())));
-        QVERIFY2(abuser.deepestRun() >= 10, qPrintable(QString::number(abuser.deepestRun())));
+        QVERIFY2(abuser.actionsDuringRuns() > 800, qPrintable(count(abuser.actionsDuringRuns())));
+        QVERIFY2(abuser.buttonClicks() > 100, qPrintable(count(abuser.buttonClicks())));
+        QVERIFY2(abuser.faultMessages() > 20, qPrintable(count(abuser.faultMessages())));
+        QVERIFY2(abuser.deepestRun() >= 10, qPrintable(count(abuser.deepestRun())));
         expectDrawsLikeAFreshWindow(form);
     }
 
@@ -109,7 +114,8 @@ private slots:
         connect(&typist, &QTimer::timeout, [&] {
             if (form.runDepth() == 0)
                 return;
-            const Parameter parameter = kReadOrder[static_cast<std::size_t>(typed) % kParameterCount];
+            const Parameter parameter =
+                kReadOrder[static_cast<std::size_t>(typed) % kParameterCount];
             QLineEdit* field = form.field(parameter);
             field->setFocus();
             field->end(false);

@@ -225,7 +225,9 @@ QString WindowAbuser::randomText(Parameter parameter)
 // Numbers that make short runs, with now and then one that faults.
 QString WindowAbuser::validText(Parameter parameter)
 {
-    const auto between = [this](int low, int high) { return QString::number(low + below(high - low + 1)); };
+    const auto between = [this](int low, int high) {
+        return QString::number(low + below(high - low + 1));
+    };
     switch (parameter) {
     case Parameter::f1:
     case Parameter::f2:
