@@ -29,14 +29,12 @@ AngleSearch::Zone AngleSearch::zone(double previousAngle, int i, const RunParame
     return zone;
 }
 
-double AngleSearch::candidateRadius(double candidateAngle, int i)
+void AngleSearch::raiseNegativeAngle(double candidateAngle, int i)
 {
-    if (candidateAngle < 0)
-        throw RunFault(FaultKind::invalidArgument,
-                       "Argument incorrect : racine carrée d'un angle candidat négatif ("
-                           + shortestText(candidateAngle) + " degrés, élément "
-                           + std::to_string(i) + ").");
-    return std::sqrt(candidateAngle) / 3.2;
+    throw RunFault(FaultKind::invalidArgument,
+                   "Argument incorrect : racine carrée d'un angle candidat négatif ("
+                       + shortestText(candidateAngle) + " degrés, élément " + std::to_string(i)
+                       + ").");
 }
 
 double AngleSearch::nextCandidate(double candidateAngle, const Zone& zone, int i)

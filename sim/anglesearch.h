@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 class ElementTable;
@@ -60,7 +61,12 @@ protected:
     }
 
     // sqrt(candidateAngle) / 3.2; a negative angle faults.
-    static double candidateRadius(double candidateAngle, int i);
+    static double candidateRadius(double candidateAngle, int i)
+    {
+        if (candidateAngle < 0) [[unlikely]]
+            raiseNegativeAngle(candidateAngle, i);
+        return std::sqrt(candidateAngle) / 3.2;
+    }
 
     // The next candidate by repeated addition; a step too small to move the
     // angle would never leave the zone, and faults.
@@ -73,6 +79,8 @@ protected:
     Trace trace_;
 
 private:
+    [[noreturn]] static void raiseNegativeAngle(double candidateAngle, int i);
+
     std::optional<double> bestAngle_;
     std::optional<double> divergence_;
 };

@@ -15,34 +15,49 @@
 // bit what a neighbour-by-neighbour scan gives, in any order. No gap is ever
 // a NaN and none is a negative zero, so a vectorised minimum is exact too.
 //
-// A candidate needs its exact smallest clearance only when it wins; any one
-// gap already shows that a loser is at or below the element's best.
+// A candidate needs its exact score only when it wins: one gap, even one
+// taken at a centre known only to within a tiny distance, can show that a
+// loser is at or below the element's best.
 //
-// Candidates are taken in groups of nearby ones. For a group, the
-// neighbours whose circle comes within `reach` of the group's bounding box
-// form its near list; every other neighbour is, at every candidate of the
-// group, more than `reach` from its circle. When the smallest gap over the
-// near list is at most `reach`, no other neighbour can be below it, and
-// that gap is the candidate's exact smallest gap. The box test compares
-// squares with a relative margin of 1e-9, some ten million times what the
-// rounding of the few operations involved can reach, so that a neighbour
-// left out really is beyond `reach` in the computed gaps as well. When the
-// near list cannot decide, the candidate is scanned against all neighbours.
+// Candidates are taken in groups. A group's centres are first estimated by
+// turning the first candidate's centre, whose sine and cosine are taken as
+// the model takes them, by the difference of the angles; the estimates lie
+// within 1e-9 * (1 + distance) of the true centres, millions of times more
+// than the rounding of sines, cosines and the turn can reach. The sine and
+// cosine of a candidate are taken only once the estimate cannot show that it
+// loses.
+//
+// The neighbours whose circle comes within `reach` of the bounding box of
+// nearby candidates form their near list; every other neighbour is, at each
+// of those candidates, more than `reach` from its circle. When the smallest
+// gap over the near list is at most `reach`, no other neighbour can be
+// below it, and it is the candidate's exact smallest gap. Each bound holds
+// with a relative margin of 1e-9 (kMargin) on top of what it needs, so that
+// rounding can never turn it; when the near list cannot decide, the
+// candidate is scanned against all neighbours.
 
 namespace {
 
+constexpr double kMargin = 1e-9;
 // Neighbours scanned in one step of the full scan.
 constexpr int kBlock = 16;
-// Candidates gathered into one group, at most, and the largest side of a
-// group's bounding box, in pixels.
+// Candidates in one group, at most, and the widest turn from the group's
+// first candidate, in radians, over which the estimates are taken.
 constexpr int kGroup = 64;
-constexpr double kGroupExtent = 128;
+constexpr double kGroupTurn = 0.5;
+// The largest side of the bounding box of the candidates that share a near
+// list, in pixels.
+constexpr double kNearExtent = 128;
 // Neighbours a near list holds; a longer one is left incomplete.
 constexpr int kNearCapacity = 256;
-// The near list's gaps are taken this many at a time; it is padded with
-// copies of its first entry, which leave the minimum as it is.
-constexpr int kLane = 8;
-constexpr double kMargin = 1e-9;
+// Vectors are filled to a whole number of this many lanes, with copies
+// that leave every minimum as it is, so that no loop needs a scalar tail.
+constexpr int kLanes = 4;
+
+constexpr int roundUp(int n)
+{
+    return (n + kLanes - 1) / kLanes * kLanes;
+}
 
 struct Neighbours {
     const double* x;
@@ -54,18 +69,25 @@ struct Neighbours {
 
 struct Group {
     int count = 0;
-    double angle[kGroup];
-    double x[kGroup];
-    double y[kGroup];
+    double distance = 0;  // of every candidate centre from the pattern centre
+    double angle[kGroup]; // degrees
+    double turn[kGroup];  // angle * degToRad, the argument of sine and cosine
     double radius[kGroup];
+    double x[kGroup + kLanes]; // centres: estimated, then exact where needed
+    double y[kGroup + kLanes];
 };
 
 struct NearList {
     int count = 0;
     bool complete = true;
-    alignas(64) double x[kNearCapacity + kLane];
-    alignas(64) double y[kNearCapacity + kLane];
-    alignas(64) double r[kNearCapacity + kLane];
+    double largestRadius = 0; // at least that of every neighbour in the list
+    double x[kNearCapacity + kLanes];
+    double y[kNearCapacity + kLanes];
+    double r[kNearCapacity + kLanes];
+};
+
+struct Box {
+    double xlo, xhi, ylo, yhi;
 };
 
 // The smallest gap |c - p(j)| - r(j) over the n neighbours from k.
@@ -118,6 +140,39 @@ struct NearList {
     return std::min(gap - candidateRadius, 5000.0);
 }
 
+// The centres of candidates 1 onwards, turned from candidate 0's exact
+// centre by the difference of the turns. Sine and cosine of that difference
+// (at most kGroupTurn) by their series up to the 13th and 14th powers, whose
+// remainders are below 1e-16.
+[[gnu::always_inline]] inline void estimateCentres(Group& group)
+{
+    constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880,
+                     s11 = -1.0 / 39916800, s13 = 1.0 / 6227020800;
+    constexpr double c2 = -1.0 / 2, c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320,
+                     c10 = -1.0 / 3628800, c12 = 1.0 / 479001600, c14 = -1.0 / 87178291200;
+    const double x0 = group.x[0];
+    const double y0 = group.y[0];
+    const double turn0 = group.turn[0];
+#pragma omp simd
+    for (int j = 1; j < group.count; ++j) {
+        const double d = group.turn[j] - turn0;
+        const double d2 = d * d;
+        const double sine =
+            d * (1 + d2 * (s3 + d2 * (s5 + d2 * (s7 + d2 * (s9 + d2 * (s11 + d2 * s13))))));
+        const double cosine =
+            1 + d2 * (c2 + d2 * (c4 + d2 * (c6 + d2 * (c8 + d2 * (c10 + d2 * (c12 + d2 * c14))))));
+        group.x[j] = x0 * cosine - y0 * sine;
+        group.y[j] = x0 * sine + y0 * cosine;
+    }
+}
+
+// The model's own centre of candidate j.
+[[gnu::always_inline]] inline void exactCentre(Group& group, int j)
+{
+    group.x[j] = std::cos(group.turn[j]) * group.distance;
+    group.y[j] = std::sin(group.turn[j]) * group.distance;
+}
+
 // max(d, 0), exactly, without a branch or a selection, which the
 // vectoriser would refuse here: for d > 0, d + d is exact and halving it
 // gives d back; otherwise d + |d| is 0.
@@ -126,65 +181,99 @@ struct NearList {
     return (d + std::fabs(d)) * 0.5;
 }
 
-// Gathers the neighbours whose circle may come within `reach` of the
-// group's bounding box.
-[[gnu::always_inline]] inline void gatherNear(const Neighbours& nb, const Group& group,
-                                              double reach, NearList& near)
+// Positive or zero when neighbour k's circle may come within `reach` of the
+// box, negative when it is certainly farther.
+[[gnu::always_inline]] inline double nearSlack(const Neighbours& nb, int k, const Box& box,
+                                               double reach)
 {
-    double xlo = group.x[0], xhi = group.x[0], ylo = group.y[0], yhi = group.y[0];
-    for (int j = 1; j < group.count; ++j) {
-        xlo = std::min(xlo, group.x[j]);
-        xhi = std::max(xhi, group.x[j]);
-        ylo = std::min(ylo, group.y[j]);
-        yhi = std::max(yhi, group.y[j]);
-    }
-    // The test runs in vectors a block at a time; the block is then copied
-    // over without branches, each entry kept only if it passed.
+    const double px = nb.x[k];
+    const double py = nb.y[k];
+    // How far the neighbour lies outside the box along each axis: it is past
+    // one end at most, so one of the two terms is 0.
+    const double ex = pastEnd(box.xlo - px) + pastEnd(px - box.xhi);
+    const double ey = pastEnd(box.ylo - py) + pastEnd(py - box.yhi);
+    const double limit = (reach + nb.r[k]) * (1 + kMargin) + kMargin;
+    // The sign of a difference is that of the comparison it stands for.
+    return limit * limit - (ex * ex + ey * ey);
+}
+
+// Gathers the neighbours whose circle may come within `reach` of the box.
+[[gnu::always_inline]] inline void gatherNear(const Neighbours& nb, const Box& box, double reach,
+                                              NearList& near)
+{
+    // The test runs in vectors a whole block at a time, the last block
+    // overlapping the one before so that it is whole too (a neighbour kept
+    // twice changes no minimum). The block's indices are then written out
+    // without branches, each kept only if it passed.
+    short kept[kNearCapacity + kBlock];
     int n = 0;
-    for (int k0 = nb.first; k0 <= nb.last; k0 += kBlock) {
-        const int length = std::min(kBlock, nb.last - k0 + 1);
+    const int count = nb.last - nb.first + 1;
+    for (int b = 0; b < count; b += kBlock) {
+        const int k0 = count < kBlock ? nb.first : nb.first + std::min(b, count - kBlock);
+        const int length = std::min(kBlock, count);
         if (n + length > kNearCapacity) {
             near.complete = false;
             break;
         }
-        // Positive or zero where the neighbour is kept; the sign of a
-        // difference is that of the comparison it stands for.
         double slack[kBlock];
+        if (length == kBlock) {
 #pragma omp simd
-        for (int j = 0; j < length; ++j) {
-            const double px = nb.x[k0 + j];
-            const double py = nb.y[k0 + j];
-            // How far the neighbour lies outside the box along each axis:
-            // it is past one end at most, so one of the two terms is 0.
-            const double ex = pastEnd(xlo - px) + pastEnd(px - xhi);
-            const double ey = pastEnd(ylo - py) + pastEnd(py - yhi);
-            const double limit = (reach + nb.r[k0 + j]) * (1 + kMargin) + kMargin;
-            slack[j] = limit * limit - (ex * ex + ey * ey);
-        }
-        for (int j = 0; j < length; ++j) {
-            near.x[n] = nb.x[k0 + j];
-            near.y[n] = nb.y[k0 + j];
-            near.r[n] = nb.r[k0 + j];
-            n += slack[j] >= 0;
+            for (int j = 0; j < kBlock; ++j)
+                slack[j] = nearSlack(nb, k0 + j, box, reach);
+            for (int j = 0; j < kBlock; ++j) {
+                kept[n] = static_cast<short>(k0 + j);
+                n += slack[j] >= 0;
+            }
+        } else {
+            for (int j = 0; j < length; ++j) {
+                kept[n] = static_cast<short>(k0 + j);
+                n += nearSlack(nb, k0 + j, box, reach) >= 0;
+            }
         }
     }
+    double largestRadius = 0;
+    for (int j = 0; j < roundUp(n); ++j) {
+        const int k = kept[j < n ? j : 0];
+        near.x[j] = nb.x[k];
+        near.y[j] = nb.y[k];
+        near.r[j] = nb.r[k];
+        largestRadius = std::max(largestRadius, nb.r[k]);
+    }
     near.count = n;
-    for (int j = n; n > 0 && j % kLane != 0; ++j) {
-        near.x[j] = near.x[0];
-        near.y[j] = near.y[0];
-        near.r[j] = near.r[0];
+    near.largestRadius = largestRadius;
+}
+
+// The smallest gap over the near list, for candidates from .. to - 1 of the
+// group: the candidates go in vectors, the neighbours one after the other.
+[[gnu::always_inline]] inline void nearGaps(const NearList& near, const Group& group, int from,
+                                            int to, double* gaps)
+{
+    to = from + roundUp(to - from);
+    for (int j = from; j < to; ++j)
+        gaps[j] = HUGE_VAL;
+    for (int k = 0; k < near.count; ++k) {
+        const double px = near.x[k];
+        const double py = near.y[k];
+        const double pr = near.r[k];
+#pragma omp simd
+        for (int j = from; j < to; ++j) {
+            const double dx = group.x[j] - px;
+            const double dy = group.y[j] - py;
+            const double g = std::sqrt(dx * dx + dy * dy) - pr;
+            gaps[j] = g < gaps[j] ? g : gaps[j];
+        }
     }
 }
 
+// The smallest gap over the near list for one centre.
 [[gnu::always_inline]] inline double nearGap(const NearList& near, double cx, double cy)
 {
-    const int padded = (near.count + kLane - 1) / kLane * kLane;
     double gap = HUGE_VAL;
 #pragma omp simd reduction(min : gap)
-    for (int j = 0; j < padded; ++j) {
-        const double dx = cx - near.x[j];
-        const double dy = cy - near.y[j];
-        const double g = std::sqrt(dx * dx + dy * dy) - near.r[j];
+    for (int k = 0; k < roundUp(near.count); ++k) {
+        const double dx = cx - near.x[k];
+        const double dy = cy - near.y[k];
+        const double g = std::sqrt(dx * dx + dy * dy) - near.r[k];
         gap = g < gap ? g : gap;
     }
     return gap;
@@ -203,32 +292,72 @@ struct GroupResult {
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-GroupResult scoreGroup(const Neighbours& nb, const Group& group, double bestClearance,
-                       double reach, bool* won, int& startBlock)
+GroupResult scoreGroup(const Neighbours& nb, Group& group, double bestClearance, double reach,
+                       bool* won, int& startBlock)
 {
-    NearList near;
-    gatherNear(nb, group, reach, near);
+    exactCentre(group, 0);
+    estimateCentres(group);
+    for (int j = group.count; j < roundUp(group.count); ++j) {
+        group.x[j] = group.x[group.count - 1];
+        group.y[j] = group.y[group.count - 1];
+    }
+    const double estimateError = kMargin * (1 + group.distance);
+
+    double gaps[kGroup + kLanes];
     double widestWin = -HUGE_VAL;
-    for (int j = 0; j < group.count; ++j) {
-        const double cx = group.x[j];
-        const double cy = group.y[j];
-        const double candidateRadius = group.radius[j];
-        const double gap = near.count > 0 ? nearGap(near, cx, cy) : HUGE_VAL;
-        // At least the candidate's score; equal to it when the list decides.
-        double clearance = gap - candidateRadius;
-        if (near.complete && gap <= reach) {
-            clearance = std::min(clearance, 5000.0);
-        } else {
-            if (clearance <= bestClearance) {
-                won[j] = false;
-                continue;
-            }
-            clearance = fullScan(nb, cx, cy, candidateRadius, bestClearance, startBlock);
+    for (int from = 0, to = 0; from < group.count; from = to) {
+        // The run of candidates from `from` whose bounding box stays within
+        // kNearExtent shares one near list. The box takes in the estimates'
+        // error, so that it holds the true centres as well.
+        Box box{group.x[from], group.x[from], group.y[from], group.y[from]};
+        for (to = from + 1; to < group.count; ++to) {
+            const Box wider{std::min(box.xlo, group.x[to]), std::max(box.xhi, group.x[to]),
+                            std::min(box.ylo, group.y[to]), std::max(box.yhi, group.y[to])};
+            if (std::max(wider.xhi - wider.xlo, wider.yhi - wider.ylo) > kNearExtent)
+                break;
+            box = wider;
         }
-        won[j] = clearance > bestClearance;
-        if (won[j]) {
-            bestClearance = clearance;
-            widestWin = std::max(widestWin, clearance + candidateRadius);
+        box = {box.xlo - estimateError, box.xhi + estimateError, box.ylo - estimateError,
+               box.yhi + estimateError};
+        NearList near;
+        gatherNear(nb, box, reach, near);
+        nearGaps(near, group, from, to, gaps);
+
+        for (int j = from; j < to; ++j) {
+            const double candidateRadius = group.radius[j];
+            double gap = gaps[j];
+            if (j > 0) {
+                // The gap at the estimate, less what the estimate's error and
+                // the rounding can take off, already at or below the best:
+                // the candidate loses wherever exactly its centre is.
+                const double slack =
+                    estimateError
+                    + kMargin * (std::fabs(gap) + candidateRadius + std::fabs(bestClearance)
+                                 + near.largestRadius);
+                if (gap - candidateRadius <= bestClearance - slack) {
+                    won[j] = false;
+                    continue;
+                }
+                exactCentre(group, j);
+                gap = nearGap(near, group.x[j], group.y[j]);
+            }
+            // At least the candidate's score; equal to it when the list decides.
+            double clearance = gap - candidateRadius;
+            if (near.complete && gap <= reach) {
+                clearance = std::min(clearance, 5000.0);
+            } else {
+                if (clearance <= bestClearance) {
+                    won[j] = false;
+                    continue;
+                }
+                clearance = fullScan(nb, group.x[j], group.y[j], candidateRadius,
+                                     bestClearance, startBlock);
+            }
+            won[j] = clearance > bestClearance;
+            if (won[j]) {
+                bestClearance = clearance;
+                widestWin = std::max(widestWin, clearance + candidateRadius);
+            }
         }
     }
     return {bestClearance, widestWin};
@@ -240,7 +369,6 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
                                    const RunParameters& parameters, double degToRad)
 {
     const double previousAngle = table.angle(i - 1);
-    const double previousDistance = table.distance(i - 1);
     trace_ = Trace{};
     double bestClearance = -5000;
     const Zone zone = AngleSearch::zone(previousAngle, i, parameters);
@@ -249,6 +377,7 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
     int startBlock = kMaxElement; // the most recent elements first
     double widestWin = -HUGE_VAL;
     Group group;
+    group.distance = table.distance(i - 1);
     bool won[kGroup];
 
     // Candidates are gathered ahead of their scoring, but every fault is
@@ -260,29 +389,17 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
     while (more) {
         group.count = 0;
         bool advanceFaults = false;
-        double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
         while (more && group.count < kGroup) {
             if (candidateAngle < 0 && group.count > 0)
                 break;
-            const double cx = std::cos(candidateAngle * degToRad) * previousDistance;
-            const double cy = std::sin(candidateAngle * degToRad) * previousDistance;
+            const double turn = candidateAngle * degToRad;
+            if (group.count > 0 && std::fabs(turn - group.turn[0]) > kGroupTurn)
+                break;
             const double radius = candidateRadius(candidateAngle, i);
             if (nb.first == 0)
                 nb.first = firstNeighbour(i, parameters.pc);
-            if (group.count == 0) {
-                xlo = xhi = cx;
-                ylo = yhi = cy;
-            } else {
-                xlo = std::min(xlo, cx);
-                xhi = std::max(xhi, cx);
-                ylo = std::min(ylo, cy);
-                yhi = std::max(yhi, cy);
-                if (std::max(xhi - xlo, yhi - ylo) > kGroupExtent)
-                    break;
-            }
             group.angle[group.count] = candidateAngle;
-            group.x[group.count] = cx;
-            group.y[group.count] = cy;
+            group.turn[group.count] = turn;
             group.radius[group.count] = radius;
             ++group.count;
             const double next = candidateAngle + zone.step;
