@@ -96,7 +96,7 @@ bool boundWork(FieldTexts& texts, const NumberLocale& locale, double budget)
         const std::optional<double> reread =
             locale.toNumber(texts[slot(Parameter::stepsPerDegree)]);
         if (!reread)
-            return true; // the conversion check reports the locale's fault
+            return true; // the run stops at that field: nothing left to bound
         p.stepsPerDegree = *reread;
         changed = true;
     }
