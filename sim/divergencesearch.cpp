@@ -279,21 +279,41 @@ struct Box {
     return gap;
 }
 
-struct GroupResult {
-    double bestClearance;
-    double widestWin; // the largest gap of a winner, or -HUGE_VAL
+// The element's best score so far: the score of the candidate holding the
+// win lies in [low, high], a single value once it has been worked out
+// exactly. Most wins and losses are plain from the bounds alone; only when
+// a candidate's bounds overlap the best's are the two scores worked out.
+// A holder known only by its bounds is one of the current near list's
+// candidates, and the list decides its score.
+struct Best {
+    double low = -5000;
+    double high = -5000;
+    bool exact = true; // the starting best is exactly -5000
+    int holder = 0;    // the group's candidate holding the win, when not exact
 };
 
-// Scores the group's candidates in order against the element's best
-// clearance so far, marking each that wins with a strictly greater score.
+[[gnu::always_inline]] inline void makeExact(Best& best, Group& group, const NearList& near)
+{
+    if (best.exact)
+        return;
+    const int j = best.holder;
+    exactCentre(group, j);
+    best.low = best.high =
+        std::min(nearGap(near, group.x[j], group.y[j]) - group.radius[j], 5000.0);
+    best.exact = true;
+}
+
+// Scores the group's candidates in order against the element's best so
+// far, marking each that wins with a strictly greater score. Returns the
+// largest gap of a winner, or -HUGE_VAL.
 //
 // Built twice, for plain x86-64 and for AVX2, and picked when the program
 // loads; the two give the same results, only wider vectors.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-GroupResult scoreGroup(const Neighbours& nb, Group& group, double bestClearance, double reach,
-                       bool* won, int& startBlock)
+double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, bool* won,
+                  int& startBlock)
 {
     exactCentre(group, 0);
     estimateCentres(group);
@@ -324,43 +344,56 @@ GroupResult scoreGroup(const Neighbours& nb, Group& group, double bestClearance,
         nearGaps(near, group, from, to, gaps);
 
         for (int j = from; j < to; ++j) {
+            won[j] = false;
             const double candidateRadius = group.radius[j];
-            double gap = gaps[j];
-            if (j > 0) {
-                // The gap at the estimate, less what the estimate's error and
-                // the rounding can take off, already at or below the best:
-                // the candidate loses wherever exactly its centre is.
-                const double slack =
-                    estimateError
-                    + kMargin * (std::fabs(gap) + candidateRadius + std::fabs(bestClearance)
-                                 + near.largestRadius);
-                if (gap - candidateRadius <= bestClearance - slack) {
-                    won[j] = false;
+            const double gap = gaps[j];
+            // The candidate's score lies in [low, high]: the gap at the
+            // estimate, give or take what the estimate's error and the
+            // rounding can move it by (nothing for candidate 0, whose centre
+            // is exact), is at least the smallest gap, and equal to it, within
+            // the same slack, when the near list decides.
+            const double slack =
+                j == 0 ? 0
+                       : estimateError
+                             + kMargin * (1 + std::fabs(gap) + candidateRadius
+                                          + near.largestRadius);
+            const double clearance = gap - candidateRadius;
+            double high = std::min(clearance + slack, 5000.0);
+            if (high <= best.low)
+                continue;
+            double low = std::min(clearance - slack, 5000.0);
+            bool exact = j == 0;
+            if (!near.complete || gap + slack > reach) {
+                // The near list cannot decide: the exact centre against every
+                // neighbour, the scan dropping the candidate once it is at or
+                // below the best's lower bound.
+                if (j > 0)
+                    exactCentre(group, j);
+                low = high = fullScan(nb, group.x[j], group.y[j], candidateRadius, best.low,
+                                      startBlock);
+                exact = true;
+                if (high <= best.low)
                     continue;
-                }
-                exactCentre(group, j);
-                gap = nearGap(near, group.x[j], group.y[j]);
             }
-            // At least the candidate's score; equal to it when the list decides.
-            double clearance = gap - candidateRadius;
-            if (near.complete && gap <= reach) {
-                clearance = std::min(clearance, 5000.0);
-            } else {
-                if (clearance <= bestClearance) {
-                    won[j] = false;
+            if (low <= best.high) {
+                // Too close to the best to tell from the bounds: both exactly.
+                if (!exact) {
+                    exactCentre(group, j);
+                    low = high = std::min(nearGap(near, group.x[j], group.y[j]) - candidateRadius,
+                                          5000.0);
+                    exact = true;
+                }
+                makeExact(best, group, near);
+                if (low <= best.low)
                     continue;
-                }
-                clearance = fullScan(nb, group.x[j], group.y[j], candidateRadius,
-                                     bestClearance, startBlock);
             }
-            won[j] = clearance > bestClearance;
-            if (won[j]) {
-                bestClearance = clearance;
-                widestWin = std::max(widestWin, clearance + candidateRadius);
-            }
+            won[j] = true;
+            best = {low, high, exact, j};
+            widestWin = std::max(widestWin, low + candidateRadius);
         }
+        makeExact(best, group, near);
     }
-    return {bestClearance, widestWin};
+    return widestWin;
 }
 
 } // namespace
@@ -370,7 +403,7 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
 {
     const double previousAngle = table.angle(i - 1);
     trace_ = Trace{};
-    double bestClearance = -5000;
+    Best best;
     const Zone zone = AngleSearch::zone(previousAngle, i, parameters);
 
     Neighbours nb{table.xData(), table.yData(), table.radiusData(), 0, i - 1};
@@ -411,22 +444,20 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
             more = inZone(candidateAngle, zone);
         }
 
-        const GroupResult result =
-            scoreGroup(nb, group, bestClearance, reach_, won, startBlock);
-        bestClearance = result.bestClearance;
+        const double groupWidest = scoreGroup(nb, group, best, reach_, won, startBlock);
         for (int j = 0; j < group.count; ++j)
             if (won[j])
                 win(group.angle[j], previousAngle);
         trace_.candidates += group.count;
         trace_.lastCandidate = group.angle[group.count - 1];
-        if (result.widestWin > reach_)
-            reach_ = result.widestWin * 1.25 + 2;
-        widestWin = std::max(widestWin, result.widestWin);
+        if (groupWidest > reach_)
+            reach_ = groupWidest * 1.25 + 2;
+        widestWin = std::max(widestWin, groupWidest);
         if (advanceFaults)
             nextCandidate(group.angle[group.count - 1], zone, i);
     }
     if (widestWin > -HUGE_VAL)
-        reach_ = std::clamp(widestWin * 1.25 + 2, 2.0, 1e6);
-    trace_.bestClearance = bestClearance;
+        reach_ = std::clamp(widestWin * 1.02 + 0.25, 2.0, 1e6);
+    trace_.bestClearance = best.low;
     trace_.firstNeighbour = nb.first;
 }
