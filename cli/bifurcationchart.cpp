@@ -1,5 +1,8 @@
 #include "bifurcationchart.h"
 
+#include "chartfile.h"
+#include "referenceangles.h"
+
 #include <QChart>
 #include <QLineSeries>
 #include <QPen>
@@ -7,6 +10,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <unordered_set>
 
 std::unique_ptr<QChart> BifurcationChart::create(const std::vector<SweepPoint>& points,
                                                  const QString& parameterName)
@@ -37,13 +41,7 @@ std::unique_ptr<QChart> BifurcationChart::create(const std::vector<SweepPoint>& 
         last += 0.5;
     }
     for (const SweepPoint& point : points) {
-        // Equal divergences make the same dot: drawing each once keeps the
-        // chart fast at a thousand divergences per value.
-        std::vector<double> distinct = point.divergences;
-        std::sort(distinct.begin(), distinct.end());
-        distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-        for (const double d : distinct) {
-            dots->append(point.value, d);
+        for (const double d : point.divergences) {
             low = std::min(low, d);
             high = std::max(high, d);
         }
@@ -53,6 +51,18 @@ std::unique_ptr<QChart> BifurcationChart::create(const std::vector<SweepPoint>& 
             high = std::max(high, *point.mean);
         }
     }
+    // Dots closer than a pixel of the chart draw as one: keeping one per
+    // pixel bounds the drawing by the chart's size, not by the sweep's.
+    const double columns = ChartFile::kSize.width();
+    const double rows = ChartFile::kSize.height();
+    std::unordered_set<long long> drawn;
+    for (const SweepPoint& point : points)
+        for (const double d : point.divergences) {
+            const auto column = static_cast<long long>((point.value - first) / (last - first) * columns);
+            const auto row = high > low ? static_cast<long long>((d - low) / (high - low) * rows) : 0;
+            if (drawn.insert(column * (static_cast<long long>(rows) + 1) + row).second)
+                dots->append(point.value, d);
+        }
 
     const auto reference = [&](const QString& name, double angle, const QColor& colour) {
         auto* line = new QLineSeries;

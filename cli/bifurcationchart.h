@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sweeprunner.h"
+#include "sweeppoint.h"
 
 #include <QString>
 
@@ -11,12 +11,9 @@ class QChart;
 
 // A sweep as a bifurcation diagram: for each value, every divergence from
 // element 161 on as a dot and the mean as a line, with the golden and the
-// Lucas angles for reference.
+// Lucas angles for reference. The points need their divergences kept.
 class BifurcationChart {
 public:
-    static constexpr double kGoldenAngle = 137.5078;
-    static constexpr double kLucasAngle = 99.5016;
-
     static std::unique_ptr<QChart> create(const std::vector<SweepPoint>& points,
                                           const QString& parameterName);
 };

@@ -1,7 +1,7 @@
 #include "divergencechart.h"
 
 #include "commandlineview.h"
-#include "sweeprunner.h"
+#include "referenceangles.h"
 
 #include <QChart>
 #include <QLineSeries>
@@ -37,9 +37,9 @@ std::unique_ptr<QChart> DivergenceChart::create(const CommandLineView& view)
             low = std::min(low, *divergence);
             high = std::max(high, *divergence);
         }
-        if (i >= SweepRunner::kFirstReported) {
+        if (i >= kFirstAveragedElement) {
             sum += divergence.value_or(0);
-            mean->append(i, sum / (i - SweepRunner::kFirstReported + 1));
+            mean->append(i, sum / (i - kFirstAveragedElement + 1));
         }
     }
 

@@ -9,7 +9,5 @@ class QChart;
 // mean from element 161 on, and the golden angle for reference.
 class DivergenceChart {
 public:
-    static constexpr double kGoldenAngle = 137.5078;
-
     static std::unique_ptr<QChart> create(const CommandLineView& view);
 };

@@ -10,9 +10,13 @@ namespace {
 std::atomic<bool> interruptRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void onInterrupt(int)
+// The first request stops the work at its next yield; a second one, for
+// an element that takes too long to reach it, ends the program at once.
+// No target is ever half-written: each is replaced only by a finished file.
+extern "C" void onInterrupt(int signal)
 {
     interruptRequested.store(true);
+    std::signal(signal, SIG_DFL);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 // Ctrl-C and termination requests, turned into a flag that a run checks at
-// each yield, so that it stops cleanly and its unfinished outputs are
-// discarded instead of leaving temporary files behind.
+// each yield, so that it stops cleanly, says so, and discards its
+// unfinished outputs. A second request ends the program at once.
 class Interruption {
 public:
     static void install();

@@ -25,17 +25,22 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 int main(int argc, char* argv[])
 {
     // The tool never shows a window; charts still need an application
-    // object, which must not look for a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // object, which must not look for a display, whatever platform the
+    // desktop's environment names.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     qtHandler = qInstallMessageHandler(filterMessages);
-    QApplication app(argc, argv);
+    // Qt's own options (-style, -reverse, …) would be taken silently by the
+    // application object: it sees the program's name alone, and every
+    // argument is the tool's.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("orbelle-cli"));
     QApplication::setApplicationVersion(QStringLiteral(ORBELLE_VERSION));
     Interruption::install();
 
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    QStringList arguments;
+    for (int k = 1; k < argc; ++k)
+        arguments.append(QString::fromLocal8Bit(argv[k]));
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("sweep")) {
         arguments.removeFirst();
         return SweepCommand::execute(arguments);

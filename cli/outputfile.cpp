@@ -1,23 +1,48 @@
 #include "outputfile.h"
 
-OutputFile::OutputFile(const QString& path) : path_(path), file_(path)
+#include <QFileInfo>
+
+OutputFile::OutputFile(const QString& path)
+    : path_(path), direct_(QFileInfo(path).exists() && !QFileInfo(path).isFile()
+                           && !QFileInfo(path).isDir()),
+      file_(path), directFile_(path)
 {
-    // Writing straight into the target when no temporary file can be made
-    // beside it would break the promise that a failure leaves it whole.
+    // Writing straight into a regular target when no temporary file can be
+    // made beside it would break the promise that a failure leaves it whole.
     file_.setDirectWriteFallback(false);
 }
 
 bool OutputFile::open()
 {
-    return file_.open(QIODevice::WriteOnly);
+    if (QFileInfo(path_).isDir()) {
+        problem_ = QStringLiteral("it is a folder");
+        return false;
+    }
+    return direct_ ? directFile_.open(QIODevice::WriteOnly) : file_.open(QIODevice::WriteOnly);
+}
+
+QIODevice& OutputFile::device()
+{
+    if (direct_)
+        return directFile_;
+    return file_;
 }
 
 bool OutputFile::commit()
 {
-    return file_.commit();
+    if (!direct_)
+        return file_.commit();
+    // A device takes the bytes only when they are flushed: a full one
+    // fails here.
+    const bool written = directFile_.flush() && directFile_.error() == QFileDevice::NoError;
+    directFile_.close();
+    return written;
 }
 
 QString OutputFile::error() const
 {
-    return QStringLiteral("cannot write '%1': %2").arg(path_, file_.errorString());
+    const QString reason = !problem_.isEmpty() ? problem_
+                           : direct_           ? directFile_.errorString()
+                                               : file_.errorString();
+    return QStringLiteral("cannot write '%1': %2").arg(path_, reason);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
@@ -7,13 +8,17 @@
 // that cannot be written is reported at once, and written to a temporary
 // file beside the target that only commit() renames into place. Destroyed
 // uncommitted, it leaves the target as it was.
+//
+// A target that exists and is not a regular file (/dev/stdout, /dev/null,
+// a pipe) cannot be replaced by renaming; it is written directly, and a
+// failed write is still an error.
 class OutputFile {
 public:
     explicit OutputFile(const QString& path);
 
     // False, with error() set, when the file cannot be created.
     bool open();
-    QIODevice& device() { return file_; }
+    QIODevice& device();
     // False, with error() set, when writing or renaming failed.
     bool commit();
 
@@ -23,5 +28,8 @@ public:
 
 private:
     QString path_;
+    bool direct_;
     QSaveFile file_;
+    QFile directFile_;
+    QString problem_;
 };

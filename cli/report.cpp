@@ -29,6 +29,13 @@ int Report::usage(const QString& message, const QString& command)
     return kUsage;
 }
 
+int Report::finishOutput()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return failure(QStringLiteral("cannot write the standard output"));
+    return kSuccess;
+}
+
 int Report::interrupted()
 {
     say(QStringLiteral("interrupted; no file was written"));

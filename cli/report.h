@@ -16,4 +16,7 @@ public:
     // One line: what is wrong and where to look.
     static int usage(const QString& message, const QString& command = {});
     static int interrupted();
+    // Flushes standard output: kSuccess, or a failure when what was
+    // printed could not be written (a full disk, a closed pipe).
+    static int finishOutput();
 };

@@ -52,143 +52,163 @@ void beginPainting(Picture& picture, QPaintDevice& device, int size)
     picture.surface = std::make_unique<PainterSurface>(*picture.painter, QRect(0, 0, size, size));
 }
 
-std::optional<int> readSize(const QString& text)
-{
-    bool ok = false;
-    const int size = text.toInt(&ok);
-    if (!ok || size < 1 || size > SingleRunCommand::kMaxSize)
-        return std::nullopt;
-    return size;
-}
-
 bool writeAll(OutputFile& file, const std::string& text)
 {
     return file.device().write(text.data(), static_cast<qint64>(text.size()))
            == static_cast<qint64>(text.size());
 }
 
-} // namespace
+class SingleRun {
+public:
+    SingleRun();
 
-int SingleRunCommand::execute(const QStringList& arguments)
+    // The exit status when the command line decides it (help, version, a
+    // usage error), else nothing.
+    std::optional<int> parse(const QStringList& arguments);
+    int execute();
+
+private:
+    std::optional<int> openOutputs();
+    void preparePictures(CommandLineView& view);
+    int writeOutputs(const ElementTable& table, const CommandLineView& view);
+
+    QCommandLineParser parser_;
+    ParameterOptions parameters_;
+    QCommandLineOption help_{{"h", "help"}, "Displays this help."};
+    QCommandLineOption version_{{"v", "version"}, "Displays the version."};
+    QCommandLineOption progress_{"progress", "Print every progress line of the run."};
+    QCommandLineOption png_{"png", "Write the picture as PNG.", "file"};
+    QCommandLineOption size_{"size", "Side of the pictures in pixels (default 702).", "pixels",
+                             QString::number(SingleRunCommand::kDefaultSize)};
+    QCommandLineOption svg_{"svg", "Write the picture as SVG.", "file"};
+    QCommandLineOption csv_{"csv", "Write one CSV row per element.", "file"};
+    QCommandLineOption plot_{"plot", "Plot the divergences against the index (.svg or .png).",
+                             "file"};
+
+    int side_ = SingleRunCommand::kDefaultSize;
+    ChartFile::Format plotFormat_ = ChartFile::Format::png;
+    bool anyOutput_ = false;
+    const PlainNumberLocale locale_{'.'};
+    Picture pngPicture_;
+    Picture svgPicture_;
+    std::unique_ptr<OutputFile> csvFile_;
+    std::unique_ptr<OutputFile> plotFile_;
+};
+
+SingleRun::SingleRun()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser_.setApplicationDescription(QStringLiteral(
         "Grows a phyllotaxis pattern as Orbelle's window does, without a window.\n"
         "Without outputs, prints the mean divergence of elements 161 on.\n"
         "Numbers take a point as the decimal separator, whatever the locale.\n"
         "Also: orbelle-cli sweep PARAM FROM TO STEP … (see orbelle-cli sweep --help)."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const ParameterOptions parameters;
-    parameters.addTo(parser);
-    const QCommandLineOption progress(QStringLiteral("progress"),
-                                      QStringLiteral("Print every progress line of the run."));
-    const QCommandLineOption png(QStringLiteral("png"),
-                                 QStringLiteral("Write the picture as PNG."), QStringLiteral("file"));
-    const QCommandLineOption size(QStringLiteral("size"),
-                                  QStringLiteral("Side of the pictures in pixels (default 702)."),
-                                  QStringLiteral("pixels"), QString::number(kDefaultSize));
-    const QCommandLineOption svg(QStringLiteral("svg"),
-                                 QStringLiteral("Write the picture as SVG."), QStringLiteral("file"));
-    const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Write one CSV row per element."),
-                                 QStringLiteral("file"));
-    const QCommandLineOption plot(
-        QStringLiteral("plot"),
-        QStringLiteral("Plot the divergences against the index (.svg or .png)."),
-        QStringLiteral("file"));
-    parser.addOptions({progress, png, size, svg, csv, plot});
+    parser_.addOptions({help_, version_});
+    parameters_.addTo(parser_);
+    parser_.addOptions({progress_, png_, size_, svg_, csv_, plot_});
+}
 
-    if (!parser.parse(QStringList(QCoreApplication::applicationName()) + arguments))
-        return Report::usage(parser.errorText());
-    if (parser.isSet(help)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
-        return Report::kSuccess;
+std::optional<int> SingleRun::parse(const QStringList& arguments)
+{
+    if (!parser_.parse(QStringList(QCoreApplication::applicationName()) + arguments))
+        return Report::usage(parser_.errorText());
+    if (parser_.isSet(help_)) {
+        std::fputs(parser_.helpText().toUtf8().constData(), stdout);
+        return Report::finishOutput();
     }
-    if (parser.isSet(version)) {
+    if (parser_.isSet(version_)) {
         std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
                     qPrintable(QCoreApplication::applicationVersion()));
-        return Report::kSuccess;
+        return Report::finishOutput();
     }
-    if (!parser.positionalArguments().isEmpty())
+    if (!parser_.positionalArguments().isEmpty())
         return Report::usage(
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
-    const std::optional<int> side = readSize(parser.value(size));
-    if (!side)
+            QStringLiteral("unexpected argument '%1'").arg(parser_.positionalArguments().first()));
+
+    bool ok = false;
+    side_ = parser_.value(size_).toInt(&ok);
+    if (!ok || side_ < 1 || side_ > SingleRunCommand::kMaxSize)
         return Report::usage(QStringLiteral("--size takes a whole number of pixels from 1 to %1")
-                                 .arg(kMaxSize));
-    std::optional<ChartFile::Format> plotFormat;
-    if (parser.isSet(plot)) {
-        plotFormat = ChartFile::formatOf(parser.value(plot));
-        if (!plotFormat)
+                                 .arg(SingleRunCommand::kMaxSize));
+    if (parser_.isSet(size_) && !parser_.isSet(png_) && !parser_.isSet(svg_))
+        return Report::usage(QStringLiteral("--size sizes the --png and --svg pictures"));
+    if (parser_.isSet(plot_)) {
+        const std::optional<ChartFile::Format> format = ChartFile::formatOf(parser_.value(plot_));
+        if (!format)
             return Report::usage(QStringLiteral("--plot writes a .svg or a .png file"));
+        plotFormat_ = *format;
     }
     QSet<QString> targets;
-    for (const QCommandLineOption* output : {&png, &svg, &csv, &plot}) {
-        if (!parser.isSet(*output))
+    for (const QCommandLineOption* output : {&png_, &svg_, &csv_, &plot_}) {
+        if (!parser_.isSet(*output))
             continue;
-        const QString target = QFileInfo(parser.value(*output)).absoluteFilePath();
+        const QString target = QFileInfo(parser_.value(*output)).absoluteFilePath();
         if (targets.contains(target))
             return Report::usage(
-                QStringLiteral("two outputs write the same file '%1'").arg(parser.value(*output)));
+                QStringLiteral("two outputs write the same file '%1'").arg(parser_.value(*output)));
         targets.insert(target);
     }
+    anyOutput_ = !targets.isEmpty();
+    return std::nullopt;
+}
 
-    // Every output is opened before the run, so that an unwritable path
-    // costs no run.
-    const auto openOutput = [&](const QCommandLineOption& option) {
-        return std::make_unique<OutputFile>(parser.value(option));
+// Every output is opened before the run, so that an unwritable path costs
+// no run.
+std::optional<int> SingleRun::openOutputs()
+{
+    const auto output = [this](const QCommandLineOption& option) {
+        return parser_.isSet(option) ? std::make_unique<OutputFile>(parser_.value(option))
+                                     : nullptr;
     };
-    Picture pngPicture;
-    Picture svgPicture;
-    std::unique_ptr<OutputFile> csvFile;
-    std::unique_ptr<OutputFile> plotFile;
-    if (parser.isSet(png))
-        pngPicture.file = openOutput(png);
-    if (parser.isSet(svg))
-        svgPicture.file = openOutput(svg);
-    if (parser.isSet(csv))
-        csvFile = openOutput(csv);
-    if (parser.isSet(plot))
-        plotFile = openOutput(plot);
-    for (OutputFile* file : {pngPicture.file.get(), svgPicture.file.get(), csvFile.get(),
-                             plotFile.get()}) {
+    pngPicture_.file = output(png_);
+    svgPicture_.file = output(svg_);
+    csvFile_ = output(csv_);
+    plotFile_ = output(plot_);
+    for (OutputFile* file : {pngPicture_.file.get(), svgPicture_.file.get(), csvFile_.get(),
+                             plotFile_.get()})
         if (file && !file->open())
             return Report::failure(file->error());
+    if (pngPicture_.file) {
+        pngPicture_.image = std::make_unique<QImage>(side_, side_, QImage::Format_RGB32);
+        if (pngPicture_.image->isNull())
+            return Report::failure(
+                QStringLiteral("not enough memory for a %1-pixel picture").arg(side_));
     }
+    return std::nullopt;
+}
 
-    const PlainNumberLocale locale('.');
-    CommandLineView view(parameters.texts(parser), locale);
-    if (pngPicture.file) {
-        pngPicture.image = std::make_unique<QImage>(*side, *side, QImage::Format_RGB32);
-        if (pngPicture.image->isNull())
-            return Report::failure(QStringLiteral("not enough memory for a %1-pixel picture")
-                                       .arg(*side));
-        pngPicture.image->fill(Qt::white);
-        beginPainting(pngPicture, *pngPicture.image, *side);
-        view.addPicture(*pngPicture.surface);
+void SingleRun::preparePictures(CommandLineView& view)
+{
+    if (pngPicture_.file) {
+        pngPicture_.image->fill(Qt::white);
+        beginPainting(pngPicture_, *pngPicture_.image, side_);
+        view.addPicture(*pngPicture_.surface);
     }
-    if (svgPicture.file) {
-        svgPicture.generator = std::make_unique<QSvgGenerator>();
-        svgPicture.generator->setOutputDevice(&svgPicture.file->device());
-        svgPicture.generator->setSize(QSize(*side, *side));
-        svgPicture.generator->setViewBox(QRect(0, 0, *side, *side));
-        svgPicture.generator->setResolution(96);
-        svgPicture.generator->setTitle(QStringLiteral("Orbelle"));
-        beginPainting(svgPicture, *svgPicture.generator, *side);
-        view.addPicture(*svgPicture.surface);
+    if (svgPicture_.file) {
+        svgPicture_.generator = std::make_unique<QSvgGenerator>();
+        svgPicture_.generator->setOutputDevice(&svgPicture_.file->device());
+        svgPicture_.generator->setSize(QSize(side_, side_));
+        svgPicture_.generator->setViewBox(QRect(0, 0, side_, side_));
+        svgPicture_.generator->setResolution(96);
+        svgPicture_.generator->setTitle(QStringLiteral("Orbelle"));
+        beginPainting(svgPicture_, *svgPicture_.generator, side_);
+        view.addPicture(*svgPicture_.surface);
     }
+}
 
-    const bool printProgress = parser.isSet(progress);
+int SingleRun::execute()
+{
+    if (const std::optional<int> failed = openOutputs())
+        return *failed;
+
+    CommandLineView view(parameters_.texts(parser_), locale_);
+    preparePictures(view);
+    const bool printProgress = parser_.isSet(progress_);
     if (printProgress)
         view.onProgress = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
-    const std::optional<double> imax = locale.toNumber(view.fieldText(Parameter::Imax));
+    const std::optional<double> imax = locale_.toNumber(view.fieldText(Parameter::Imax));
     // The bar would tangle with progress lines printed to the same terminal.
     const bool showBar = !(printProgress && isatty(STDOUT_FILENO) == 1);
-    ProgressBar bar("growing",
-                    imax && std::isfinite(*imax) && *imax >= 1 && *imax <= 1e9
-                        ? static_cast<long>(*imax)
-                        : 1);
+    ProgressBar bar("growing", imax && *imax >= 1 && *imax <= 1e9 ? static_cast<long>(*imax) : 1);
     view.onYield = [&](int element) {
         if (showBar)
             bar.update(element);
@@ -196,36 +216,51 @@ int SingleRunCommand::execute(const QStringList& arguments)
     };
 
     ElementTable table;
-    DrawingRun run(view, table, locale);
+    DrawingRun run(view, table, locale_);
     const RunOutcome outcome = run.run();
     bar.finish();
-    std::fflush(stdout);
-    for (Picture* picture : {&pngPicture, &svgPicture})
+    for (Picture* picture : {&pngPicture_, &svgPicture_})
         if (picture->painter)
             picture->painter->end();
     if (outcome.status == RunOutcome::Status::closing)
         return Report::interrupted();
-    if (outcome.status == RunOutcome::Status::faulted)
+    if (outcome.status == RunOutcome::Status::faulted) {
+        Report::finishOutput();
         return Report::failure(QString::fromStdString(outcome.message));
+    }
+    if (const int status = writeOutputs(table, view); status != Report::kSuccess)
+        return status;
+    if (!anyOutput_)
+        std::printf("%s\n", view.averageText().c_str());
+    return Report::finishOutput();
+}
 
-    // The first output that fails stops the writing; the ones not yet
-    // committed are discarded with their temporary files.
+// The first output that fails stops the writing; the ones not yet
+// committed are discarded with their temporary files.
+int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& view)
+{
     OutputFile* failed = nullptr;
     const auto finish = [&failed](OutputFile* file, const auto& write) {
         if (file && !failed && !(write() && file->commit()))
             failed = file;
     };
-    finish(pngPicture.file.get(),
-           [&] { return pngPicture.image->save(&pngPicture.file->device(), "PNG"); });
-    finish(svgPicture.file.get(), [] { return true; });
-    finish(csvFile.get(), [&] { return writeAll(*csvFile, ElementCsv::write(table, view, locale)); });
-    finish(plotFile.get(), [&] {
-        return ChartFile::write(DivergenceChart::create(view), *plotFormat, *plotFile);
+    finish(pngPicture_.file.get(),
+           [&] { return pngPicture_.image->save(&pngPicture_.file->device(), "PNG"); });
+    finish(svgPicture_.file.get(), [] { return true; });
+    finish(csvFile_.get(),
+           [&] { return writeAll(*csvFile_, ElementCsv::write(table, view, locale_)); });
+    finish(plotFile_.get(), [&] {
+        return ChartFile::write(DivergenceChart::create(view), plotFormat_, *plotFile_);
     });
-    if (failed)
-        return Report::failure(failed->error());
+    return failed ? Report::failure(failed->error()) : Report::kSuccess;
+}
 
-    if (targets.isEmpty())
-        std::printf("%s\n", view.averageText().c_str());
-    return Report::kSuccess;
+} // namespace
+
+int SingleRunCommand::execute(const QStringList& arguments)
+{
+    SingleRun command;
+    if (const std::optional<int> status = command.parse(arguments))
+        return *status;
+    return command.execute();
 }

@@ -17,8 +17,13 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int SweepCommand::execute(const QStringList& arguments)
 {
@@ -28,7 +33,8 @@ int SweepCommand::execute(const QStringList& arguments)
         "as given, on every core. Writes per value: the mean divergence, the standard\n"
         "deviation of the divergences from element 161 on, the last divergence and the\n"
         "fault if the run stopped. Numbers take a point as the decimal separator."));
-    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption help({"h", "help"}, QStringLiteral("Displays this help."));
+    parser.addOption(help);
     parser.addPositionalArgument(QStringLiteral("PARAM"),
                                  QStringLiteral("The parameter swept: f1, f2, f3, M, MM, A, B, C, "
                                                 "Imax, stepsPerDegree or pc."));
@@ -50,15 +56,29 @@ int SweepCommand::execute(const QStringList& arguments)
             .arg(QThread::idealThreadCount()),
         QStringLiteral("n"), QString::number(QThread::idealThreadCount()));
     parser.addOptions({csv, plot, jobs});
+    QSet<QString> valueOptions = {"csv", "plot", "jobs"};
+    for (std::size_t k = 0; k < kParameterCount; ++k)
+        valueOptions.insert(parameters.option(static_cast<Parameter>(k)).names().first());
 
-    // PARAM FROM TO STEP come first and are taken as they stand, so that a
-    // negative number is not read as an option.
+    // PARAM FROM TO STEP are told from the options by hand, so that a
+    // negative FROM, TO or STEP is not read as an option: an option is a
+    // dash and a letter, and takes the next argument when it has a value.
     const QString command = QStringLiteral("sweep");
     QStringList positional;
-    QStringList options = arguments;
-    while (positional.size() < 4 && !options.isEmpty() && !options.first().startsWith("--")
-           && options.first() != QLatin1String("-h"))
-        positional.append(options.takeFirst());
+    QStringList options;
+    for (qsizetype k = 0; k < arguments.size(); ++k) {
+        const QString& argument = arguments[k];
+        const bool isOption = argument.size() > 1 && argument[0] == '-'
+                              && (argument[1].isLetter() || argument[1] == '-');
+        if (!isOption) {
+            positional.append(argument);
+            continue;
+        }
+        options.append(argument);
+        QString name = argument.mid(argument.startsWith("--") ? 2 : 1);
+        if (!name.contains('=') && valueOptions.contains(name) && k + 1 < arguments.size())
+            options.append(arguments[++k]);
+    }
     if (!parser.parse(QStringList(QCoreApplication::applicationName()) + options))
         return Report::usage(parser.errorText(), command);
     if (parser.isSet(help)) {
@@ -68,7 +88,7 @@ int SweepCommand::execute(const QStringList& arguments)
                        .toUtf8()
                        .constData(),
                    stdout);
-        return Report::kSuccess;
+        return Report::finishOutput();
     }
     positional += parser.positionalArguments();
     if (positional.size() != 4)
@@ -128,6 +148,7 @@ int SweepCommand::execute(const QStringList& arguments)
     }
 
     SweepRunner runner(*swept, parameters.texts(parser), locale);
+    runner.keepDivergences = plotFile != nullptr;
     ProgressBar bar("sweeping", static_cast<long>(values->size()));
     runner.onProgress = [&bar](int done) { bar.update(done); };
     runner.stopRequested = [] { return Interruption::requested(); };

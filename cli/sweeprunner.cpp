@@ -3,6 +3,7 @@
 #include "drawingrun.h"
 #include "elementtable.h"
 #include "numberlocale.h"
+#include "referenceangles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -76,27 +77,31 @@ SweepPoint SweepRunner::runOne(double value) const
         view.onYield = [this](int) { return !stopRequested(); };
     DrawingRun run(view, *table, locale_);
     point.outcome = run.run();
-    if (point.outcome.status != RunOutcome::Status::completed)
+    if (point.outcome.status == RunOutcome::Status::closing)
         return point;
+    if (point.outcome.status == RunOutcome::Status::completed)
+        point.mean = locale_.toNumber(view.averageText());
 
-    point.mean = locale_.toNumber(view.averageText());
     const auto& divergences = view.divergences();
     const int last = view.elementsDrawn();
-    for (int i = kFirstReported; i <= last; ++i)
-        if (const auto d = divergences[static_cast<std::size_t>(i)])
-            point.divergences.push_back(*d);
     if (last >= 1)
         point.lastDivergence = divergences[static_cast<std::size_t>(last)];
-    if (!point.divergences.empty()) {
+    std::vector<double> reported;
+    for (int i = kFirstAveragedElement; i <= last; ++i)
+        if (const auto d = divergences[static_cast<std::size_t>(i)])
+            reported.push_back(*d);
+    if (!reported.empty()) {
         double sum = 0;
-        for (const double d : point.divergences)
+        for (const double d : reported)
             sum += d;
-        const double centre = sum / static_cast<double>(point.divergences.size());
+        const double centre = sum / static_cast<double>(reported.size());
         double squares = 0;
-        for (const double d : point.divergences)
+        for (const double d : reported)
             squares += (d - centre) * (d - centre);
-        point.deviation = std::sqrt(squares / static_cast<double>(point.divergences.size()));
+        point.deviation = std::sqrt(squares / static_cast<double>(reported.size()));
     }
+    if (keepDivergences)
+        point.divergences = std::move(reported);
     return point;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commandlineview.h"
-#include "runoutcome.h"
+#include "sweeppoint.h"
 
 #include <functional>
 #include <optional>
@@ -9,16 +9,6 @@
 #include <vector>
 
 class NumberLocale;
-
-// One run of a sweep, reduced to what the sweep reports.
-struct SweepPoint {
-    double value = 0;
-    RunOutcome outcome;
-    std::optional<double> mean;           // the run's average line, when it completed
-    std::vector<double> divergences;      // the set divergences of elements 161 on
-    std::optional<double> lastDivergence; // of the run's last element, when set
-    std::optional<double> deviation;      // population standard deviation of `divergences`
-};
 
 // Runs one drawing run per value of a parameter, the other parameters as
 // given, on several threads at once. Every run owns its element table and
@@ -28,9 +18,9 @@ class SweepRunner {
 public:
     SweepRunner(Parameter parameter, CommandLineView::Texts texts, const NumberLocale& locale);
 
-    // The values FROM, FROM + STEP, … up to TO (a rounding's width past TO
-    // still counts), or nothing when STEP cannot reach TO from FROM or
-    // would make a million values or more. With `decimals` of 0 or more,
+    // The values FROM, FROM + STEP, … as long as they do not pass TO (a
+    // rounding's width past TO still counts); nothing when STEP is zero or
+    // points away from TO, or the values would number a million or more. With `decimals` of 0 or more,
     // each value is the double nearest to itself rounded to that many
     // decimal places, so that 135 + 3 * 0.1 is 135.3 and not the double
     // next to it.
@@ -41,16 +31,16 @@ public:
     // text with an exponent.
     static int decimalPlaces(std::string_view text);
 
-    // Called on the calling thread, about ten times a second and at the
-    // end, with the number of runs done.
+    // Called on the calling thread with the number of runs done: as runs
+    // finish, at least ten times a second while they go on, and at the end.
     std::function<void(int done)> onProgress;
+    // Whether each point keeps its divergences, for a plot; without them a
+    // sweep's memory does not grow with the divergences it computes.
+    bool keepDivergences = false;
     // Checked at every yield of every run; true stops them all.
     std::function<bool()> stopRequested;
 
     std::vector<SweepPoint> run(const std::vector<double>& values, int jobs) const;
-
-    // The first element whose divergence a sweep reports.
-    static constexpr int kFirstReported = 161;
 
 private:
     SweepPoint runOne(double value) const;

@@ -57,11 +57,15 @@ TEST(ElementCsvTest, RowsHoldTheCoresNumbersAtFullPrecision)
         const std::size_t columns[] = {1, 3, 4, 5, 6};
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(locale.toNumber(cells[columns[c]]), values[c]) << "element " << i;
-        const std::string expectedDivergence =
-            i <= 3 ? std::string()
-                   : reference.progress[static_cast<std::size_t>(i - 4)].substr(
-                         std::to_string(i).size() + 3);
-        EXPECT_EQ(cells[2], expectedDivergence) << "element " << i;
+        // Every default search finds a winner, whose divergence is its
+        // angle less the previous element's: the cell must read back to
+        // exactly that double.
+        if (i <= 3)
+            EXPECT_EQ(cells[2], "") << "element " << i;
+        else
+            EXPECT_EQ(locale.toNumber(cells[2]),
+                      referenceTable.angle(i) - referenceTable.angle(i - 1))
+                << "element " << i;
         const FillMode fill = circles[static_cast<std::size_t>(i - 1)].fill;
         EXPECT_EQ(cells[7], ElementCsv::fillName(fill)) << "element " << i;
         marked += fill.solid;

@@ -74,9 +74,12 @@ TEST(SweepRunnerTest, EachPointIsTheSingleRunWithThatValue)
 {
     const PlainNumberLocale locale;
     SweepRunner runner(Parameter::MM, defaultTexts(), locale);
+    runner.keepDivergences = true;
     const std::vector<double> values = {140, 150, 180};
     const std::vector<SweepPoint> points = runner.run(values, 3);
     ASSERT_EQ(points.size(), 3u);
+    runner.keepDivergences = false;
+    const std::vector<SweepPoint> lean = runner.run(values, 2);
     for (std::size_t k = 0; k < values.size(); ++k) {
         FakeView view;
         view.set(Parameter::MM, locale.toText(values[k]));
@@ -101,6 +104,12 @@ TEST(SweepRunnerTest, EachPointIsTheSingleRunWithThatValue)
         for (const double d : point.divergences)
             squares += (d - *point.mean) * (d - *point.mean);
         EXPECT_NEAR(*point.deviation, std::sqrt(squares / 1040), 1e-12);
+        // Without a plot the divergences are not kept, and nothing else
+        // changes.
+        EXPECT_TRUE(lean[k].divergences.empty());
+        EXPECT_EQ(lean[k].mean, point.mean);
+        EXPECT_EQ(lean[k].deviation, point.deviation);
+        EXPECT_EQ(lean[k].lastDivergence, point.lastDivergence);
     }
 }
 
@@ -113,9 +122,12 @@ TEST(SweepRunnerTest, AFaultIsTheRowsAndTheOthersGoOn)
     EXPECT_EQ(points[0].outcome.status, RunOutcome::Status::completed);
     EXPECT_EQ(points[1].outcome.faultKind, FaultKind::divisionByZero);
     EXPECT_EQ(points[2].outcome.faultKind, FaultKind::indexOutOfRange);
+    EXPECT_FALSE(points[2].mean);
+    EXPECT_TRUE(points[2].deviation);
     EXPECT_EQ(points[3].outcome.status, RunOutcome::Status::completed);
     const std::string csv = SweepCsv::write(points, locale);
-    EXPECT_NE(csv.find("\n160,,,,\"Division par zéro : la moyenne divise par Imax - 160, qui vaut "
+    // The faulted run still reports the last divergence it grew.
+    EXPECT_NE(csv.find("\n160,,,136,\"Division par zéro : la moyenne divise par Imax - 160, qui vaut "
                        "0.\"\n"),
               std::string::npos);
     EXPECT_EQ(csv.substr(0, csv.find('\n')), "value,mean,deviation,last,fault");

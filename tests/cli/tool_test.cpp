@@ -74,8 +74,23 @@ private slots:
             << QStringList{"--Imax", "160"}
             << QStringLiteral("orbelle-cli: Division par zéro : la moyenne divise par Imax - 160, "
                               "qui vaut 0.\n");
-        QTest::addRow("index out of range") << QStringList{"--Imax", "2001"} << QString();
-        QTest::addRow("step too small") << QStringList{"--stepsPerDegree", "1e17"} << QString();
+        QTest::addRow("index out of range")
+            << QStringList{"--Imax", "2001"}
+            << QStringLiteral("orbelle-cli: Indice hors limites : l'élément 2001 dépasse le dernier "
+                              "élément possible (2000).\n");
+        QTest::addRow("no steps per degree")
+            << QStringList{"--stepsPerDegree", "0"}
+            << QStringLiteral("orbelle-cli: Division par zéro : le pas des angles candidats est "
+                              "l'inverse du nombre de pas par degré, qui vaut 0 (élément 4).\n");
+        QTest::addRow("negative candidate")
+            << QStringList{"--f3", "-1440"}
+            << QStringLiteral("orbelle-cli: Argument incorrect : racine carrée d'un angle candidat "
+                              "négatif (-1310 degrés, élément 4).\n");
+        QTest::addRow("step too small")
+            << QStringList{"--stepsPerDegree", "1e17"}
+            << QStringLiteral("orbelle-cli: Argument incorrect : le pas des angles candidats "
+                              "(l'inverse du nombre de pas par degré) est trop petit pour faire "
+                              "avancer l'angle candidat (élément 4).\n");
     }
     void reportsFaultsAsTheWindowDoes()
     {
@@ -86,11 +101,7 @@ private slots:
         const Result result = runTool(arguments + QStringList{"--png", png});
         QCOMPARE(result.status, 1);
         QCOMPARE(result.out, QString());
-        if (message.isEmpty())
-            QVERIFY2(result.err.startsWith("orbelle-cli: ") && result.err.count('\n') == 1,
-                     qPrintable(result.err));
-        else
-            QCOMPARE(result.err, message);
+        QCOMPARE(result.err, message);
         // A failed run leaves neither the picture nor a temporary file.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
@@ -103,6 +114,8 @@ private slots:
         QTest::addRow("stray argument") << QStringList{"pattern.png"};
         QTest::addRow("size not a number") << QStringList{"--png", "a.png", "--size", "big"};
         QTest::addRow("size zero") << QStringList{"--png", "a.png", "--size", "0"};
+        QTest::addRow("size without a picture") << QStringList{"--csv", "a.csv", "--size", "100"};
+        QTest::addRow("an option of Qt's") << QStringList{"-style", "fusion"};
         QTest::addRow("plot format") << QStringList{"--plot", "plot.pdf"};
         QTest::addRow("same file twice") << QStringList{"--png", "a.png", "--svg", "a.png"};
         QTest::addRow("sweep without csv") << QStringList{"sweep", "MM", "140", "150", "1"};
@@ -117,6 +130,7 @@ private slots:
         QTest::addRow("sweep missing step") << QStringList{"sweep", "MM", "140", "150", "--csv", "s.csv"};
         QTest::addRow("sweep swept parameter set")
             << QStringList{"sweep", "MM", "140", "150", "1", "--MM", "3", "--csv", "s.csv"};
+        QTest::addRow("sweep help-all") << QStringList{"sweep", "--help-all"};
         QTest::addRow("sweep no jobs")
             << QStringList{"sweep", "MM", "140", "150", "1", "--jobs", "0", "--csv", "s.csv"};
     }
@@ -179,6 +193,29 @@ private slots:
                                           | QFileDevice::ExeOwner);
         QVERIFY(QFileInfo(locked).isDir());
         QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void aFailedWriteIsNeverASuccess()
+    {
+        // The average is the whole result of a plain run: losing it is a
+        // failure.
+        QProcess tool;
+        tool.setStandardOutputFile(QStringLiteral("/dev/full"));
+        tool.start(QStringLiteral(ORBELLE_CLI), QStringList{});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardError()),
+                 QStringLiteral("orbelle-cli: cannot write the standard output\n"));
+
+        // A device is written in place, never replaced by a regular file.
+        const Result full = runTool({"--csv", "/dev/full"});
+        QCOMPARE(full.status, 1);
+        QVERIFY2(full.err.startsWith("orbelle-cli: cannot write '/dev/full'"), qPrintable(full.err));
+        QVERIFY(!QFileInfo(QStringLiteral("/dev/full")).isFile());
+        const Result piped = runTool({"--Imax", "5", "--csv", "/dev/stdout"});
+        QCOMPARE(piped.status, 0);
+        QVERIFY(piped.out.startsWith("index,angle,divergence,distance,x,y,radius,fill\n1,360,,"));
+        QCOMPARE(piped.out.count('\n'), 6);
     }
 
     void aFailedRunKeepsTheFileThatWasThere()
@@ -305,11 +342,11 @@ private slots:
         QCOMPARE(rows.size(), 4);
         // 159: a negative divisor; 160: the division by zero, quoted whole.
         QCOMPARE(rows[1].split(',').value(1) + '\n', runTool({"--Imax", "159"}).out.toUtf8());
-        QCOMPARE(rows[2], QByteArray("160,,,,\"Division par zéro : la moyenne divise par "
+        QCOMPARE(rows[2], QByteArray("160,,,136,\"Division par zéro : la moyenne divise par "
                                      "Imax - 160, qui vaut 0.\""));
         QCOMPARE(rows[3].split(',').value(1) + '\n', runTool({"--Imax", "161"}).out.toUtf8());
-        // A sweep downward with a negative step.
-        QCOMPARE(runTool({"sweep", "M", "131", "130", "-0.5", "--csv", csv}).status, 0);
+        // A sweep downward with a negative step, options first.
+        QCOMPARE(runTool({"sweep", "--csv", csv, "-A", "21", "M", "131", "130", "-0.5"}).status, 0);
         const QList<QByteArray> down = contents(csv).trimmed().split('\n');
         QCOMPARE(down.size(), 4);
         QVERIFY(down[2].startsWith("130.5,"));
