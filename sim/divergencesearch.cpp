@@ -73,7 +73,9 @@ struct Group {
     double angle[kGroup]; // degrees
     double turn[kGroup];  // angle * degToRad, the argument of sine and cosine
     double radius[kGroup];
-    double x[kGroup + kLanes]; // centres: estimated, then exact where needed
+    // Centres: estimated, then exact where needed; a run of candidates is
+    // scored in whole vectors, reading up to kLanes - 1 entries past it.
+    double x[kGroup + kLanes];
     double y[kGroup + kLanes];
 };
 
@@ -317,7 +319,7 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
 {
     exactCentre(group, 0);
     estimateCentres(group);
-    for (int j = group.count; j < roundUp(group.count); ++j) {
+    for (int j = group.count; j < group.count + kLanes; ++j) {
         group.x[j] = group.x[group.count - 1];
         group.y[j] = group.y[group.count - 1];
     }
@@ -396,6 +398,14 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
     return widestWin;
 }
 
+// A near list's reach for an element whose widest winning gap is `gap`: the
+// next element's gaps are much the same, and a reach below a winner's gap
+// sends the winner to a full scan.
+double reachFor(double gap)
+{
+    return std::clamp(gap * 1.25 + 2, 2.0, 1e6);
+}
+
 } // namespace
 
 void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
@@ -451,13 +461,13 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
         trace_.candidates += group.count;
         trace_.lastCandidate = group.angle[group.count - 1];
         if (groupWidest > reach_)
-            reach_ = groupWidest * 1.25 + 2;
+            reach_ = reachFor(groupWidest);
         widestWin = std::max(widestWin, groupWidest);
         if (advanceFaults)
             nextCandidate(group.angle[group.count - 1], zone, i);
     }
     if (widestWin > -HUGE_VAL)
-        reach_ = std::clamp(widestWin * 1.02 + 0.25, 2.0, 1e6);
+        reach_ = reachFor(widestWin);
     trace_.bestClearance = best.low;
     trace_.firstNeighbour = nb.first;
 }
