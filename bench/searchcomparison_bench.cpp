@@ -1,8 +1,8 @@
 // The fast search against the plain reference scan, over whole drawing runs
 // of the default parameters and of a heavy setting (100 candidates per
 // degree up to element 2000). After the usual output a table sets the two
-// side by side: median time, clearances of the model per second, and how
-// many times faster the fast search is.
+// side by side: median time (over --benchmark_repetitions), clearances of
+// the model per second, and how many times faster the fast search is.
 
 #include "drawingrun.h"
 #include "elementtable.h"
@@ -78,7 +78,8 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-8s %14s %14s %18s %18s %8s\n", "run", "reference ms", "fast ms",
+        std::printf("\nFast search: %s\n", searchCopy());
+        std::printf("%-8s %14s %14s %18s %18s %8s\n", "run", "reference ms", "fast ms",
                     "reference clr/s", "fast clr/s", "ratio");
         for (const Workload& workload : kWorkloads) {
             const std::string reference = std::string(workload.name) + "/reference";
@@ -94,6 +95,19 @@ public:
     }
 
 private:
+    // Which copy of the fast search's scan this program runs.
+    static const char* searchCopy()
+    {
+#if defined(ORBELLE_SEARCH_BASELINE)
+        return "plain x86-64 copy only (as on a machine without AVX2)";
+#elif defined(__x86_64__) && defined(__GNUC__)
+        return __builtin_cpu_supports("avx2") ? "AVX2 copy, picked at load time"
+                                              : "plain x86-64 copy, picked at load time";
+#else
+        return "portable build";
+#endif
+    }
+
     struct Sample {
         double milliseconds;
         double clearances;

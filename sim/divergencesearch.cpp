@@ -311,7 +311,8 @@ struct Best {
 //
 // Built twice, for plain x86-64 and for AVX2, and picked when the program
 // loads; the two give the same results, only wider vectors.
-#if defined(__x86_64__) && defined(__GNUC__)
+// ORBELLE_SEARCH_BASELINE leaves the plain copy alone, for measuring it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ORBELLE_SEARCH_BASELINE)
 __attribute__((target_clones("avx2", "default")))
 #endif
 double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, bool* won,
