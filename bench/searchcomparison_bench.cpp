@@ -3,6 +3,13 @@
 // degree up to element 2000). After the usual output a table sets the two
 // side by side: median time (over --benchmark_repetitions), clearances of
 // the model per second, and how many times faster the fast search is.
+//
+// bench-search runs the search's AVX2 copy where the processor has AVX2;
+// bench-search-baseline is the same program built with the plain x86-64
+// copy alone. Run it as
+//   GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA bench-search-baseline
+// for the mathematical library to leave its AVX2 and FMA versions too, as
+// on a machine without them.
 
 #include "drawingrun.h"
 #include "elementtable.h"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -53,8 +54,15 @@ RunRecord record(DrawingRun::Search search, const Changes& changes, const Change
     return r;
 }
 
-// The first entry where the two tables differ in any bit, or -1.
-int firstDifference(const ElementTable& a, const ElementTable& b, std::string& field)
+// Where two tables first differ in any bit: the entry (-1 when they do not)
+// and the field with its two values.
+struct Difference {
+    int entry = -1;
+    const char* field = "";
+    double first = 0, second = 0;
+};
+
+Difference firstDifference(const ElementTable& a, const ElementTable& b)
 {
     using Getter = double (ElementTable::*)(int) const;
     const std::pair<const char*, Getter> fields[] = {
@@ -64,11 +72,9 @@ int firstDifference(const ElementTable& a, const ElementTable& b, std::string& f
     for (int i = 0; i < ElementTable::kSize; ++i)
         for (const auto& [name, get] : fields)
             if (std::bit_cast<std::uint64_t>((a.*get)(i))
-                != std::bit_cast<std::uint64_t>((b.*get)(i))) {
-                field = name;
-                return i;
-            }
-    return -1;
+                != std::bit_cast<std::uint64_t>((b.*get)(i)))
+                return {i, name, (a.*get)(i), (b.*get)(i)};
+    return {};
 }
 
 // Returns the reference run's record.
@@ -79,11 +85,9 @@ RunRecord expectSameRuns(const Changes& changes, const Changes& earlier = {})
     EXPECT_EQ(fast.outcome.status, reference.outcome.status);
     EXPECT_EQ(fast.outcome.faultKind, reference.outcome.faultKind);
     EXPECT_EQ(fast.outcome.message, reference.outcome.message);
-    std::string field;
-    const int differs = firstDifference(reference.table, fast.table, field);
-    EXPECT_EQ(differs, -1) << field << " of element " << differs << ": reference "
-                           << reference.table.angle(differs) << ", fast "
-                           << fast.table.angle(differs) << " degrees";
+    const Difference d = firstDifference(reference.table, fast.table);
+    EXPECT_EQ(d.entry, -1) << d.field << " of element " << d.entry << ": reference "
+                           << d.first << ", fast " << d.second;
     EXPECT_EQ(fast.progress, reference.progress);
     EXPECT_EQ(fast.averages, reference.averages);
     EXPECT_EQ(fast.canvasCalls, reference.canvasCalls);
