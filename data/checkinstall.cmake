@@ -16,6 +16,7 @@ endif()
 
 set(expected
   "${BINDIR}/orbelle"
+  "${BINDIR}/orbelle-cli"
   "${DATADIR}/applications/orbelle.desktop"
   "${DATADIR}/icons/hicolor/32x32/apps/orbelle.png"
   "${DATADIR}/icons/hicolor/48x48/apps/orbelle.png")
