@@ -16,7 +16,9 @@ struct RunParameters;
 // the faults are worked out here, once, for both.
 class AngleSearch {
 public:
-    // What the last chooseAngle() did, for tests and measurements.
+    // What the last chooseAngle() did, for tests and measurements. After a
+    // fault it tells the candidates scored before it, and bestClearance
+    // stays 0.
     struct Trace {
         int candidates = 0;          // candidate angles tried
         double lastCandidate = 0;    // the last one tried

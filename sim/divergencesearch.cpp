@@ -12,8 +12,11 @@
 // Subtracting the same candidateRadius is monotone under rounding, so the
 // minimum of the whole expression over k equals the minimum of the gap
 // |c - p(k)| - r(k) with candidateRadius taken off once at the end: bit for
-// bit what a neighbour-by-neighbour scan gives, in any order. No gap is ever
-// a NaN and none is a negative zero, so a vectorised minimum is exact too.
+// bit what a neighbour-by-neighbour scan gives, in any order. Every gap of a
+// neighbour is finite and none is a negative zero, so a vectorised minimum
+// is exact too; only an empty near list has an infinite smallest gap, and it
+// is sent to a full scan before any bound is worked out from it, so no
+// infinity ever meets another in a subtraction and no NaN arises.
 //
 // A candidate needs its exact score only when it wins: one gap, even one
 // taken at a centre known only to within a tiny distance, can show that a
@@ -23,9 +26,12 @@
 // turning the first candidate's centre, whose sine and cosine are taken as
 // the model takes them, by the difference of the angles; the estimates lie
 // within 1e-9 * (1 + distance) of the true centres, millions of times more
-// than the rounding of sines, cosines and the turn can reach. The sine and
-// cosine of a candidate are taken only once the estimate cannot show that it
-// loses.
+// than the rounding of sines, cosines and the turn can reach. That bound
+// rests on the difference of the two turns being exact: turns within a
+// factor of 2 of each other subtract exactly (Sterbenz), which holds for
+// any two turns of a group unless both are below 1 radian, where the
+// difference is off by less than 1e-16. The sine and cosine of a candidate
+// are taken only once the estimate cannot show that it loses.
 //
 // The neighbours whose circle comes within `reach` of the bounding box of
 // nearby candidates form their near list; every other neighbour is, at each
@@ -143,9 +149,10 @@ struct Box {
 }
 
 // The centres of candidates 1 onwards, turned from candidate 0's exact
-// centre by the difference of the turns. Sine and cosine of that difference
-// (at most kGroupTurn) by their series up to the 13th and 14th powers, whose
-// remainders are below 1e-16.
+// centre by the difference of the turns, which is exact for the large turns
+// where a rounding of it would matter (see the top of the file). Sine and
+// cosine of that difference (at most kGroupTurn) by their series up to the
+// 13th and 14th powers, whose remainders are below 1e-16.
 [[gnu::always_inline]] inline void estimateCentres(Group& group)
 {
     constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880,
@@ -344,6 +351,24 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
                box.yhi + estimateError};
         NearList near;
         gatherNear(nb, box, reach, near);
+        if (near.count == 0) {
+            // Nothing is near, so there is no bound to go by (the smallest
+            // gap of an empty list is infinite): each candidate is scored
+            // against every neighbour. The best is exact when a near list
+            // begins, and exact scores keep it so.
+            for (int j = from; j < to; ++j) {
+                if (j > 0)
+                    exactCentre(group, j);
+                const double score = fullScan(nb, group.x[j], group.y[j], group.radius[j],
+                                              best.low, startBlock);
+                won[j] = score > best.low;
+                if (won[j]) {
+                    best = {score, score, true, j};
+                    widestWin = std::max(widestWin, score + group.radius[j]);
+                }
+            }
+            continue;
+        }
         nearGaps(near, group, from, to, gaps);
 
         for (int j = from; j < to; ++j) {
@@ -459,8 +484,11 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
         for (int j = 0; j < group.count; ++j)
             if (won[j])
                 win(group.angle[j], previousAngle);
+        // The trace follows every candidate scored, as the plain scan's
+        // does, so that it is the same when a later candidate faults.
         trace_.candidates += group.count;
         trace_.lastCandidate = group.angle[group.count - 1];
+        trace_.firstNeighbour = nb.first;
         if (groupWidest > reach_)
             reach_ = reachFor(groupWidest);
         widestWin = std::max(widestWin, groupWidest);
@@ -470,5 +498,4 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
     if (widestWin > -HUGE_VAL)
         reach_ = reachFor(widestWin);
     trace_.bestClearance = best.low;
-    trace_.firstNeighbour = nb.first;
 }
