@@ -2,6 +2,7 @@
 #include "divergencesearch.h"
 #include "elementtable.h"
 #include "referencesearch.h"
+#include "runfault.h"
 #include "runparameters.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,49 @@ INSTANTIATE_TEST_SUITE_P(
                          ZoneCase{"three_per_degree_from_1440", 1440, 3, 61, 1589.9999999999955},
                          ZoneCase{"one_per_degree", 1440, 1, 21, 1590},
                          ZoneCase{"downward_step_is_an_empty_zone", 1440, -1, 0, 0})),
+    [](const auto& info) {
+        return kindName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
+
+struct FaultCase {
+    const char* name;
+    double f3, M, MM, stepsPerDegree;
+    int candidates;       // scored before the fault
+    double lastCandidate; // the last of them
+    int firstNeighbour;   // 0 when none was scored
+};
+
+class FaultingElement : public testing::TestWithParam<std::tuple<Kind, FaultCase>> {};
+
+// A fault ends the element where it happens; the trace still tells what was
+// scored before it.
+TEST_P(FaultingElement, TracesTheCandidatesScoredBeforeTheFault)
+{
+    const auto& [kind, c] = GetParam();
+    RunParameters p;
+    p.f3 = c.f3;
+    p.M = c.M;
+    p.MM = c.MM;
+    p.stepsPerDegree = c.stepsPerDegree;
+    const ElementTable table = seededTable(p);
+    const auto search = makeSearch(kind);
+    EXPECT_THROW(search->chooseAngle(table, 4, p, computeDegToRad()), RunFault);
+    EXPECT_EQ(search->lastTrace().candidates, c.candidates);
+    EXPECT_EQ(search->lastTrace().lastCandidate, c.lastCandidate);
+    EXPECT_EQ(search->lastTrace().firstNeighbour, c.firstNeighbour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultingElement,
+    testing::Combine(
+        kKinds,
+        testing::Values(
+            FaultCase{"step_too_small_after_the_first_candidate", 1440, 130, 150, 1e17, 1, 1570,
+                      2},
+            FaultCase{"downward_past_zero_after_many_candidates", 1440, -130, -1600, -1, 1311, 0,
+                      2},
+            FaultCase{"negative_first_candidate", -200, 130, 150, 1, 0, 0, 0},
+            FaultCase{"no_steps_per_degree", 1440, 130, 150, 0, 0, 0, 0})),
     [](const auto& info) {
         return kindName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
     });

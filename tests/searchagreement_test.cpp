@@ -1,12 +1,14 @@
 // Whole drawing runs with the plain reference scan and with the fast
 // search, side by side: every value the element table holds, every line
 // and circle the run gives the window, and how the run ends must be the
-// same to the last bit.
+// same to the last bit. The same runs walked element by element compare
+// what each search reports of its work as well.
 
 #include "drawingrun.h"
 #include "elementtable.h"
 #include "fakeview.h"
 #include "plainnumberlocale.h"
+#include "searchsteps.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,28 @@ TEST_P(SearchesAgree, OverAWholeRun)
     EXPECT_GE(reference.progress.size(), c.grownAtLeast);
 }
 
+// The run's searches walked side by side, on a table as the earlier run
+// leaves it: their traces agree too, at a fault as well.
+TEST_P(SearchesAgree, ElementByElement)
+{
+    const RunCase& c = GetParam();
+    ElementTable table;
+    const PlainNumberLocale locale;
+    if (!c.earlier.empty()) {
+        FakeView first;
+        for (const auto& [parameter, text] : c.earlier)
+            first.set(parameter, text);
+        DrawingRun(first, table, locale).run();
+    }
+    RunParameters parameters;
+    for (const auto& [parameter, text] : c.changes)
+        parameters[parameter] = locale.toNumber(text).value();
+    ReferenceSearch reference;
+    DivergenceSearch fast;
+    const StepWalk walk = walkBoth(reference, fast, table, parameters);
+    EXPECT_EQ(walk.difference, "");
+}
+
 using P = Parameter;
 constexpr auto kCompleted = RunOutcome::Status::completed;
 constexpr auto kFaulted = RunOutcome::Status::faulted;
@@ -171,6 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
                 kFaulted},
         RunCase{"downward_steps_pass_zero",
                 {{P::M, "-130"}, {P::MM, "-150"}, {P::stepsPerDegree, "-1"}}, kFaulted, 5},
+        RunCase{"downward_zone_passes_zero_after_many_candidates",
+                {{P::M, "-130"}, {P::MM, "-1600"}, {P::stepsPerDegree, "-1"}}, kFaulted},
         RunCase{"no_steps_per_degree", {{P::stepsPerDegree, "0"}}, kFaulted},
         RunCase{"step_too_small_to_advance", {{P::stepsPerDegree, "1e17"}}, kFaulted},
         RunCase{"past_the_table", {{P::Imax, "2001"}}, kFaulted, 1998},
