@@ -11,11 +11,7 @@
 // for the mathematical library to leave its AVX2 and FMA versions too, as
 // on a machine without them.
 
-#include "drawingrun.h"
-#include "elementtable.h"
-#include "modelclearances.h"
-#include "nullview.h"
-#include "plainnumberlocale.h"
+#include "timedruns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,26 +33,7 @@ constexpr Workload kWorkloads[] = {{"default", "1", "1200"}, {"heavy", "100", "2
 
 void searchRun(benchmark::State& state, const Workload& workload, DrawingRun::Search search)
 {
-    NullView view;
-    view.set(Parameter::stepsPerDegree, workload.stepsPerDegree);
-    view.set(Parameter::Imax, workload.imax);
-    ElementTable table;
-    const PlainNumberLocale locale;
-    RunParameters parameters;
-    for (auto _ : state) {
-        DrawingRun run(view, table, locale, search);
-        const RunOutcome outcome = run.run();
-        if (outcome.status != RunOutcome::Status::completed) {
-            state.SkipWithError(outcome.message.c_str());
-            return;
-        }
-        parameters = run.parameters();
-        benchmark::DoNotOptimize(table.angle(4));
-    }
-    const double clearances = modelClearances(table, parameters);
-    state.counters["clearances"] = clearances;
-    state.counters["clearances_per_s"] =
-        benchmark::Counter(clearances, benchmark::Counter::kIsIterationInvariantRate);
+    timeDrawingRuns(state, workload.stepsPerDegree, workload.imax, search);
 }
 
 // The console output, then the side-by-side table from the median of each

@@ -13,10 +13,7 @@ namespace {
 void sweep64(benchmark::State& state)
 {
     const PlainNumberLocale locale;
-    CommandLineView::Texts texts;
-    for (std::size_t k = 0; k < kParameterCount; ++k)
-        texts[k] = std::string(defaultText(static_cast<Parameter>(k)));
-    const SweepRunner runner(Parameter::MM, texts, locale);
+    const SweepRunner runner(Parameter::MM, CommandLineView::defaultTexts(), locale);
     const std::vector<double> values = *SweepRunner::values(140, 171.5, 0.5, 1);
     const auto jobs = static_cast<int>(state.range(0));
     for (auto _ : state) {

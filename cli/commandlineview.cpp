@@ -9,6 +9,14 @@ CommandLineView::CommandLineView(Texts texts, const NumberLocale& locale)
 {
 }
 
+CommandLineView::Texts CommandLineView::defaultTexts()
+{
+    Texts texts;
+    for (std::size_t k = 0; k < kParameterCount; ++k)
+        texts[k] = std::string(defaultText(static_cast<Parameter>(k)));
+    return texts;
+}
+
 std::string CommandLineView::fieldText(Parameter parameter)
 {
     return texts_[static_cast<std::size_t>(parameter)];

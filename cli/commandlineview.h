@@ -24,6 +24,9 @@ public:
 
     CommandLineView(Texts texts, const NumberLocale& locale);
 
+    // The texts the window's fields hold when it opens.
+    static Texts defaultTexts();
+
     // Pictures that receive every drawing of the run. They must outlive it.
     void addPicture(DrawingSurface& picture) { pictures_.push_back(&picture); }
 

@@ -14,14 +14,6 @@
 
 namespace {
 
-CommandLineView::Texts defaultTexts()
-{
-    CommandLineView::Texts texts;
-    for (std::size_t k = 0; k < kParameterCount; ++k)
-        texts[k] = std::string(defaultText(static_cast<Parameter>(k)));
-    return texts;
-}
-
 QXYSeries* seriesNamed(QChart& chart, const QString& prefix)
 {
     for (QAbstractSeries* series : chart.series())
@@ -47,7 +39,7 @@ private slots:
     void divergenceChartShowsTheRunAndItsMean()
     {
         const PlainNumberLocale locale;
-        CommandLineView view(defaultTexts(), locale);
+        CommandLineView view(CommandLineView::defaultTexts(), locale);
         ElementTable table;
         QCOMPARE(DrawingRun(view, table, locale).run().status, RunOutcome::Status::completed);
         const std::unique_ptr<QChart> chart = DivergenceChart::create(view);
@@ -76,7 +68,7 @@ private slots:
     void bifurcationChartShowsEachValueAndTheReferences()
     {
         const PlainNumberLocale locale;
-        SweepRunner runner(Parameter::MM, defaultTexts(), locale);
+        SweepRunner runner(Parameter::MM, CommandLineView::defaultTexts(), locale);
         runner.keepDivergences = true;
         const std::vector<SweepPoint> points = runner.run({140, 150, 160}, 3);
         const std::unique_ptr<QChart> chart = BifurcationChart::create(points, "MM");

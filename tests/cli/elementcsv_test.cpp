@@ -81,9 +81,7 @@ TEST(ElementCsvTest, AnUnsetDivergenceIsAnEmptyCell)
     // A zone whose candidates all fail leaves the divergence unset: M above
     // MM with a positive step tries no candidate at all.
     const PlainNumberLocale locale;
-    CommandLineView::Texts texts;
-    for (std::size_t k = 0; k < kParameterCount; ++k)
-        texts[k] = std::string(defaultText(static_cast<Parameter>(k)));
+    CommandLineView::Texts texts = CommandLineView::defaultTexts();
     texts[static_cast<std::size_t>(Parameter::M)] = "150";
     texts[static_cast<std::size_t>(Parameter::MM)] = "130";
     texts[static_cast<std::size_t>(Parameter::Imax)] = "6";

@@ -13,14 +13,6 @@
 
 namespace {
 
-CommandLineView::Texts defaultTexts()
-{
-    CommandLineView::Texts texts;
-    for (std::size_t k = 0; k < kParameterCount; ++k)
-        texts[k] = std::string(defaultText(static_cast<Parameter>(k)));
-    return texts;
-}
-
 struct ValuesCase {
     const char* name;
     double from, to, step;
@@ -73,7 +65,7 @@ TEST(SweepValues, DecimalPlacesOfATextTellHowToRound)
 TEST(SweepRunnerTest, EachPointIsTheSingleRunWithThatValue)
 {
     const PlainNumberLocale locale;
-    SweepRunner runner(Parameter::MM, defaultTexts(), locale);
+    SweepRunner runner(Parameter::MM, CommandLineView::defaultTexts(), locale);
     runner.keepDivergences = true;
     const std::vector<double> values = {140, 150, 180};
     const std::vector<SweepPoint> points = runner.run(values, 3);
@@ -116,7 +108,7 @@ TEST(SweepRunnerTest, EachPointIsTheSingleRunWithThatValue)
 TEST(SweepRunnerTest, AFaultIsTheRowsAndTheOthersGoOn)
 {
     const PlainNumberLocale locale;
-    SweepRunner runner(Parameter::Imax, defaultTexts(), locale);
+    SweepRunner runner(Parameter::Imax, CommandLineView::defaultTexts(), locale);
     const std::vector<SweepPoint> points = runner.run({159, 160, 2001, 200}, 2);
     ASSERT_EQ(points.size(), 4u);
     EXPECT_EQ(points[0].outcome.status, RunOutcome::Status::completed);
@@ -136,7 +128,7 @@ TEST(SweepRunnerTest, AFaultIsTheRowsAndTheOthersGoOn)
 TEST(SweepRunnerTest, AStopRequestEndsEveryRun)
 {
     const PlainNumberLocale locale;
-    SweepRunner runner(Parameter::MM, defaultTexts(), locale);
+    SweepRunner runner(Parameter::MM, CommandLineView::defaultTexts(), locale);
     runner.stopRequested = [] { return true; };
     for (const SweepPoint& point : runner.run({140, 141, 142, 143}, 2))
         EXPECT_EQ(point.outcome.status, RunOutcome::Status::closing);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "drawingrun.h"
+#include "elementtable.h"
+#include "modelclearances.h"
+#include "nullview.h"
+#include "plainnumberlocale.h"
+
+#include <benchmark/benchmark.h>
+
+// Times whole drawing runs of the default parameters but for the steps per
+// degree and Imax given, with the search given, against a view that draws
+// nothing. Counts the clearances of the model, so that searches that skip
+// work are measured against the work the model describes.
+inline void timeDrawingRuns(benchmark::State& state, const char* stepsPerDegree, const char* imax,
+                            DrawingRun::Search search)
+{
+    NullView view;
+    view.set(Parameter::stepsPerDegree, stepsPerDegree);
+    view.set(Parameter::Imax, imax);
+    ElementTable table;
+    const PlainNumberLocale locale;
+    RunParameters parameters;
+    for (auto _ : state) {
+        DrawingRun run(view, table, locale, search);
+        const RunOutcome outcome = run.run();
+        if (outcome.status != RunOutcome::Status::completed) {
+            state.SkipWithError(outcome.message.c_str());
+            return;
+        }
+        parameters = run.parameters();
+        benchmark::DoNotOptimize(table.angle(4));
+    }
+    const double clearances = modelClearances(table, parameters);
+    state.counters["clearances"] = clearances;
+    state.counters["clearances_per_s"] =
+        benchmark::Counter(clearances, benchmark::Counter::kIsIterationInvariantRate);
+}
