@@ -1,3 +1,4 @@
+#include "analysecommand.h"
 #include "interruption.h"
 #include "report.h"
 #include "singleruncommand.h"
@@ -44,6 +45,10 @@ int main(int argc, char* argv[])
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("sweep")) {
         arguments.removeFirst();
         return SweepCommand::execute(arguments);
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("analyse")) {
+        arguments.removeFirst();
+        return AnalyseCommand::execute(arguments);
     }
     return SingleRunCommand::execute(arguments);
 }
