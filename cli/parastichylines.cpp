@@ -33,7 +33,7 @@ void ParastichyLines::paint(QPainter& painter, const ElementTable& table, int la
         const PatternAnalysis::Band& band = bands[b];
         if (band.pairClass == PairClass::none)
             continue;
-        painter.setPen(QPen(bandColour(b), 1.2));
+        painter.setPen(QPen(bandColour(b), 1));
         // Two opposed rows run through every other element.
         const int steps[2] = {band.pairClass == PairClass::distichous ? 2 : band.m,
                               band.pairClass == PairClass::distichous ? 2 : band.n};
