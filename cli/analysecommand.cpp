@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -89,8 +90,10 @@ int AnalyseCommand::execute(const QStringList& arguments)
         bandCount = parser.value(bandsOption).toInt(&ok);
         // A run that faults on its Imax says so itself; one that can grow
         // must have an element for every band.
+        // Every run places its three seeds, whatever its Imax.
         const std::optional<double> imax = locale.toNumber(view.fieldText(Parameter::Imax));
-        if (!ok || *bandCount < 1 || *bandCount > kMaxElement || (imax && *imax < *bandCount))
+        if (!ok || *bandCount < 1 || *bandCount > kMaxElement
+            || (imax && std::max(*imax, 3.0) < *bandCount))
             return Report::usage(
                 QStringLiteral("--bands takes a whole number from 1 to Imax"), kCommand);
     }
@@ -153,21 +156,23 @@ int AnalyseCommand::execute(const QStringList& arguments)
     const std::vector<PatternAnalysis::Band> bands =
         bandCount ? analysis.bands(*bandCount) : analysis.bandsOfSize();
 
-    // The first output that fails stops the writing; the ones not yet
-    // committed are discarded with their temporary files.
+    // Every output is written before any is committed, so that one that
+    // fails to be written leaves all the targets as they were.
     OutputFile* failed = nullptr;
-    const auto finish = [&failed](OutputFile* file, const auto& write) {
-        if (file && !failed && !(write() && file->commit()))
+    const auto write = [&failed](OutputFile* file, const auto& writing) {
+        if (file && !failed && !writing())
             failed = file;
     };
     for (const auto& [file, picture] : {std::pair(svgFile.get(), svgPicture.get()),
                                          std::pair(pngFile.get(), pngPicture.get())})
-        finish(file, [&, picture = picture] {
-            ParastichyLines::paint(picture->painter(), *table, analysis.last(), bands);
+        write(file, [&, picture = picture] {
+            ParastichyLines::paint(picture->painter(), *table, analysis, bands);
             return picture->finish();
         });
-    finish(csvFile.get(),
-           [&] { return writeAll(*csvFile, AnalysisCsv::write(analysis, bands, locale)); });
+    write(csvFile.get(),
+          [&] { return writeAll(*csvFile, AnalysisCsv::write(analysis, bands, locale)); });
+    if (!failed)
+        failed = OutputFile::commitAll({svgFile.get(), pngFile.get(), csvFile.get()});
     if (failed)
         return Report::failure(failed->error());
 

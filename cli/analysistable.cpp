@@ -1,5 +1,7 @@
 #include "analysistable.h"
 
+#include "referenceangles.h"
+
 #include <cstdio>
 
 namespace {
@@ -14,7 +16,11 @@ std::string format(const char* pattern, Values... values)
 
 std::string pairText(const PatternAnalysis::Band& band)
 {
-    return band.pairClass == PairClass::none ? "-" : format("%d/%d", band.m, band.n);
+    if (band.pairClass == PairClass::none)
+        return "-";
+    if (band.rows > 0 && band.pairClass != PairClass::distichous)
+        return format("%d row%s", band.rows, band.rows == 1 ? "" : "s");
+    return format("%d/%d", band.m, band.n);
 }
 
 } // namespace
@@ -49,7 +55,12 @@ std::string AnalysisTable::write(const PatternAnalysis& analysis,
                        std::string(pairClassName(band.pairClass)).c_str(), share.c_str(),
                        divergence.c_str());
     }
-    text += "\nMean divergence from element 161 on: " + averageText + "\n";
+    // The run's mean starts at element 161; a shorter run shows a number
+    // that is no mean of anything.
+    if (analysis.last() >= kFirstAveragedElement)
+        text += "\nMean divergence from element 161 on: " + averageText + "\n";
+    else
+        text += "\nNo mean divergence: the pattern ends before element 161.\n";
     if (const auto outer = outerMarking(analysis, bands)) {
         const auto& [band, marking] = *outer;
         text += format("Marking for the spirals of elements %d-%d (%s): --A %d --B %d --C %d\n",

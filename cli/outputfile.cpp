@@ -39,6 +39,15 @@ bool OutputFile::commit()
     return written;
 }
 
+OutputFile* OutputFile::commitAll(std::initializer_list<OutputFile*> files)
+{
+    for (const bool devices : {true, false})
+        for (OutputFile* file : files)
+            if (file && file->direct_ == devices && !file->commit())
+                return file;
+    return nullptr;
+}
+
 QString OutputFile::error() const
 {
     const QString reason = !problem_.isEmpty() ? problem_

@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <initializer_list>
+
 // A file the tool writes: opened before the work starts, so that a path
 // that cannot be written is reported at once, and written to a temporary
 // file beside the target that only commit() renames into place. Destroyed
@@ -21,6 +23,11 @@ public:
     QIODevice& device();
     // False, with error() set, when writing or renaming failed.
     bool commit();
+
+    // Commits every file given (null ones skipped), devices first, for a
+    // full device fails only when flushed: the failed file, else null. A
+    // file renamed into place before a later one failed stays written.
+    static OutputFile* commitAll(std::initializer_list<OutputFile*> files);
 
     const QString& path() const { return path_; }
     // "cannot write 'path': reason".

@@ -20,7 +20,8 @@ QColor ParastichyLines::bandColour(std::size_t band)
     return QColor(kColours[band % kColours.size()]);
 }
 
-void ParastichyLines::paint(QPainter& painter, const ElementTable& table, int last,
+void ParastichyLines::paint(QPainter& painter, const ElementTable& table,
+                            const PatternAnalysis& analysis,
                             const std::vector<PatternAnalysis::Band>& bands)
 {
     painter.save();
@@ -30,16 +31,9 @@ void ParastichyLines::paint(QPainter& painter, const ElementTable& table, int la
         return QPointF(kPatternCentre + table.x(i), kPatternCentre + table.y(i));
     };
     for (std::size_t b = 0; b < bands.size(); ++b) {
-        const PatternAnalysis::Band& band = bands[b];
-        if (band.pairClass == PairClass::none)
-            continue;
         painter.setPen(QPen(bandColour(b), 1));
-        // Two opposed rows run through every other element.
-        const int steps[2] = {band.pairClass == PairClass::distichous ? 2 : band.m,
-                              band.pairClass == PairClass::distichous ? 2 : band.n};
-        for (int s = 0; s < (steps[0] == steps[1] ? 1 : 2); ++s)
-            for (int k = band.first; k <= band.last && k + steps[s] <= last; ++k)
-                painter.drawLine(point(k), point(k + steps[s]));
+        for (const auto& [inner, outer] : analysis.pairJoins(bands[b]))
+            painter.drawLine(point(inner), point(outer));
     }
     painter.restore();
 }

@@ -9,13 +9,14 @@
 class ElementTable;
 class QPainter;
 
-// The parastichies a band's pair names, drawn over the pattern: every
-// element k of the band joined to k + m and to k + n, in the band's
-// colour; in a distichous band, each element to the next one in its row.
+// The parastichies of each band drawn over the pattern, in the band's
+// colour: the joins of its pair's two families (element k to k - m and to
+// k - n, when each spiral has one difference), or of its rows.
 class ParastichyLines {
 public:
     // Paints in canvas pixels, the pattern centre where the run drew it.
-    static void paint(QPainter& painter, const ElementTable& table, int last,
+    static void paint(QPainter& painter, const ElementTable& table,
+                      const PatternAnalysis& analysis,
                       const std::vector<PatternAnalysis::Band>& bands);
 
     // Band b's colour: neighbouring bands differ, and none is the red,

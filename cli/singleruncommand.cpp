@@ -195,22 +195,25 @@ int SingleRun::execute()
     return Report::finishOutput();
 }
 
-// The first output that fails stops the writing; the ones not yet
-// committed are discarded with their temporary files.
+// Every output is written before any is committed, so that one that
+// fails to be written leaves all the targets as they were.
 int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& view)
 {
     OutputFile* failed = nullptr;
-    const auto finish = [&failed](OutputFile* file, const auto& write) {
-        if (file && !failed && !(write() && file->commit()))
+    const auto write = [&failed](OutputFile* file, const auto& writing) {
+        if (file && !failed && !writing())
             failed = file;
     };
-    finish(pngFile_.get(), [this] { return pngPicture_->finish(); });
-    finish(svgFile_.get(), [this] { return svgPicture_->finish(); });
-    finish(csvFile_.get(),
-           [&] { return writeAll(*csvFile_, ElementCsv::write(table, view, locale_)); });
-    finish(plotFile_.get(), [&] {
+    write(pngFile_.get(), [this] { return pngPicture_->finish(); });
+    write(svgFile_.get(), [this] { return svgPicture_->finish(); });
+    write(csvFile_.get(),
+          [&] { return writeAll(*csvFile_, ElementCsv::write(table, view, locale_)); });
+    write(plotFile_.get(), [&] {
         return ChartFile::write(DivergenceChart::create(view), plotFormat_, *plotFile_);
     });
+    if (!failed)
+        failed = OutputFile::commitAll(
+            {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get()});
     return failed ? Report::failure(failed->error()) : Report::kSuccess;
 }
 

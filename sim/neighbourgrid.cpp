@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -47,6 +48,15 @@ NeighbourGrid::NeighbourGrid(const double* x, const double* y, int first, int la
     cellSize_ = std::sqrt(area * kPointsPerCell / count);
     if (!(cellSize_ > 0) || !std::isfinite(cellSize_))
         cellSize_ = std::max({width, height, 1.0});
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        // A spread no double holds: one cell for everything.
+        cellSize_ = std::numeric_limits<double>::infinity();
+        columns_ = rows_ = 1;
+        cellStart_ = {0, count};
+        points_.resize(static_cast<std::size_t>(count));
+        std::iota(points_.begin(), points_.end(), first);
+        return;
+    }
     // A box much longer than wide would still ask for too many cells.
     const auto cellsAcross = [this](double extent) { return std::floor(extent / cellSize_) + 1; };
     while (cellsAcross(width) * cellsAcross(height) > 4.0 * count + 4)
@@ -70,20 +80,21 @@ NeighbourGrid::NeighbourGrid(const double* x, const double* y, int first, int la
 }
 
 // Every point lies in the grid's box; clamping only catches the rounding
-// of a point on the box's far edge.
+// of a point on the box's far edge, and a spread too wide for a double
+// (all in one cell) makes no index but 0.
 int NeighbourGrid::columnOf(double x) const
 {
     const double column = std::floor((x - originX_) / cellSize_);
-    return static_cast<int>(std::clamp(column, 0.0, static_cast<double>(columns_ - 1)));
+    return column > 0 ? static_cast<int>(std::min(column, static_cast<double>(columns_ - 1))) : 0;
 }
 
 int NeighbourGrid::rowOf(double y) const
 {
     const double row = std::floor((y - originY_) / cellSize_);
-    return static_cast<int>(std::clamp(row, 0.0, static_cast<double>(rows_ - 1)));
+    return row > 0 ? static_cast<int>(std::min(row, static_cast<double>(rows_ - 1))) : 0;
 }
 
-std::vector<int> NeighbourGrid::nearest(int i, int k) const
+std::vector<int> NeighbourGrid::nearest(int i, int k, int below) const
 {
     std::vector<Candidate> best;
     if (k <= 0 || i < first_ || i > last_)
@@ -101,7 +112,7 @@ std::vector<int> NeighbourGrid::nearest(int i, int k) const
                                  + static_cast<std::size_t>(column);
         for (int p = cellStart_[cell]; p < cellStart_[cell + 1]; ++p) {
             const int j = points_[static_cast<std::size_t>(p)];
-            if (j == i)
+            if (j == i || j >= below)
                 continue;
             const double dx = x_[j] - px;
             const double dy = y_[j] - py;
@@ -144,7 +155,9 @@ std::vector<int> NeighbourGrid::nearest(int i, int k) const
             const double margin = 1e-9 * (cellSize_ + std::abs(px) + std::abs(py)
                                           + std::abs(originX_) + std::abs(originY_));
             const double reach = std::min({left, right, bottom, top}) - margin;
-            if (reach == kFar || best.back().squaredDistance < reach * reach)
+            // Far from the coordinates' origin the margin can swallow the
+            // reach: then only the whole grid is safe.
+            if (reach == kFar || (reach > 0 && best.back().squaredDistance < reach * reach))
                 break;
         }
     }

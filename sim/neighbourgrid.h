@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 // Nearest neighbours among a set of points, by centre distance, found
@@ -11,10 +12,10 @@ public:
     // element table's are), all finite. The arrays must outlive the grid.
     NeighbourGrid(const double* x, const double* y, int first, int last);
 
-    // The k points nearest to point i (itself left out), nearest first;
-    // equally distant points in increasing index. Fewer when the set holds
-    // fewer other points.
-    std::vector<int> nearest(int i, int k) const;
+    // The k points nearest to point i (itself left out) among those with
+    // an index below `below`, nearest first; equally distant points in
+    // increasing index. Fewer when the set holds fewer such points.
+    std::vector<int> nearest(int i, int k, int below = std::numeric_limits<int>::max()) const;
 
 private:
     int columnOf(double x) const;

@@ -6,24 +6,35 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
-// How far, in degrees, the elements of a distichous band may stray from
-// its two opposed rows.
-constexpr double kRowTolerance = 1;
-
-// How far apart, in degrees, the mean directions of two differences' joins
-// may be for them to make one family of spirals.
-constexpr double kFamilyAngle = 10;
-
-// +1 or -1 for the way a join turns about the centre, from its inner
-// element to its outer one; 0 for one straight out or straight across.
 constexpr double kDegrees = 57.295779513082320876798;
 
+// Two differences' joins are one family of spirals when their mean
+// directions are this close, in degrees, and their mean lengths this close
+// as a part of the longer one. A join that skips an element along a
+// spiral (2d beside d) runs the same way at twice the length.
+constexpr double kFamilyAngle = 10;
+constexpr double kFamilyLength = 0.2;
+
+// A band has spirals when a family winding against its most joined one
+// holds at least this part of its joins; without them, a band whose joins
+// nearly all run along its most joined family's rows is in rows.
+constexpr double kOpposedShare = 0.1;
+constexpr double kRowShare = 0.9;
+
+// +1 or -1 for the way a join turns about the centre, from its inner
+// element to its outer one; 0 for one straight out or straight across,
+// within rounding.
 int windingOf(double direction)
 {
-    return (direction > 0 && direction < 180) - (direction < 0 && direction > -180);
+    constexpr double kStraight = 1e-6;
+    const double turn = std::abs(direction);
+    if (turn < kStraight || turn > 180 - kStraight)
+        return 0;
+    return direction > 0 ? 1 : -1;
 }
 
 } // namespace
@@ -36,22 +47,24 @@ PatternAnalysis::PatternAnalysis(const ElementTable& table, int last,
     if (last_ < kFirstGrownElement)
         return;
     const NeighbourGrid grid(table.xData(), table.yData(), 1, last_);
-    differences_.assign(static_cast<std::size_t>(last_ - kFirstGrownElement + 1) * kNeighbours, 0);
-    directions_.assign(differences_.size(), 0);
+    const std::size_t slots = static_cast<std::size_t>(last_ - kFirstGrownElement + 1) * kNeighbours;
+    differences_.assign(slots, 0);
+    directions_.assign(slots, 0);
+    lengths_.assign(slots, 0);
     for (int i = kFirstGrownElement; i <= last_; ++i) {
-        const std::vector<int> nearest = grid.nearest(i, kNeighbours);
+        const std::vector<int> nearest = grid.nearest(i, kNeighbours, i);
         for (std::size_t j = 0; j < nearest.size(); ++j) {
             const std::size_t slot = static_cast<std::size_t>(i - kFirstGrownElement) * kNeighbours + j;
-            const int inner = std::min(i, nearest[j]);
-            const int outer = std::max(i, nearest[j]);
-            differences_[slot] = outer - inner;
-            // The join's direction at its inner element, in degrees from
-            // straight out, positive as angles grow.
+            const int inner = nearest[j];
+            differences_[slot] = i - inner;
+            // In the inner element's own frame: straight out from the
+            // centre, and across as angles grow.
             const double ux = table.x(inner) / table.distance(inner);
             const double uy = table.y(inner) / table.distance(inner);
-            const double dx = table.x(outer) - table.x(inner);
-            const double dy = table.y(outer) - table.y(inner);
+            const double dx = table.x(i) - table.x(inner);
+            const double dy = table.y(i) - table.y(inner);
             directions_[slot] = std::atan2(ux * dy - uy * dx, ux * dx + uy * dy) * kDegrees;
+            lengths_[slot] = std::hypot(dx, dy);
         }
     }
 }
@@ -97,138 +110,148 @@ PatternAnalysis::Band PatternAnalysis::analyseBand(int first, int last) const
     if (counted > 0)
         band.meanDivergence = sum / counted;
 
-    // Joins by index difference, with the sum of their directions.
-    std::vector<int> joins(static_cast<std::size_t>(last_) + 1, 0);
-    std::vector<double> directions(static_cast<std::size_t>(last_) + 1, 0);
+    const std::size_t size = static_cast<std::size_t>(last_) + 1;
+    Tally tally{std::vector<int>(size, 0), std::vector<int>(size, 0),
+                std::vector<double>(size, 0), std::vector<double>(size, 0)};
     for (int i = std::max(first, kFirstGrownElement); i <= last; ++i)
         for (int j = 0; j < kNeighbours; ++j) {
             const std::size_t slot = static_cast<std::size_t>(i - kFirstGrownElement) * kNeighbours
                                      + static_cast<std::size_t>(j);
             if (const int d = differences_[slot]; d > 0) {
-                ++joins[static_cast<std::size_t>(d)];
-                directions[static_cast<std::size_t>(d)] += directions_[slot];
+                ++tally.joins[static_cast<std::size_t>(d)];
+                tally.weight[static_cast<std::size_t>(d)] += kNeighbours - j;
+                tally.direction[static_cast<std::size_t>(d)] += directions_[slot];
+                tally.length[static_cast<std::size_t>(d)] += lengths_[slot];
                 ++band.contacts;
             }
         }
     if (band.contacts == 0)
         return band;
 
-    if (isDistichous(first, last)) {
-        // Two rows: the joins that matter run along a row, between
-        // elements two apart or any even number apart.
-        int alongRows = 0;
-        for (std::size_t d = 2; d < joins.size(); d += 2)
-            alongRows += joins[d];
-        band.m = band.n = 1;
-        band.share = static_cast<double>(alongRows) / band.contacts;
-        band.pairClass = PairClass::distichous;
-        return band;
-    }
-
-    const std::vector<Family> families = familiesOf(joins, directions);
-    // A parastichy pair is two families that wind opposite ways: the one
-    // with the most joins, and the one with the most joins among those
-    // winding against it. Near a change of pair three families have about
-    // as many joins, and the two most frequent can wind the same way (34
-    // and 89 about 55); the opposed one keeps the pair that is seen.
+    const std::vector<Family> families = familiesOf(tally);
     const Family& top = families.front();
     const Family* opposed = nullptr;
-    for (const Family& family : families)
-        if (&family != &top && top.winding != 0 && family.winding == -top.winding) {
-            opposed = &family;
-            break;
+    if (top.winding != 0)
+        for (const Family& family : families)
+            if (family.winding == -top.winding) {
+                opposed = &family;
+                break;
+            }
+
+    if (!opposed || opposed->joins < kOpposedShare * band.contacts) {
+        // No spirals against the closest family: are the joins its rows?
+        const int q = top.number;
+        int alongRows = 0;
+        for (std::size_t d = static_cast<std::size_t>(q); d < size; d += static_cast<std::size_t>(q))
+            if (tally.joins[d] > 0) {
+                alongRows += tally.joins[d];
+                band.joinSteps.push_back(static_cast<int>(d));
+            }
+        if (alongRows >= kRowShare * band.contacts) {
+            band.rows = q;
+            band.m = band.n = q == 2 ? 1 : q;
+            band.pairClass = q == 2 ? PairClass::distichous : PairClass::other;
+            band.share = static_cast<double>(alongRows) / band.contacts;
+            return band;
         }
-    if (!opposed && families.size() > 1)
-        opposed = &families[1];
-    // A band whose joins all make one family is its own pair m/m.
-    const int explained = top.joins + (opposed ? opposed->joins : 0);
-    const int other = opposed ? opposed->number : top.number;
-    band.m = std::min(top.number, other);
-    band.n = std::max(top.number, other);
-    band.share = static_cast<double>(explained) / band.contacts;
+        band.joinSteps.clear();
+    }
+
+    // A pair is two families that wind opposite ways: the closest joined,
+    // and the closest joined winding against it. The two closest can wind
+    // the same way (34 and 89 about 55); the opposed one keeps the pair
+    // that is seen. Without one, the closest family that crosses the first
+    // one: a family along it (2d beside d) draws the same lines.
+    if (!opposed)
+        for (const Family& family : families)
+            if (std::abs(std::remainder(family.direction - top.direction, 360)) > kFamilyAngle) {
+                opposed = &family;
+                break;
+            }
+    const Family& partner = opposed ? *opposed : top;
+    band.m = std::min(top.number, partner.number);
+    band.n = std::max(top.number, partner.number);
+    band.share = static_cast<double>(top.joins + (opposed ? opposed->joins : 0)) / band.contacts;
     band.pairClass = classifyPair(band.m, band.n);
+    band.joinSteps = top.steps;
+    if (opposed)
+        band.joinSteps.insert(band.joinSteps.end(), opposed->steps.begin(), opposed->steps.end());
+    std::sort(band.joinSteps.begin(), band.joinSteps.end());
     return band;
 }
 
-// Joins of nearby differences that run the same way are one family of
-// parallel spirals: where elements come in near-whorls of k, one family
-// mixes differences such as 25 and 27 (k = 2). A family's number of
-// spirals is the mean difference of its joins: each spiral climbs its
-// joins' radial step, and the band's elements climb a quarter pixel each.
-// Families come out most joined first; on a tie, smaller number first.
-std::vector<PatternAnalysis::Family> PatternAnalysis::familiesOf(
-    const std::vector<int>& joins, const std::vector<double>& directions) const
+// Joins of nearby differences that run alike are one family of parallel
+// spirals: where elements come in near-whorls of k, one family mixes
+// differences such as 25 and 27 (k = 2). A family's number of spirals is
+// the mean difference of its joins: each spiral climbs its joins' radial
+// step, and the elements climb a quarter pixel each. Families come out
+// closest joined first: an element's nearest join weighs kNeighbours, its
+// next one less, its last one 1, so that where a lattice gives every
+// element one join in each of three families the shortest come first. On
+// a tie, smaller number first.
+std::vector<PatternAnalysis::Family> PatternAnalysis::familiesOf(const Tally& tally) const
 {
     std::vector<int> order;
-    for (int d = 1; d < static_cast<int>(joins.size()); ++d)
-        if (joins[static_cast<std::size_t>(d)] > 0)
+    for (int d = 1; d < static_cast<int>(tally.joins.size()); ++d)
+        if (tally.joins[static_cast<std::size_t>(d)] > 0)
             order.push_back(d);
-    std::stable_sort(order.begin(), order.end(), [&joins](int a, int b) {
-        return joins[static_cast<std::size_t>(a)] > joins[static_cast<std::size_t>(b)];
+    std::stable_sort(order.begin(), order.end(), [&tally](int a, int b) {
+        return tally.weight[static_cast<std::size_t>(a)] > tally.weight[static_cast<std::size_t>(b)];
     });
 
     struct Gathering {
-        int lead;
-        double direction;
-        int winding;
-        int joins;
+        Family family;
+        double direction; // of its most joined difference
+        double length;
         double differenceSum;
     };
     std::vector<Gathering> gathered;
     for (const int d : order) {
-        const int count = joins[static_cast<std::size_t>(d)];
-        const double direction = directions[static_cast<std::size_t>(d)] / count;
+        const auto slot = static_cast<std::size_t>(d);
+        const int count = tally.joins[slot];
+        const double direction = tally.direction[slot] / count;
+        const double length = tally.length[slot] / count;
         const int winding = windingOf(direction);
-        Gathering* home = nullptr;
-        for (Gathering& g : gathered)
-            if (g.winding == winding && std::abs(d - g.lead) <= std::max(2, g.lead / 8)
-                && std::abs(std::remainder(direction - g.direction, 360)) <= kFamilyAngle) {
-                home = &g;
-                break;
-            }
-        if (home) {
-            home->joins += count;
+        const auto alike = [&](const Gathering& g) {
+            const int lead = g.family.steps.front();
+            return g.family.winding == winding && 2 * std::abs(d - lead) < lead
+                   && std::abs(std::remainder(direction - g.direction, 360)) <= kFamilyAngle
+                   && std::abs(length - g.length) <= kFamilyLength * std::max(length, g.length);
+        };
+        const auto home = std::find_if(gathered.begin(), gathered.end(), alike);
+        if (home != gathered.end()) {
+            home->family.joins += count;
+            home->family.weight += tally.weight[slot];
+            home->family.steps.push_back(d);
             home->differenceSum += static_cast<double>(d) * count;
         } else {
-            gathered.push_back({d, direction, winding, count, static_cast<double>(d) * count});
+            gathered.push_back({Family{0, winding, direction, count, tally.weight[slot], {d}}, direction,
+                                length, static_cast<double>(d) * count});
         }
     }
 
     std::vector<Family> families;
-    for (const Gathering& g : gathered)
-        families.push_back(
-            {static_cast<int>(std::lround(g.differenceSum / g.joins)), g.winding, g.joins});
+    for (Gathering& g : gathered) {
+        g.family.number = static_cast<int>(std::lround(g.differenceSum / g.family.joins));
+        g.family.direction = g.direction;
+        std::sort(g.family.steps.begin(), g.family.steps.end());
+        families.push_back(std::move(g.family));
+    }
     std::stable_sort(families.begin(), families.end(), [](const Family& a, const Family& b) {
-        return a.joins > b.joins || (a.joins == b.joins && a.number < b.number);
+        return a.weight > b.weight || (a.weight == b.weight && a.number < b.number);
     });
     return families;
 }
 
-// The grown elements of the band alternate between two opposed rays
-// that stay put: every divergence is half a turn, and every element lies
-// on the line through its band's first grown element.
-bool PatternAnalysis::isDistichous(int first, int last) const
-{
-    const int start = std::max(first, kFirstGrownElement);
-    if (start > last)
-        return false;
-    const double line = table_.angle(start);
-    for (int i = start; i <= last; ++i) {
-        const double turn = std::remainder(table_.angle(i) - table_.angle(i - 1) - 180, 360);
-        const double offLine = std::remainder(table_.angle(i) - line, 180);
-        if (!(std::abs(turn) <= kRowTolerance && std::abs(offLine) <= kRowTolerance))
-            return false;
-    }
-    return true;
-}
-
+// The mean chord from each element of the band back to the element
+// `difference` before it.
 double PatternAnalysis::meanJoin(int first, int last, int difference) const
 {
     double sum = 0;
     int count = 0;
-    for (int i = first; i <= last && i + difference <= last_; ++i) {
-        sum += std::hypot(table_.x(i + difference) - table_.x(i),
-                          table_.y(i + difference) - table_.y(i));
+    for (int i = std::max(first, difference + 1); i <= last; ++i) {
+        sum += std::hypot(table_.x(i) - table_.x(i - difference),
+                          table_.y(i) - table_.y(i - difference));
         ++count;
     }
     return count > 0 ? sum / count : std::numeric_limits<double>::infinity();
@@ -236,8 +259,7 @@ double PatternAnalysis::meanJoin(int first, int last, int difference) const
 
 std::optional<PatternAnalysis::Marking> PatternAnalysis::suggestMarking(const Band& band) const
 {
-    if (band.m < 1 || band.m == band.n || band.pairClass == PairClass::distichous
-        || band.share < kConvincingShare)
+    if (band.m < 1 || band.m == band.n || band.rows > 0 || band.share < kConvincingShare)
         return std::nullopt;
     const int sum = band.m + band.n;
     const int gap = band.n - band.m;
@@ -250,4 +272,17 @@ std::optional<PatternAnalysis::Marking> PatternAnalysis::suggestMarking(const Ba
     int periods[3] = {band.m, band.n, third};
     std::sort(std::begin(periods), std::end(periods));
     return Marking{periods[0], periods[1], periods[2]};
+}
+
+std::vector<std::pair<int, int>> PatternAnalysis::pairJoins(const Band& band) const
+{
+    std::vector<std::pair<int, int>> joins;
+    for (int i = std::max(band.first, kFirstGrownElement); i <= band.last && i <= last_; ++i)
+        for (int j = 0; j < kNeighbours; ++j) {
+            const int d = differences_[static_cast<std::size_t>(i - kFirstGrownElement) * kNeighbours
+                                       + static_cast<std::size_t>(j)];
+            if (d > 0 && std::binary_search(band.joinSteps.begin(), band.joinSteps.end(), d))
+                joins.emplace_back(i - d, i);
+        }
+    return joins;
 }

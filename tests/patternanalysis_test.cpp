@@ -30,10 +30,10 @@ struct PointSet {
     }
 };
 
-std::vector<int> scanNearest(const PointSet& points, int i, int k)
+std::vector<int> scanNearest(const PointSet& points, int i, int k, int below)
 {
     std::vector<int> others;
-    for (int j = 1; j <= points.last(); ++j)
+    for (int j = 1; j < below; ++j)
         if (j != i)
             others.push_back(j);
     const auto squared = [&](int j) {
@@ -78,6 +78,13 @@ PointSet pointSet(const std::string& name)
                 if ((row + column) % 5 == 0)
                     points.add(column, row);
             }
+    } else if (name == "farFromTheOrigin") {
+        // Spacing far below the coordinates' rounding at the grid's scale.
+        for (int i = 0; i < 500; ++i)
+            points.add(1e6 + unit(random) * 0.02, 1e6 + unit(random) * 0.02);
+    } else if (name == "spreadBeyondDoubles") {
+        for (int i = 0; i < 50; ++i)
+            points.add((unit(random) - 0.5) * 1.7e308 * 2, unit(random));
     } else if (name == "threePoints") {
         points.add(0, 0);
         points.add(2, 0);
@@ -96,14 +103,18 @@ TEST_P(NeighbourGridCases, FindsWhatAFullScanFinds)
     ASSERT_GE(points.last(), 1);
     const NeighbourGrid grid(points.x.data(), points.y.data(), 1, points.last());
     for (const int k : {1, 4, 7})
-        for (int i = 1; i <= points.last(); ++i)
-            ASSERT_EQ(grid.nearest(i, k), scanNearest(points, i, k))
+        for (int i = 1; i <= points.last(); ++i) {
+            ASSERT_EQ(grid.nearest(i, k), scanNearest(points, i, k, points.last() + 1))
                 << "point " << i << " of " << points.last() << ", k = " << k;
+            // Among the points before it only, as the analysis asks.
+            ASSERT_EQ(grid.nearest(i, k, i), scanNearest(points, i, k, i)) << "point " << i;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(PointSets, NeighbourGridCases,
                          testing::Values("goldenSpiral", "scattered", "clusterAndOutlier",
-                                         "longThinLine", "ties", "threePoints", "onePoint"),
+                                         "longThinLine", "ties", "farFromTheOrigin",
+                                         "spreadBeyondDoubles", "threePoints", "onePoint"),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(NeighbourGrid, CoversOnlyItsOwnRange)
@@ -226,57 +237,138 @@ int fibonacciIndex(int value)
     return a == value ? index : -1;
 }
 
-TEST(PatternAnalysis, GoldenDivergenceGivesConsecutiveFibonacciPairsGrowingOutward)
+// Lattice theory's pair at element c of a table: the difference of its
+// shortest chord back to an earlier element, and that of the shortest one
+// turning the other way about the centre. Nothing when the latter is not
+// among c's three nearest: then c has no opposed spirals to join.
+std::optional<std::pair<int, int>> theoryPair(const ElementTable& table, int c)
 {
-    const Grown grown = fixedDivergence("137.507764");
+    struct Chord {
+        double length;
+        int difference;
+        bool turnsUp;
+    };
+    std::vector<Chord> chords;
+    for (int d = 1; d < c; ++d) {
+        const int i = c - d;
+        const double across = (table.x(i) * table.y(c) - table.y(i) * table.x(c)) / table.distance(i);
+        chords.push_back({std::hypot(table.x(c) - table.x(i), table.y(c) - table.y(i)), d, across > 0});
+    }
+    std::sort(chords.begin(), chords.end(),
+              [](const Chord& a, const Chord& b) { return a.length < b.length; });
+    for (std::size_t k = 1; k < 3; ++k)
+        if (chords[k].turnsUp != chords[0].turnsUp)
+            return std::pair(std::min(chords[0].difference, chords[k].difference),
+                             std::max(chords[0].difference, chords[k].difference));
+    return std::nullopt;
+}
+
+struct LatticeCase {
+    const char* name;
+    const char* divergence;
+    const char* imax;
+    PairClass expected; // in every band, or `none` for no class to check
+};
+
+class LatticePatterns : public testing::TestWithParam<LatticeCase> {};
+
+// A fixed divergence grows a lattice; each band's pair must be theory's
+// pair at its first, middle or last element (a band can hold a change of
+// pair), every band after the innermost one, whose elements sit too close
+// to the centre for a lattice.
+TEST_P(LatticePatterns, GiveTheoryPairInEveryBand)
+{
+    const LatticeCase& c = GetParam();
+    const Grown grown = fixedDivergence(c.divergence, c.imax);
     ASSERT_EQ(grown.outcome.status, RunOutcome::Status::completed);
     const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
     const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
-    ASSERT_EQ(bands.size(), 12u);
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-        SCOPED_TRACE("band " + std::to_string(b));
-        EXPECT_EQ(bands[b].pairClass, PairClass::fibonacci) << bands[b].m << "/" << bands[b].n;
-        if (b > 0) {
-            EXPECT_GE(fibonacciIndex(bands[b].m), fibonacciIndex(bands[b - 1].m));
+    for (std::size_t b = 1; b < bands.size(); ++b) {
+        const PatternAnalysis::Band& band = bands[b];
+        SCOPED_TRACE(std::to_string(band.first) + "-" + std::to_string(band.last) + ": "
+                     + std::to_string(band.m) + "/" + std::to_string(band.n));
+        const std::pair<int, int> found(band.m, band.n);
+        EXPECT_TRUE(found == theoryPair(*grown.table, band.first)
+                    || found == theoryPair(*grown.table, (band.first + band.last) / 2)
+                    || found == theoryPair(*grown.table, band.last));
+        if (c.expected != PairClass::none) {
+            EXPECT_EQ(band.pairClass, c.expected);
         }
+        EXPECT_EQ(band.rows, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Divergences, LatticePatterns,
+    testing::Values(LatticeCase{"golden", "137.507764", "1200", PairClass::fibonacci},
+                    // The outermost band has no elements beyond it: theory
+                    // still gives 55/89 there.
+                    LatticeCase{"goldenEndingMidBand", "137.507764", "1250", PairClass::fibonacci},
+                    LatticeCase{"goldenLargest", "137.507764", "2000", PairClass::fibonacci},
+                    LatticeCase{"lucas", "99.5016", "2000", PairClass::lucas},
+                    // Noble angles of other families: 12/19, 19/31, 31/50, …
+                    // and 9/14, 14/23, 23/37, …
+                    LatticeCase{"nobleOfTwoTwo", "151.1354", "2000", PairClass::none},
+                    LatticeCase{"nobleOfFourOne", "77.9551", "2000", PairClass::none},
+                    LatticeCase{"goldenTurningBack", "222.492236", "1200", PairClass::fibonacci}),
+    [](const testing::TestParamInfo<LatticeCase>& info) { return std::string(info.param.name); });
+
+TEST(PatternAnalysis, GoldenPairsGrowOutwardThroughFibonacci)
+{
+    const Grown grown = fixedDivergence("137.507764");
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+    ASSERT_EQ(bands.size(), 12u);
+    for (std::size_t b = 1; b < bands.size(); ++b) {
+        EXPECT_GE(fibonacciIndex(bands[b].m), fibonacciIndex(bands[b - 1].m)) << b;
         EXPECT_NEAR(*bands[b].meanDivergence, 137.507764, 1e-9);
     }
     // At a radius r, a golden lattice's shortest joins have about
     // sqrt(8·pi·r·0.2764) as their difference: 13 or so near r = 25, 46
     // near r = 300.
     EXPECT_LE(bands.front().n, 21);
-    EXPECT_EQ(bands.back().m, 34);
-    EXPECT_EQ(bands.back().n, 55);
-    EXPECT_GT(bands.back().share, 0.5);
+    EXPECT_GE(bands.back().m, 34);
+    EXPECT_EQ(bands.front().pairClass, PairClass::fibonacci);
 }
 
-TEST(PatternAnalysis, LucasDivergenceGivesLucasPairs)
-{
-    const Grown grown = fixedDivergence("99.5016");
-    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
-    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
-    int previous = 0;
-    for (const PatternAnalysis::Band& band : bands) {
-        EXPECT_EQ(band.pairClass, PairClass::lucas) << band.first << ": " << band.m << "/" << band.n;
-        EXPECT_GE(band.n, previous);
-        previous = band.n;
-    }
-    EXPECT_GT(bands.back().n, bands.front().n);
-}
+struct RowsCase {
+    const char* name;
+    const char* divergence;
+    int rows;
+};
 
-TEST(PatternAnalysis, HalfTurnsMakeTwoOpposedRows)
+class StraightRows : public testing::TestWithParam<RowsCase> {};
+
+// A divergence of a whole fraction of a turn, 1/q, or all but, sets the
+// elements in q rows with no spirals across them: nothing to mark. Two
+// rows are distichous, the pair 1/1.
+TEST_P(StraightRows, AreRowsWithNothingToMark)
 {
-    const Grown grown = fixedDivergence("180");
+    const RowsCase& c = GetParam();
+    const Grown grown = fixedDivergence(c.divergence);
     const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
     for (const PatternAnalysis::Band& band : analysis.bandsOfSize()) {
-        EXPECT_EQ(band.pairClass, PairClass::distichous) << band.first;
-        EXPECT_EQ(band.m, 1);
-        EXPECT_EQ(band.n, 1);
+        SCOPED_TRACE(band.first);
+        EXPECT_EQ(band.rows, c.rows);
+        EXPECT_EQ(band.pairClass, c.rows == 2 ? PairClass::distichous : PairClass::other);
+        if (c.rows == 2) {
+            EXPECT_EQ(band.m, 1);
+            EXPECT_EQ(band.n, 1);
+        }
         // Near the centre the seeds join across the rows.
-        EXPECT_GT(band.share, 0.99);
+        EXPECT_GT(band.share, 0.9);
         EXPECT_FALSE(analysis.suggestMarking(band));
+        for (const auto& [inner, outer] : analysis.pairJoins(band))
+            EXPECT_EQ((outer - inner) % c.rows, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Divergences, StraightRows,
+    testing::Values(RowsCase{"halfTurns", "180", 2}, RowsCase{"allButHalfTurns", "179.9", 2},
+                    RowsCase{"thirds", "120", 3}, RowsCase{"quarters", "90", 4},
+                    RowsCase{"wholeTurns", "360", 1}),
+    [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
 
 TEST(PatternAnalysis, TheDefaultPatternIsFibonacciThroughout)
 {
@@ -288,30 +380,56 @@ TEST(PatternAnalysis, TheDefaultPatternIsFibonacciThroughout)
             << band.first << "-" << band.last << ": " << band.m << "/" << band.n;
 }
 
-TEST(PatternAnalysis, WhorlsOfTwoAndThreeAreMultijugate)
+TEST(PatternAnalysis, WhorlsAreMultijugate)
 {
-    // Bijugy and trijugy: the golden angle shared out between two or three
-    // elements per whorl gives twice or three times the Fibonacci pairs.
-    // A band where the pair changes mixes the two pairs and is left out:
-    // one whose neighbours on both sides differ.
-    for (const int whorl : {2, 3}) {
+    // The golden angle shared out between k elements per whorl gives k
+    // times the Fibonacci pairs. One family's joins then mix differences
+    // (25 and 27 for 26 spirals, k = 2); its joins all stay between
+    // neighbours, none much longer than the outer element's shortest
+    // chord back.
+    for (const int whorl : {2, 3, 4}) {
         SCOPED_TRACE("whorls of " + std::to_string(whorl));
-        const auto table = whorled(137.50776405 / whorl, whorl, 1200);
-        const PatternAnalysis analysis(*table, 1200, {});
+        const int last = 2000;
+        const auto table = whorled(137.50776405 / whorl, whorl, last);
+        const PatternAnalysis analysis(*table, last, {});
         const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
-        int checked = 0;
-        for (std::size_t b = 1; b + 1 < bands.size(); ++b) {
+        for (std::size_t b = 1; b < bands.size(); ++b) {
             const PatternAnalysis::Band& band = bands[b];
-            if (bands[b - 1].m != bands[b + 1].m || bands[b - 1].n != bands[b + 1].n)
-                continue;
-            ++checked;
-            EXPECT_EQ(band.pairClass, PairClass::multijugate) << band.m << "/" << band.n;
+            EXPECT_EQ(band.pairClass, PairClass::multijugate) << band.first << ": " << band.m << "/" << band.n;
             EXPECT_EQ(band.m % whorl, 0) << band.m;
+            EXPECT_EQ(band.n % whorl, 0) << band.n;
             EXPECT_EQ(classifyPair(band.m / whorl, band.n / whorl), PairClass::fibonacci);
+            const auto chord = [&table](int a, int b) {
+                return std::hypot(table->x(a) - table->x(b), table->y(a) - table->y(b));
+            };
+            for (const auto& [inner, outer] : analysis.pairJoins(band)) {
+                double shortest = HUGE_VAL;
+                for (int j = 1; j < outer; ++j)
+                    shortest = std::min(shortest, chord(outer, j));
+                ASSERT_LT(chord(inner, outer), 2 * shortest) << inner << "-" << outer;
+            }
         }
-        EXPECT_GE(checked, 4);
-        EXPECT_EQ(bands.back().pairClass, PairClass::multijugate);
     }
+}
+
+TEST(PatternAnalysis, ALatticeBandsJoinsAreItsTwoFamilies)
+{
+    // In a lattice every element has its two spirals' neighbours among
+    // its three nearest earlier ones: each element k of the band is joined
+    // to k - m and to k - n, and nothing else is.
+    const Grown grown = fixedDivergence("137.507764");
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    const PatternAnalysis::Band band = analysis.bandsOfSize()[7];
+    std::vector<std::pair<int, int>> expected;
+    for (int k = band.first; k <= band.last; ++k) {
+        expected.emplace_back(k - band.m, k);
+        expected.emplace_back(k - band.n, k);
+    }
+    std::vector<std::pair<int, int>> joins = analysis.pairJoins(band);
+    std::sort(joins.begin(), joins.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second || (a.second == b.second && a.first > b.first);
+    });
+    EXPECT_EQ(joins, expected);
 }
 
 // ---- Bands and their numbers ------------------------------------------------
@@ -345,16 +463,6 @@ TEST(PatternAnalysis, BandsCoverEveryElementOnce)
     EXPECT_TRUE(analysis.bandsOfSize(0).empty());
 }
 
-TEST(PatternAnalysis, CountsTheJoinsOfGrownElementsOnly)
-{
-    const Grown grown = fixedDivergence("137.507764");
-    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
-    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
-    // Elements 1 to 3 are seeds; every grown element has four joins.
-    EXPECT_EQ(bands.front().contacts, 97 * PatternAnalysis::kNeighbours);
-    EXPECT_EQ(bands.back().contacts, 100 * PatternAnalysis::kNeighbours);
-}
-
 TEST(PatternAnalysis, MeanDivergenceSkipsElementsWithoutOne)
 {
     const auto table = whorled(137.5, 1, 20);
@@ -384,35 +492,31 @@ TEST(PatternAnalysis, SeedsAloneHaveNoPair)
 
 // ---- Marking suggestions ----------------------------------------------------
 
-// The chord between element i and element i + d, on the table.
-double chord(const ElementTable& table, int i, int d)
-{
-    return std::hypot(table.x(i + d) - table.x(i), table.y(i + d) - table.y(i));
-}
-
 TEST(PatternAnalysis, SuggestsThePeriodsOfTheThreeShortestSpirals)
 {
     struct Case {
         const char* divergence;
-        int sequence[16];
+        const char* imax;
+        std::vector<int> sequence;
     };
-    for (const Case& c : {Case{"137.507764", {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233}},
-                          Case{"99.5016", {1, 3, 4, 7, 11, 18, 29, 47, 76, 123, 199, 322}}}) {
-        SCOPED_TRACE(c.divergence);
-        const Grown grown = fixedDivergence(c.divergence);
+    for (const Case& c : {Case{"137.507764", "1200", {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233}},
+                          Case{"137.507764", "2000", {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233}},
+                          Case{"99.5016", "1200", {1, 3, 4, 7, 11, 18, 29, 47, 76, 123, 199, 322}}}) {
+        SCOPED_TRACE(std::string(c.divergence) + " to " + c.imax);
+        const Grown grown = fixedDivergence(c.divergence, c.imax);
         const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
-        const std::optional<PatternAnalysis::Marking> marking =
-            analysis.suggestMarking(analysis.bandsOfSize().back());
+        const PatternAnalysis::Band outer = analysis.bandsOfSize().back();
+        const std::optional<PatternAnalysis::Marking> marking = analysis.suggestMarking(outer);
         ASSERT_TRUE(marking);
-        // Theory's answer, from the lattice itself: the three differences
-        // of the sequence with the shortest chords at the band's middle.
-        std::vector<int> terms;
-        for (const int term : c.sequence)
-            if (term > 0 && 1150 - term / 2 + term <= 1200)
-                terms.push_back(term);
-        std::sort(terms.begin(), terms.end(), [&](int a, int b) {
-            return chord(*grown.table, 1150 - a / 2, a) < chord(*grown.table, 1150 - b / 2, b);
-        });
+        // Theory's answer, from the lattice itself: the three terms of the
+        // sequence with the shortest chords back from the band's middle.
+        const int middle = (outer.first + outer.last) / 2;
+        const auto chord = [&](int d) {
+            const ElementTable& t = *grown.table;
+            return std::hypot(t.x(middle) - t.x(middle - d), t.y(middle) - t.y(middle - d));
+        };
+        std::vector<int> terms = c.sequence;
+        std::sort(terms.begin(), terms.end(), [&](int a, int b) { return chord(a) < chord(b); });
         std::vector<int> shortest(terms.begin(), terms.begin() + 3);
         std::sort(shortest.begin(), shortest.end());
         EXPECT_EQ((std::vector<int>{marking->a, marking->b, marking->c}), shortest);

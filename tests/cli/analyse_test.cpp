@@ -143,40 +143,54 @@ private slots:
         QCOMPARE(rows[3].mid(0, 3), (QStringList{"3", "801", "1200"}));
     }
 
-    void halfTurnsAreDistichousWithNothingToMark()
+    void rowsHaveNothingToMark_data()
     {
-        const ToolResult result = runTool({"analyse", "--M", "180", "--MM", "180"});
+        QTest::addColumn<QString>("divergence");
+        QTest::addColumn<QString>("pair");
+        QTest::addRow("half turns") << "180" << " 1/1 +distichous ";
+        QTest::addRow("quarter turns") << "90" << " 4 rows +other ";
+    }
+    void rowsHaveNothingToMark()
+    {
+        QFETCH(QString, divergence);
+        QFETCH(QString, pair);
+        const ToolResult result = runTool({"analyse", "--M", divergence, "--MM", divergence});
         QCOMPARE(result.status, 0);
-        QCOMPARE(result.out.split('\n').filter(QRegularExpression(" 1/1 +distichous ")).size(), 12);
+        QCOMPARE(result.out.split('\n').filter(QRegularExpression(pair)).size(), 12);
         QVERIFY(result.out.contains("No marking to suggest"));
     }
 
-    // Every band's parastichies over the pattern: one line from each of
-    // its elements to the element m and the element n further on, in the
-    // band's colour.
+    void aShortPatternHasNoMean()
+    {
+        // Seeds alone have no joins; the run's mean counts from element 161.
+        const ToolResult result = runTool({"analyse", "--Imax", "3", "--bands", "3"});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out.split('\n').filter(QRegularExpression("^ +\\d+ +\\d-\\d .* - +none +- ")).size(), 3);
+        QVERIFY(result.out.contains("No mean divergence: the pattern ends before element 161."));
+    }
+
+    // Every band's parastichies over the pattern, in the band's colour:
+    // each join of its pair's families, from element to element.
     void drawsEachBandsParastichiesOverThePattern()
     {
         QTemporaryDir dir;
         const QString svg = dir.filePath("lines.svg");
         const QString png = dir.filePath("lines.png");
-        const QString csv = dir.filePath("bands.csv");
-        QCOMPARE(runTool({"analyse", "--Imax", "500", "--svg", svg, "--png", png, "--csv", csv})
-                     .status,
-                 0);
-        const QList<QStringList> rows = csvRows(csv);
-        QCOMPARE(rows.size(), 6);
-        QMap<QString, int> expected;
-        for (qsizetype b = 1; b < rows.size(); ++b) {
-            const int first = rows[b][1].toInt();
-            const int last = rows[b][2].toInt();
-            int lines = 0;
-            for (const int step : {rows[b][5].toInt(), rows[b][6].toInt()})
-                lines += std::max(0, std::min(last, 500 - step) - first + 1);
-            expected[ParastichyLines::bandColour(static_cast<std::size_t>(b - 1)).name()] += lines;
-        }
+        QCOMPARE(runTool({"analyse", "--Imax", "500", "--svg", svg, "--png", png}).status, 0);
+        CommandLineView::Texts texts = CommandLineView::defaultTexts();
+        texts[static_cast<std::size_t>(Parameter::Imax)] = "500";
+        const Analysed analysed(texts);
+        const std::vector<PatternAnalysis::Band> bands = analysed.analysis->bandsOfSize();
+        QMap<QString, QList<QLineF>> expected;
+        const auto point = [&analysed](int i) {
+            return QPointF(kPatternCentre + analysed.table->x(i), kPatternCentre + analysed.table->y(i));
+        };
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            for (const auto& [inner, outer] : analysed.analysis->pairJoins(bands[b]))
+                expected[ParastichyLines::bandColour(b).name()].append(QLineF(point(inner), point(outer)));
 
         QXmlStreamReader xml(contents(svg));
-        QMap<QString, int> drawn;
+        QMap<QString, QList<QLineF>> drawn;
         int circles = 0;
         QString stroke;
         while (!xml.atEnd()) {
@@ -186,12 +200,26 @@ private slots:
                 stroke = xml.attributes().value("stroke").toString();
             if (xml.name() == QLatin1String("circle"))
                 ++circles;
-            if (xml.name() == QLatin1String("polyline") || xml.name() == QLatin1String("line"))
-                ++drawn[stroke];
+            if (xml.name() == QLatin1String("polyline")) {
+                const QStringList ends = xml.attributes().value("points").toString().split(
+                    QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
+                QCOMPARE(ends.size(), 4);
+                drawn[stroke].append(QLineF(ends[0].toDouble(), ends[1].toDouble(),
+                                            ends[2].toDouble(), ends[3].toDouble()));
+            }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(circles, 500);
-        QCOMPARE(drawn, expected);
+        QCOMPARE(drawn.keys(), expected.keys());
+        for (const QString& colour : expected.keys()) {
+            QCOMPARE(drawn[colour].size(), expected[colour].size());
+            for (qsizetype k = 0; k < expected[colour].size(); ++k) {
+                const QLineF& a = drawn[colour][k];
+                const QLineF& e = expected[colour][k];
+                QVERIFY2(QLineF(a.p1(), e.p1()).length() < 0.005 && QLineF(a.p2(), e.p2()).length() < 0.005,
+                         qPrintable(colour + QStringLiteral(" line %1").arg(k)));
+            }
+        }
         QVERIFY(QSvgRenderer(svg).isValid());
         const QImage image(png);
         QCOMPARE(image.size(), QSize(702, 702));
@@ -203,6 +231,7 @@ private slots:
         QTest::addRow("no bands") << QStringList{"--bands", "0"};
         QTest::addRow("bands not a number") << QStringList{"--bands", "many"};
         QTest::addRow("more bands than elements") << QStringList{"--bands", "301", "--Imax", "300"};
+        QTest::addRow("more bands than seeds") << QStringList{"--bands", "4", "--Imax", "2"};
         QTest::addRow("stray argument") << QStringList{"bands.csv"};
         QTest::addRow("same file twice") << QStringList{"--svg", "a.svg", "--csv", "a.svg"};
         QTest::addRow("unknown option") << QStringList{"--plot", "a.svg"};
