@@ -8,7 +8,7 @@
 class NeighbourGrid {
 public:
     // Points first..last of the arrays x and y (indexed by element, as the
-    // element table's are). The arrays must outlive the grid.
+    // element table's are), all finite. The arrays must outlive the grid.
     NeighbourGrid(const double* x, const double* y, int first, int last);
 
     // The k points nearest to point i (itself left out), nearest first;
@@ -17,7 +17,8 @@ public:
     std::vector<int> nearest(int i, int k) const;
 
 private:
-    int cellOf(double value, double origin) const;
+    int columnOf(double x) const;
+    int rowOf(double y) const;
 
     const double* x_;
     const double* y_;

@@ -17,6 +17,7 @@ public:
     static constexpr int kNeighbours = 4;
     static constexpr int kDefaultBandSize = 100;
     static constexpr int kFirstGrownElement = 4;
+    static constexpr double kConvincingShare = 0.5;
 
     struct Band {
         int first = 0;             // its elements, by index
@@ -52,13 +53,23 @@ public:
 
     // The periods m, n and the third family's number (n − m or m + n,
     // whichever joins elements more closely in the band), in increasing
-    // order; nothing for a band without a spiral pair (no contacts, or
-    // distichous).
+    // order; nothing for a band without a spiral pair: no contacts,
+    // distichous, or a pair that explains less than kConvincingShare of its
+    // contacts (a disordered band has no spirals to mark).
     std::optional<Marking> suggestMarking(const Band& band) const;
 
     int last() const { return last_; }
 
 private:
+    // A family of parallel spirals among a band's joins.
+    struct Family {
+        int number;  // of spirals
+        int winding; // +1 or -1, the way it turns outward; 0 for neither
+        int joins;
+    };
+
+    std::vector<Family> familiesOf(const std::vector<int>& joins,
+                                   const std::vector<double>& directions) const;
     Band analyseBand(int first, int last) const;
     bool isDistichous(int first, int last) const;
     double meanJoin(int first, int last, int difference) const;
@@ -69,4 +80,6 @@ private:
     // The index differences of each grown element's joins:
     // differences_[(i - kFirstGrownElement) * kNeighbours + j].
     std::vector<int> differences_;
+    // Each join's direction at its inner element, in degrees.
+    std::vector<double> directions_;
 };

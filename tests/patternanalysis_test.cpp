@@ -1,0 +1,431 @@
+#include "drawingrun.h"
+#include "elementtable.h"
+#include "fakeview.h"
+#include "neighbourgrid.h"
+#include "parastichypair.h"
+#include "patternanalysis.h"
+#include "plainnumberlocale.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// ---- Nearest neighbours: the grid against a scan of every point --------
+
+struct PointSet {
+    std::string name;
+    std::vector<double> x{0}; // entry 0 unused, as in the element table
+    std::vector<double> y{0};
+    int last() const { return static_cast<int>(x.size()) - 1; }
+    void add(double px, double py)
+    {
+        x.push_back(px);
+        y.push_back(py);
+    }
+};
+
+std::vector<int> scanNearest(const PointSet& points, int i, int k)
+{
+    std::vector<int> others;
+    for (int j = 1; j <= points.last(); ++j)
+        if (j != i)
+            others.push_back(j);
+    const auto squared = [&](int j) {
+        const double dx = points.x[static_cast<std::size_t>(j)] - points.x[static_cast<std::size_t>(i)];
+        const double dy = points.y[static_cast<std::size_t>(j)] - points.y[static_cast<std::size_t>(i)];
+        return dx * dx + dy * dy;
+    };
+    std::stable_sort(others.begin(), others.end(),
+                     [&](int a, int b) { return squared(a) < squared(b); });
+    others.resize(std::min(others.size(), static_cast<std::size_t>(k)));
+    return others;
+}
+
+PointSet pointSet(const std::string& name)
+{
+    PointSet points{name};
+    std::mt19937_64 random(2026);
+    std::uniform_real_distribution<double> unit(0, 1);
+    if (name == "goldenSpiral") {
+        ElementTable table;
+        const double degToRad = computeDegToRad();
+        for (int i = 1; i <= 1500; ++i) {
+            table.placeElement(i, 137.507764 * i, degToRad);
+            points.add(table.x(i), table.y(i));
+        }
+    } else if (name == "scattered") {
+        for (int i = 0; i < 700; ++i)
+            points.add(unit(random) * 600 - 300, unit(random) * 600 - 300);
+    } else if (name == "clusterAndOutlier") {
+        // Nearly every point in one cell, and the box stretched by one far away.
+        for (int i = 0; i < 300; ++i)
+            points.add(unit(random) * 1e-3, unit(random) * 1e-3);
+        points.add(1e6, -1e6);
+    } else if (name == "longThinLine") {
+        for (int i = 0; i < 400; ++i)
+            points.add(unit(random) * 1e5, 3 + unit(random) * 1e-6);
+    } else if (name == "ties") {
+        // A square lattice with repeated points: equal distances everywhere.
+        for (int row = 0; row < 12; ++row)
+            for (int column = 0; column < 12; ++column) {
+                points.add(column, row);
+                if ((row + column) % 5 == 0)
+                    points.add(column, row);
+            }
+    } else if (name == "threePoints") {
+        points.add(0, 0);
+        points.add(2, 0);
+        points.add(0, 1);
+    } else if (name == "onePoint") {
+        points.add(5, 5);
+    }
+    return points;
+}
+
+class NeighbourGridCases : public testing::TestWithParam<std::string> {};
+
+TEST_P(NeighbourGridCases, FindsWhatAFullScanFinds)
+{
+    const PointSet points = pointSet(GetParam());
+    ASSERT_GE(points.last(), 1);
+    const NeighbourGrid grid(points.x.data(), points.y.data(), 1, points.last());
+    for (const int k : {1, 4, 7})
+        for (int i = 1; i <= points.last(); ++i)
+            ASSERT_EQ(grid.nearest(i, k), scanNearest(points, i, k))
+                << "point " << i << " of " << points.last() << ", k = " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(PointSets, NeighbourGridCases,
+                         testing::Values("goldenSpiral", "scattered", "clusterAndOutlier",
+                                         "longThinLine", "ties", "threePoints", "onePoint"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+TEST(NeighbourGrid, CoversOnlyItsOwnRange)
+{
+    const PointSet points = pointSet("scattered");
+    const NeighbourGrid grid(points.x.data(), points.y.data(), 100, 199);
+    EXPECT_TRUE(grid.nearest(99, 3).empty());
+    for (const int j : grid.nearest(150, 20)) {
+        EXPECT_GE(j, 100);
+        EXPECT_LE(j, 199);
+    }
+}
+
+// ---- Pair classes ---------------------------------------------------------
+
+struct ClassCase {
+    const char* name;
+    int m, n;
+    PairClass expected;
+};
+
+class PairClasses : public testing::TestWithParam<ClassCase> {};
+
+TEST_P(PairClasses, FollowTheSequences)
+{
+    EXPECT_EQ(classifyPair(GetParam().m, GetParam().n), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, PairClasses,
+    testing::Values(ClassCase{"oneTwo", 1, 2, PairClass::fibonacci},
+                    ClassCase{"twoThree", 2, 3, PairClass::fibonacci},
+                    ClassCase{"thirtyFourFiftyFive", 34, 55, PairClass::fibonacci},
+                    ClassCase{"large", 987, 1597, PairClass::fibonacci},
+                    ClassCase{"fibonacciNotConsecutive", 21, 55, PairClass::other},
+                    ClassCase{"oneThree", 1, 3, PairClass::lucas},
+                    ClassCase{"threeFour", 3, 4, PairClass::lucas},
+                    ClassCase{"twentyNineFortySeven", 29, 47, PairClass::lucas},
+                    ClassCase{"lucasNotConsecutive", 4, 11, PairClass::other},
+                    ClassCase{"bijugate", 26, 42, PairClass::multijugate},
+                    ClassCase{"bijugateSmallest", 2, 4, PairClass::multijugate},
+                    ClassCase{"trijugate", 39, 63, PairClass::multijugate},
+                    ClassCase{"twiceLucas", 22, 36, PairClass::other},
+                    ClassCase{"distichous", 1, 1, PairClass::distichous},
+                    ClassCase{"sameTwice", 5, 5, PairClass::other},
+                    ClassCase{"coprimeOther", 5, 7, PairClass::other},
+                    ClassCase{"zero", 0, 3, PairClass::none},
+                    ClassCase{"reversed", 5, 3, PairClass::none}),
+    [](const testing::TestParamInfo<ClassCase>& info) { return std::string(info.param.name); });
+
+TEST(PairClasses, HaveTheirNames)
+{
+    EXPECT_EQ(pairClassName(PairClass::fibonacci), "Fibonacci");
+    EXPECT_EQ(pairClassName(PairClass::lucas), "Lucas");
+    EXPECT_EQ(pairClassName(PairClass::multijugate), "multijugate");
+    EXPECT_EQ(pairClassName(PairClass::distichous), "distichous");
+    EXPECT_EQ(pairClassName(PairClass::other), "other");
+    EXPECT_EQ(pairClassName(PairClass::none), "none");
+}
+
+// ---- Patterns whose parastichies theory tells -------------------------------
+
+// A grown pattern and what its run showed.
+struct Grown {
+    std::unique_ptr<ElementTable> table = std::make_unique<ElementTable>();
+    std::vector<std::optional<double>> divergences;
+    int last = 0;
+    RunOutcome outcome;
+};
+
+// Divergences as the run's progress lines show them ("i   div").
+Grown grow(const std::vector<std::pair<Parameter, std::string>>& settings)
+{
+    FakeView view;
+    for (const auto& [parameter, text] : settings)
+        view.set(parameter, text);
+    const PlainNumberLocale locale('.');
+    Grown grown;
+    DrawingRun run(view, *grown.table, locale);
+    grown.outcome = run.run();
+    grown.divergences.assign(view.progress.size() + 4, std::nullopt);
+    for (const std::string& line : view.progress) {
+        const std::size_t gap = line.find(' ');
+        const int i = std::stoi(line.substr(0, gap));
+        const std::string divergence = line.substr(line.find_first_not_of(' ', gap));
+        if (!divergence.empty())
+            grown.divergences[static_cast<std::size_t>(i)] = std::stod(divergence);
+        grown.last = std::max(grown.last, i);
+    }
+    return grown;
+}
+
+Grown fixedDivergence(const std::string& degrees, const std::string& imax = "1200")
+{
+    return grow({{Parameter::M, degrees}, {Parameter::MM, degrees}, {Parameter::Imax, imax}});
+}
+
+// Elements placed one after the other at the same divergence, in whorls of
+// `whorl` spread evenly round the turn: a k-jugate pattern, its k
+// elements a quarter pixel apart instead of side by side.
+std::unique_ptr<ElementTable> whorled(double divergence, int whorl, int last)
+{
+    auto table = std::make_unique<ElementTable>();
+    const double degToRad = computeDegToRad();
+    for (int i = 1; i <= last; ++i)
+        table->placeElement(i, ((i - 1) / whorl) * divergence + ((i - 1) % whorl) * 360.0 / whorl,
+                            degToRad);
+    return table;
+}
+
+int fibonacciIndex(int value)
+{
+    int a = 1, b = 2, index = 0;
+    while (a < value) {
+        const int next = a + b;
+        a = b;
+        b = next;
+        ++index;
+    }
+    return a == value ? index : -1;
+}
+
+TEST(PatternAnalysis, GoldenDivergenceGivesConsecutiveFibonacciPairsGrowingOutward)
+{
+    const Grown grown = fixedDivergence("137.507764");
+    ASSERT_EQ(grown.outcome.status, RunOutcome::Status::completed);
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+    ASSERT_EQ(bands.size(), 12u);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        SCOPED_TRACE("band " + std::to_string(b));
+        EXPECT_EQ(bands[b].pairClass, PairClass::fibonacci) << bands[b].m << "/" << bands[b].n;
+        if (b > 0) {
+            EXPECT_GE(fibonacciIndex(bands[b].m), fibonacciIndex(bands[b - 1].m));
+        }
+        EXPECT_NEAR(*bands[b].meanDivergence, 137.507764, 1e-9);
+    }
+    // At a radius r, a golden lattice's shortest joins have about
+    // sqrt(8·pi·r·0.2764) as their difference: 13 or so near r = 25, 46
+    // near r = 300.
+    EXPECT_LE(bands.front().n, 21);
+    EXPECT_EQ(bands.back().m, 34);
+    EXPECT_EQ(bands.back().n, 55);
+    EXPECT_GT(bands.back().share, 0.5);
+}
+
+TEST(PatternAnalysis, LucasDivergenceGivesLucasPairs)
+{
+    const Grown grown = fixedDivergence("99.5016");
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+    int previous = 0;
+    for (const PatternAnalysis::Band& band : bands) {
+        EXPECT_EQ(band.pairClass, PairClass::lucas) << band.first << ": " << band.m << "/" << band.n;
+        EXPECT_GE(band.n, previous);
+        previous = band.n;
+    }
+    EXPECT_GT(bands.back().n, bands.front().n);
+}
+
+TEST(PatternAnalysis, HalfTurnsMakeTwoOpposedRows)
+{
+    const Grown grown = fixedDivergence("180");
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    for (const PatternAnalysis::Band& band : analysis.bandsOfSize()) {
+        EXPECT_EQ(band.pairClass, PairClass::distichous) << band.first;
+        EXPECT_EQ(band.m, 1);
+        EXPECT_EQ(band.n, 1);
+        // Near the centre the seeds join across the rows.
+        EXPECT_GT(band.share, 0.99);
+        EXPECT_FALSE(analysis.suggestMarking(band));
+    }
+}
+
+TEST(PatternAnalysis, TheDefaultPatternIsFibonacciThroughout)
+{
+    const Grown grown = grow({});
+    ASSERT_EQ(grown.outcome.status, RunOutcome::Status::completed);
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    for (const PatternAnalysis::Band& band : analysis.bandsOfSize())
+        EXPECT_EQ(band.pairClass, PairClass::fibonacci)
+            << band.first << "-" << band.last << ": " << band.m << "/" << band.n;
+}
+
+TEST(PatternAnalysis, WhorlsOfTwoAndThreeAreMultijugate)
+{
+    // Bijugy and trijugy: the golden angle shared out between two or three
+    // elements per whorl gives twice or three times the Fibonacci pairs.
+    // A band where the pair changes mixes the two pairs and is left out:
+    // one whose neighbours on both sides differ.
+    for (const int whorl : {2, 3}) {
+        SCOPED_TRACE("whorls of " + std::to_string(whorl));
+        const auto table = whorled(137.50776405 / whorl, whorl, 1200);
+        const PatternAnalysis analysis(*table, 1200, {});
+        const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+        int checked = 0;
+        for (std::size_t b = 1; b + 1 < bands.size(); ++b) {
+            const PatternAnalysis::Band& band = bands[b];
+            if (bands[b - 1].m != bands[b + 1].m || bands[b - 1].n != bands[b + 1].n)
+                continue;
+            ++checked;
+            EXPECT_EQ(band.pairClass, PairClass::multijugate) << band.m << "/" << band.n;
+            EXPECT_EQ(band.m % whorl, 0) << band.m;
+            EXPECT_EQ(classifyPair(band.m / whorl, band.n / whorl), PairClass::fibonacci);
+        }
+        EXPECT_GE(checked, 4);
+        EXPECT_EQ(bands.back().pairClass, PairClass::multijugate);
+    }
+}
+
+// ---- Bands and their numbers ------------------------------------------------
+
+TEST(PatternAnalysis, BandsCoverEveryElementOnce)
+{
+    const Grown grown = fixedDivergence("137.507764", "1250");
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    const std::vector<PatternAnalysis::Band> bySize = analysis.bandsOfSize();
+    ASSERT_EQ(bySize.size(), 13u);
+    EXPECT_EQ(bySize.back().first, 1201);
+    EXPECT_EQ(bySize.back().last, 1250);
+    for (const int count : {1, 7, 12, 1250}) {
+        const std::vector<PatternAnalysis::Band> bands = analysis.bands(count);
+        ASSERT_EQ(static_cast<int>(bands.size()), count);
+        int next = 1;
+        int smallest = 1250, largest = 0;
+        for (const PatternAnalysis::Band& band : bands) {
+            EXPECT_EQ(band.first, next);
+            next = band.last + 1;
+            smallest = std::min(smallest, band.last - band.first + 1);
+            largest = std::max(largest, band.last - band.first + 1);
+            EXPECT_EQ(band.innerRadius, band.first / 4.0);
+            EXPECT_EQ(band.outerRadius, band.last / 4.0);
+        }
+        EXPECT_EQ(next, 1251);
+        EXPECT_LE(largest - smallest, 1);
+    }
+    EXPECT_TRUE(analysis.bands(0).empty());
+    EXPECT_TRUE(analysis.bands(1251).empty());
+    EXPECT_TRUE(analysis.bandsOfSize(0).empty());
+}
+
+TEST(PatternAnalysis, CountsTheJoinsOfGrownElementsOnly)
+{
+    const Grown grown = fixedDivergence("137.507764");
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+    // Elements 1 to 3 are seeds; every grown element has four joins.
+    EXPECT_EQ(bands.front().contacts, 97 * PatternAnalysis::kNeighbours);
+    EXPECT_EQ(bands.back().contacts, 100 * PatternAnalysis::kNeighbours);
+}
+
+TEST(PatternAnalysis, MeanDivergenceSkipsElementsWithoutOne)
+{
+    const auto table = whorled(137.5, 1, 20);
+    std::vector<std::optional<double>> divergences(21);
+    divergences[5] = 130;
+    divergences[6] = 140;
+    divergences[12] = 150;
+    const PatternAnalysis analysis(*table, 20, divergences);
+    const std::vector<PatternAnalysis::Band> bands = analysis.bands(2);
+    EXPECT_EQ(bands[0].meanDivergence, 135);
+    EXPECT_EQ(bands[1].meanDivergence, 150);
+    // Shorter than the pattern: the rest have none.
+    const PatternAnalysis shortList(*table, 20, {std::nullopt, std::nullopt, 10.0});
+    EXPECT_FALSE(shortList.bands(2)[1].meanDivergence);
+}
+
+TEST(PatternAnalysis, SeedsAloneHaveNoPair)
+{
+    const Grown grown = grow({{Parameter::Imax, "3"}});
+    const PatternAnalysis analysis(*grown.table, 3, grown.divergences);
+    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].contacts, 0);
+    EXPECT_EQ(bands[0].pairClass, PairClass::none);
+    EXPECT_FALSE(analysis.suggestMarking(bands[0]));
+}
+
+// ---- Marking suggestions ----------------------------------------------------
+
+// The chord between element i and element i + d, on the table.
+double chord(const ElementTable& table, int i, int d)
+{
+    return std::hypot(table.x(i + d) - table.x(i), table.y(i + d) - table.y(i));
+}
+
+TEST(PatternAnalysis, SuggestsThePeriodsOfTheThreeShortestSpirals)
+{
+    struct Case {
+        const char* divergence;
+        int sequence[16];
+    };
+    for (const Case& c : {Case{"137.507764", {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233}},
+                          Case{"99.5016", {1, 3, 4, 7, 11, 18, 29, 47, 76, 123, 199, 322}}}) {
+        SCOPED_TRACE(c.divergence);
+        const Grown grown = fixedDivergence(c.divergence);
+        const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+        const std::optional<PatternAnalysis::Marking> marking =
+            analysis.suggestMarking(analysis.bandsOfSize().back());
+        ASSERT_TRUE(marking);
+        // Theory's answer, from the lattice itself: the three differences
+        // of the sequence with the shortest chords at the band's middle.
+        std::vector<int> terms;
+        for (const int term : c.sequence)
+            if (term > 0 && 1150 - term / 2 + term <= 1200)
+                terms.push_back(term);
+        std::sort(terms.begin(), terms.end(), [&](int a, int b) {
+            return chord(*grown.table, 1150 - a / 2, a) < chord(*grown.table, 1150 - b / 2, b);
+        });
+        std::vector<int> shortest(terms.begin(), terms.begin() + 3);
+        std::sort(shortest.begin(), shortest.end());
+        EXPECT_EQ((std::vector<int>{marking->a, marking->b, marking->c}), shortest);
+    }
+}
+
+TEST(PatternAnalysis, SuggestsNothingForADisorderedBand)
+{
+    const Grown grown = grow({{Parameter::M, "100"}, {Parameter::MM, "180"}});
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    const PatternAnalysis::Band outer = analysis.bandsOfSize().back();
+    EXPECT_LT(outer.share, PatternAnalysis::kConvincingShare);
+    EXPECT_FALSE(analysis.suggestMarking(outer));
+}
+
+} // namespace
