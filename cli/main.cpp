@@ -1,4 +1,5 @@
 #include "interruption.h"
+#include "mapcommand.h"
 #include "report.h"
 #include "singleruncommand.h"
 #include "sweepcommand.h"
@@ -44,6 +45,10 @@ int main(int argc, char* argv[])
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("sweep")) {
         arguments.removeFirst();
         return SweepCommand::execute(arguments);
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("map")) {
+        arguments.removeFirst();
+        return MapCommand::execute(arguments);
     }
     return SingleRunCommand::execute(arguments);
 }
