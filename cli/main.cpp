@@ -1,3 +1,4 @@
+#include "analysecommand.h"
 #include "interruption.h"
 #include "mapcommand.h"
 #include "report.h"
@@ -49,6 +50,10 @@ int main(int argc, char* argv[])
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("map")) {
         arguments.removeFirst();
         return MapCommand::execute(arguments);
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("analyse")) {
+        arguments.removeFirst();
+        return AnalyseCommand::execute(arguments);
     }
     return SingleRunCommand::execute(arguments);
 }

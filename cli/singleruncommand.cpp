@@ -8,7 +8,7 @@
 #include "elementtable.h"
 #include "interruption.h"
 #include "outputfile.h"
-#include "paintersurface.h"
+#include "patternpicture.h"
 #include "parameteroptions.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
@@ -18,10 +18,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImage>
-#include <QPainter>
 #include <QSet>
-#include <QSvgGenerator>
 
 #include <cmath>
 #include <cstdio>
@@ -30,27 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A picture of the run being painted, and the file it goes to.
-struct Picture {
-    std::unique_ptr<OutputFile> file;
-    std::unique_ptr<QImage> image;
-    std::unique_ptr<QSvgGenerator> generator;
-    std::unique_ptr<QPainter> painter;
-    std::unique_ptr<PainterSurface> surface;
-};
-
-// Both formats paint the canvas scaled about its origin, so that the
-// pattern centre keeps its place relative to the picture's side; at the
-// canvas's own size the scale is one and nothing is transformed.
-void beginPainting(Picture& picture, QPaintDevice& device, int size)
-{
-    picture.painter = std::make_unique<QPainter>(&device);
-    const double scale = size / static_cast<double>(SingleRunCommand::kDefaultSize);
-    if (scale != 1)
-        picture.painter->scale(scale, scale);
-    picture.surface = std::make_unique<PainterSurface>(*picture.painter, QRect(0, 0, size, size));
-}
 
 bool writeAll(OutputFile& file, const std::string& text)
 {
@@ -69,7 +45,6 @@ public:
 
 private:
     std::optional<int> openOutputs();
-    void preparePictures(CommandLineView& view);
     int writeOutputs(const ElementTable& table, const CommandLineView& view);
 
     QCommandLineParser parser_;
@@ -89,8 +64,10 @@ private:
     ChartFile::Format plotFormat_ = ChartFile::Format::png;
     bool anyOutput_ = false;
     const PlainNumberLocale locale_{'.'};
-    Picture pngPicture_;
-    Picture svgPicture_;
+    std::unique_ptr<OutputFile> pngFile_;
+    std::unique_ptr<OutputFile> svgFile_;
+    std::unique_ptr<PatternPicture> pngPicture_;
+    std::unique_ptr<PatternPicture> svgPicture_;
     std::unique_ptr<OutputFile> csvFile_;
     std::unique_ptr<OutputFile> plotFile_;
 };
@@ -160,40 +137,24 @@ std::optional<int> SingleRun::openOutputs()
         return parser_.isSet(option) ? std::make_unique<OutputFile>(parser_.value(option))
                                      : nullptr;
     };
-    pngPicture_.file = output(png_);
-    svgPicture_.file = output(svg_);
+    pngFile_ = output(png_);
+    svgFile_ = output(svg_);
     csvFile_ = output(csv_);
     plotFile_ = output(plot_);
-    for (OutputFile* file : {pngPicture_.file.get(), svgPicture_.file.get(), csvFile_.get(),
-                             plotFile_.get()})
+    for (OutputFile* file : {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get()})
         if (file && !file->open())
             return Report::failure(file->error());
-    if (pngPicture_.file) {
-        pngPicture_.image = std::make_unique<QImage>(side_, side_, QImage::Format_RGB32);
-        if (pngPicture_.image->isNull())
+    if (pngFile_) {
+        pngPicture_ = std::make_unique<PatternPicture>(PatternPicture::Format::png, *pngFile_, side_);
+        if (!pngPicture_->begin())
             return Report::failure(
                 QStringLiteral("not enough memory for a %1-pixel picture").arg(side_));
     }
+    if (svgFile_) {
+        svgPicture_ = std::make_unique<PatternPicture>(PatternPicture::Format::svg, *svgFile_, side_);
+        svgPicture_->begin();
+    }
     return std::nullopt;
-}
-
-void SingleRun::preparePictures(CommandLineView& view)
-{
-    if (pngPicture_.file) {
-        pngPicture_.image->fill(Qt::white);
-        beginPainting(pngPicture_, *pngPicture_.image, side_);
-        view.addPicture(*pngPicture_.surface);
-    }
-    if (svgPicture_.file) {
-        svgPicture_.generator = std::make_unique<QSvgGenerator>();
-        svgPicture_.generator->setOutputDevice(&svgPicture_.file->device());
-        svgPicture_.generator->setSize(QSize(side_, side_));
-        svgPicture_.generator->setViewBox(QRect(0, 0, side_, side_));
-        svgPicture_.generator->setResolution(96);
-        svgPicture_.generator->setTitle(QStringLiteral("Orbelle"));
-        beginPainting(svgPicture_, *svgPicture_.generator, side_);
-        view.addPicture(*svgPicture_.surface);
-    }
 }
 
 int SingleRun::execute()
@@ -202,7 +163,9 @@ int SingleRun::execute()
         return *failed;
 
     CommandLineView view(parameters_.texts(parser_), locale_);
-    preparePictures(view);
+    for (PatternPicture* picture : {pngPicture_.get(), svgPicture_.get()})
+        if (picture)
+            view.addPicture(picture->surface());
     const bool printProgress = parser_.isSet(progress_);
     if (printProgress)
         view.onProgress = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
@@ -220,9 +183,6 @@ int SingleRun::execute()
     DrawingRun run(view, table, locale_);
     const RunOutcome outcome = run.run();
     bar.finish();
-    for (Picture* picture : {&pngPicture_, &svgPicture_})
-        if (picture->painter)
-            picture->painter->end();
     if (outcome.status == RunOutcome::Status::closing)
         return Report::interrupted();
     if (outcome.status == RunOutcome::Status::faulted) {
@@ -245,9 +205,8 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
         if (file && !failed && !(write() && file->commit()))
             failed = file;
     };
-    finish(pngPicture_.file.get(),
-           [&] { return pngPicture_.image->save(&pngPicture_.file->device(), "PNG"); });
-    finish(svgPicture_.file.get(), [] { return true; });
+    finish(pngFile_.get(), [this] { return pngPicture_->finish(); });
+    finish(svgFile_.get(), [this] { return svgPicture_->finish(); });
     finish(csvFile_.get(),
            [&] { return writeAll(*csvFile_, ElementCsv::write(table, view, locale_)); });
     finish(plotFile_.get(), [&] {

@@ -128,12 +128,23 @@ std::vector<int> NeighbourGrid::nearest(int i, int k) const
                 visit(cx + ring, row);
             }
         }
-        // A point beyond this ring lies more than ring cells away across
-        // at least one axis. The margin covers a point placed in a
-        // neighbouring cell by the rounding of its cell's index.
+        // Every point not yet seen lies outside the square of cells
+        // visited, at least as far as its nearest side that has cells
+        // beyond it. The margin covers a point placed in a neighbouring
+        // cell by the rounding of its cell's index, far above that
+        // rounding at any scale.
         if (static_cast<int>(best.size()) == k) {
-            const double reach = ring * cellSize_ * (1 - 1e-9);
-            if (best.back().squaredDistance < reach * reach)
+            constexpr double kFar = std::numeric_limits<double>::infinity();
+            const double left = cx - ring > 0 ? px - (originX_ + (cx - ring) * cellSize_) : kFar;
+            const double right =
+                cx + ring < columns_ - 1 ? originX_ + (cx + ring + 1) * cellSize_ - px : kFar;
+            const double bottom = cy - ring > 0 ? py - (originY_ + (cy - ring) * cellSize_) : kFar;
+            const double top =
+                cy + ring < rows_ - 1 ? originY_ + (cy + ring + 1) * cellSize_ - py : kFar;
+            const double margin = 1e-9 * (cellSize_ + std::abs(px) + std::abs(py)
+                                          + std::abs(originX_) + std::abs(originY_));
+            const double reach = std::min({left, right, bottom, top}) - margin;
+            if (reach == kFar || best.back().squaredDistance < reach * reach)
                 break;
         }
     }
