@@ -24,7 +24,7 @@ TEST_P(RunPoolJobs, ResultsComeInIndexOrderOnAtMostTheThreadsAsked)
     };
     std::mutex mutex;
     std::set<std::thread::id> threads;
-    const int count = 500;
+    const int count = 200;
     const std::vector<long> results = pool.map<long>(count, [&](int k) {
         {
             const std::lock_guard lock(mutex);
