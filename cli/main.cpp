@@ -1,5 +1,6 @@
 #include "analysecommand.h"
 #include "interruption.h"
+#include "mapcommand.h"
 #include "report.h"
 #include "singleruncommand.h"
 #include "sweepcommand.h"
@@ -45,6 +46,10 @@ int main(int argc, char* argv[])
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("sweep")) {
         arguments.removeFirst();
         return SweepCommand::execute(arguments);
+    }
+    if (!arguments.isEmpty() && arguments.first() == QLatin1String("map")) {
+        arguments.removeFirst();
+        return MapCommand::execute(arguments);
     }
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("analyse")) {
         arguments.removeFirst();

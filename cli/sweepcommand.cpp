@@ -8,33 +8,27 @@
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
+#include "subcommandline.h"
 #include "sweepcsv.h"
 #include "sweeprunner.h"
 
 #include <QChart>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
-
-#include <QSet>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
 int SweepCommand::execute(const QStringList& arguments)
 {
-    QCommandLineParser parser;
+    SubcommandLine line(QStringLiteral("sweep"));
+    QCommandLineParser& parser = line.parser();
     parser.setApplicationDescription(QStringLiteral(
         "Runs one pattern per value of PARAM, from FROM to TO by STEP, all other parameters\n"
         "as given, on every core. Writes per value: the mean divergence, the standard\n"
         "deviation of the divergences from element 161 on, the last divergence and the\n"
         "fault if the run stopped. Numbers take a point as the decimal separator."));
-    const QCommandLineOption help({"h", "help"}, QStringLiteral("Displays this help."));
-    parser.addOption(help);
     parser.addPositionalArgument(QStringLiteral("PARAM"),
                                  QStringLiteral("The parameter swept: f1, f2, f3, M, MM, A, B, C, "
                                                 "Imax, stepsPerDegree or pc."));
@@ -43,98 +37,58 @@ int SweepCommand::execute(const QStringList& arguments)
     parser.addPositionalArgument(QStringLiteral("STEP"),
                                  QStringLiteral("The step, negative to sweep downward."));
     const ParameterOptions parameters;
-    parameters.addTo(parser);
+    line.addParameters(parameters);
     const QCommandLineOption csv(QStringLiteral("csv"),
                                  QStringLiteral("Write one CSV row per value (required)."),
                                  QStringLiteral("file"));
     const QCommandLineOption plot(
         QStringLiteral("plot"),
         QStringLiteral("Draw the bifurcation diagram (.svg or .png)."), QStringLiteral("file"));
-    const QCommandLineOption jobs(
-        QStringLiteral("jobs"),
-        QStringLiteral("Runs at once (default: one per core, here %1).")
-            .arg(QThread::idealThreadCount()),
-        QStringLiteral("n"), QString::number(QThread::idealThreadCount()));
-    parser.addOptions({csv, plot, jobs});
-    QSet<QString> valueOptions = {"csv", "plot", "jobs"};
-    for (std::size_t k = 0; k < kParameterCount; ++k)
-        valueOptions.insert(parameters.option(static_cast<Parameter>(k)).names().first());
+    line.addOption(csv);
+    line.addOption(plot);
+    line.addJobs();
 
-    // PARAM FROM TO STEP are told from the options by hand, so that a
-    // negative FROM, TO or STEP is not read as an option: an option is a
-    // dash and a letter, and takes the next argument when it has a value.
-    const QString command = QStringLiteral("sweep");
-    QStringList positional;
-    QStringList options;
-    for (qsizetype k = 0; k < arguments.size(); ++k) {
-        const QString& argument = arguments[k];
-        const bool isOption = argument.size() > 1 && argument[0] == '-'
-                              && (argument[1].isLetter() || argument[1] == '-');
-        if (!isOption) {
-            positional.append(argument);
-            continue;
-        }
-        options.append(argument);
-        QString name = argument.mid(argument.startsWith("--") ? 2 : 1);
-        if (!name.contains('=') && valueOptions.contains(name) && k + 1 < arguments.size())
-            options.append(arguments[++k]);
-    }
-    if (!parser.parse(QStringList(QCoreApplication::applicationName()) + options))
-        return Report::usage(parser.errorText(), command);
-    if (parser.isSet(help)) {
-        std::fputs(parser.helpText()
-                       .replace(QCoreApplication::applicationName() + " [options]",
-                                QCoreApplication::applicationName() + " sweep [options]")
-                       .toUtf8()
-                       .constData(),
-                   stdout);
-        return Report::finishOutput();
-    }
-    positional += parser.positionalArguments();
+    if (const std::optional<int> decided = line.parse(arguments))
+        return *decided;
+    const QStringList& positional = line.positional();
     if (positional.size() != 4)
-        return Report::usage(QStringLiteral("sweep takes PARAM FROM TO STEP"), command);
+        return line.usage(QStringLiteral("sweep takes PARAM FROM TO STEP"));
     const std::optional<Parameter> swept = ParameterOptions::byName(positional[0]);
     if (!swept)
-        return Report::usage(QStringLiteral("'%1' is not a parameter").arg(positional[0]), command);
+        return line.usage(QStringLiteral("'%1' is not a parameter").arg(positional[0]));
     if (parser.isSet(parameters.option(*swept)))
-        return Report::usage(
-            QStringLiteral("--%1 is the parameter swept; give it no value").arg(positional[0]),
-            command);
+        return line.usage(
+            QStringLiteral("--%1 is the parameter swept; give it no value").arg(positional[0]));
 
     const PlainNumberLocale locale('.');
-    std::optional<double> bounds[3];
-    for (int k = 0; k < 3; ++k) {
-        bounds[k] = locale.toNumber(positional[k + 1].toStdString());
-        if (!bounds[k] || !std::isfinite(*bounds[k]))
-            return Report::usage(
-                QStringLiteral("'%1' is not a number").arg(positional[k + 1]), command);
-    }
+    double bounds[3] = {};
+    for (int k = 0; k < 3; ++k)
+        if (const std::optional<int> bad = line.readNumber(positional[k + 1], bounds[k]))
+            return *bad;
     const int decimals = std::max(SweepRunner::decimalPlaces(positional[1].toStdString()),
                                   SweepRunner::decimalPlaces(positional[3].toStdString()));
     const bool exponent = SweepRunner::decimalPlaces(positional[1].toStdString()) < 0
                           || SweepRunner::decimalPlaces(positional[3].toStdString()) < 0;
     const std::optional<std::vector<double>> values =
-        SweepRunner::values(*bounds[0], *bounds[1], *bounds[2], exponent ? -1 : decimals);
+        SweepRunner::values(bounds[0], bounds[1], bounds[2], exponent ? -1 : decimals);
     if (!values)
-        return Report::usage(
+        return line.usage(
             QStringLiteral("STEP %1 does not lead from %2 to %3 in fewer than a million values")
-                .arg(positional[3], positional[1], positional[2]),
-            command);
+                .arg(positional[3], positional[1], positional[2]));
 
-    bool jobsOk = false;
-    const int jobCount = parser.value(jobs).toInt(&jobsOk);
-    if (!jobsOk || jobCount < 1 || jobCount > 1024)
-        return Report::usage(QStringLiteral("--jobs takes a whole number from 1 to 1024"), command);
+    int jobCount = 0;
+    if (const std::optional<int> bad = line.readJobs(jobCount))
+        return *bad;
     if (!parser.isSet(csv))
-        return Report::usage(QStringLiteral("sweep needs --csv FILE"), command);
+        return line.usage(QStringLiteral("sweep needs --csv FILE"));
     std::optional<ChartFile::Format> plotFormat;
     if (parser.isSet(plot)) {
         plotFormat = ChartFile::formatOf(parser.value(plot));
         if (!plotFormat)
-            return Report::usage(QStringLiteral("--plot writes a .svg or a .png file"), command);
+            return line.usage(QStringLiteral("--plot writes a .svg or a .png file"));
         if (QFileInfo(parser.value(plot)).absoluteFilePath()
             == QFileInfo(parser.value(csv)).absoluteFilePath())
-            return Report::usage(QStringLiteral("--csv and --plot write the same file"), command);
+            return line.usage(QStringLiteral("--csv and --plot write the same file"));
     }
 
     OutputFile csvFile(parser.value(csv));

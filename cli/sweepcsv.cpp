@@ -1,23 +1,7 @@
 #include "sweepcsv.h"
 
+#include "csvtext.h"
 #include "numberlocale.h"
-
-namespace {
-
-std::string quoted(const std::string& text)
-{
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return text;
-    std::string result = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            result += '"';
-        result += c;
-    }
-    return result + '"';
-}
-
-} // namespace
 
 std::string SweepCsv::write(const std::vector<SweepPoint>& points, const NumberLocale& locale)
 {
@@ -32,7 +16,7 @@ std::string SweepCsv::write(const std::vector<SweepPoint>& points, const NumberL
         csv += ',' + number(point.lastDivergence);
         csv += ',';
         if (point.outcome.status == RunOutcome::Status::faulted)
-            csv += quoted(point.outcome.message);
+            csv += CsvText::quoted(point.outcome.message);
         csv += '\n';
     }
     return csv;

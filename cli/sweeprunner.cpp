@@ -4,15 +4,10 @@
 #include "elementtable.h"
 #include "numberlocale.h"
 #include "referenceangles.h"
+#include "runpool.h"
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 SweepRunner::SweepRunner(Parameter parameter, CommandLineView::Texts texts,
                          const NumberLocale& locale)
@@ -107,42 +102,9 @@ SweepPoint SweepRunner::runOne(double value) const
 
 std::vector<SweepPoint> SweepRunner::run(const std::vector<double>& values, int jobs) const
 {
-    const int count = static_cast<int>(values.size());
-    std::vector<SweepPoint> points(values.size());
-    std::atomic<int> next{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-    int done = 0;
-
-    const auto work = [&] {
-        for (int k = next++; k < count; k = next++) {
-            SweepPoint point = runOne(values[static_cast<std::size_t>(k)]);
-            const std::lock_guard lock(mutex);
-            points[static_cast<std::size_t>(k)] = std::move(point);
-            ++done;
-            finished.notify_one();
-        }
-    };
-
-    const int threads = std::clamp(jobs, 1, std::max(count, 1));
-    std::vector<std::jthread> workers;
-    workers.reserve(static_cast<std::size_t>(threads));
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back(work);
-    {
-        std::unique_lock lock(mutex);
-        while (done < count) {
-            finished.wait_for(lock, std::chrono::milliseconds(100));
-            if (onProgress) {
-                const int soFar = done;
-                lock.unlock();
-                onProgress(soFar);
-                lock.lock();
-            }
-        }
-    }
-    workers.clear();
-    if (onProgress)
-        onProgress(count);
-    return points;
+    RunPool pool(jobs);
+    pool.onProgress = onProgress;
+    return pool.map<SweepPoint>(static_cast<int>(values.size()), [&](int k) {
+        return runOne(values[static_cast<std::size_t>(k)]);
+    });
 }

@@ -1,0 +1,32 @@
+#include "mapcsv.h"
+
+#include "csvtext.h"
+#include "numberlocale.h"
+
+std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
+{
+    std::string csv = std::string(parameterName(grid.xParameter)) + ','
+                      + std::string(parameterName(grid.yParameter))
+                      + ",mean,m,n,class,fault\n";
+    for (std::size_t i = 0; i < grid.xs.size(); ++i) {
+        for (std::size_t j = 0; j < grid.ys.size(); ++j) {
+            const MapPoint& point = grid.at(i, j);
+            const bool completed = point.outcome.status == RunOutcome::Status::completed;
+            csv += locale.toText(grid.xs[i]) + ',' + locale.toText(grid.ys[j]) + ',';
+            if (point.mean)
+                csv += locale.toText(*point.mean);
+            csv += ',';
+            if (completed && point.pairClass != PairClass::none)
+                csv += locale.toText(point.m) + ',' + locale.toText(point.n);
+            else
+                csv += ',';
+            csv += ',';
+            csv += completed ? std::string(pairClassName(point.pairClass)) : "faulted";
+            csv += ',';
+            if (point.outcome.status == RunOutcome::Status::faulted)
+                csv += CsvText::quoted(point.outcome.message);
+            csv += '\n';
+        }
+    }
+    return csv;
+}

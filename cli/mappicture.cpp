@@ -1,0 +1,318 @@
+#include "mappicture.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+// Where the cells go; the axes' ticks and titles sit left of and below it,
+// the colour scale or the legend right of it.
+constexpr QRect kPlot(110, 70, 680, 620);
+constexpr QRect kScaleBar(830, 100, 28, 460);
+constexpr int kSwatchSide = 18;
+constexpr int kLegendTop = 100;
+constexpr int kLegendSpacing = 32;
+constexpr int kFaultedTop = 610;
+
+// Most ticks an axis labels: more would crowd their numbers.
+constexpr int kMaxTicks = 8;
+constexpr int kTicksWhenCrowded = 6;
+
+const QColor kText(0x20, 0x20, 0x20);
+const QColor kFrame(0x60, 0x60, 0x60);
+
+// The ramp's anchors, evenly spaced from fraction 0 to 1: navy, violet,
+// raspberry, orange, gold and cream, of lightness (CIE L*) 8, 23, 41, 64,
+// 82 and 96. Between anchors the ramp mixes linear light, so its luminance
+// only rises from one anchor to the next.
+constexpr std::array<QRgb, 6> kRamp = {0x15133b, 0x4b1d78, 0xa8326e, 0xec7b3a, 0xf8c552, 0xfbf3c9};
+
+double toLinear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+int fromLinear(double value)
+{
+    const double c = value <= 0.0031308 ? value * 12.92 : 1.055 * std::pow(value, 1 / 2.4) - 0.055;
+    return std::clamp(static_cast<int>(std::lround(c * 255)), 0, 255);
+}
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString tickText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+// The indices of the values an axis labels: all of them when few, else
+// a handful spread evenly from the first to the last.
+std::vector<int> tickIndices(int count)
+{
+    std::vector<int> indices;
+    if (count <= kMaxTicks) {
+        for (int k = 0; k < count; ++k)
+            indices.push_back(k);
+        return indices;
+    }
+    for (int t = 0; t < kTicksWhenCrowded; ++t)
+        indices.push_back(static_cast<int>(
+            std::lround(t * (count - 1) / static_cast<double>(kTicksWhenCrowded - 1))));
+    return indices;
+}
+
+QFont font(int pixels, bool bold = false)
+{
+    QFont result(QStringLiteral("DejaVu Sans"));
+    result.setPixelSize(pixels);
+    result.setBold(bold);
+    return result;
+}
+
+} // namespace
+
+MapPicture::MapPicture(const MapGrid& grid, Measure measure) : grid_(grid), measure_(measure)
+{
+    for (const MapPoint& point : grid_.points) {
+        if (!point.mean)
+            continue;
+        lowest_ = lowest_ ? std::min(*lowest_, *point.mean) : *point.mean;
+        highest_ = highest_ ? std::max(*highest_, *point.mean) : *point.mean;
+    }
+}
+
+QColor MapPicture::rampColour(double fraction)
+{
+    const double f = std::isnan(fraction) ? 0.5 : std::clamp(fraction, 0.0, 1.0);
+    const double position = f * (kRamp.size() - 1);
+    const auto below = std::min(static_cast<std::size_t>(position), kRamp.size() - 2);
+    const double t = position - static_cast<double>(below);
+    const QRgb from = kRamp[below];
+    const QRgb to = kRamp[below + 1];
+    const auto mix = [t](int a, int b) {
+        return fromLinear(toLinear(a) * (1 - t) + toLinear(b) * t);
+    };
+    return QColor(mix(qRed(from), qRed(to)), mix(qGreen(from), qGreen(to)),
+                  mix(qBlue(from), qBlue(to)));
+}
+
+QColor MapPicture::classColour(PairClass pairClass)
+{
+    // Hues that stay apart for the common kinds of colour blindness; the
+    // rare "none" is dark, apart from every hue and from the faulted grey.
+    switch (pairClass) {
+    case PairClass::fibonacci:
+        return QColor(0xe6, 0x9f, 0x00);
+    case PairClass::lucas:
+        return QColor(0x56, 0xb4, 0xe9);
+    case PairClass::multijugate:
+        return QColor(0x00, 0x9e, 0x73);
+    case PairClass::distichous:
+        return QColor(0xcc, 0x79, 0xa7);
+    case PairClass::other:
+        return QColor(0x00, 0x72, 0xb2);
+    case PairClass::none:
+        break;
+    }
+    return QColor(0x3d, 0x3d, 0x3d);
+}
+
+QColor MapPicture::faultedColour()
+{
+    return QColor(0xa6, 0xa6, 0xa6);
+}
+
+QColor MapPicture::meanColour(double mean) const
+{
+    if (!lowest_ || !(*highest_ > *lowest_))
+        return rampColour(0.5);
+    return rampColour((mean - *lowest_) / (*highest_ - *lowest_));
+}
+
+QColor MapPicture::cellColour(std::size_t i, std::size_t j) const
+{
+    const MapPoint& point = grid_.at(i, j);
+    if (point.outcome.status != RunOutcome::Status::completed)
+        return faultedColour();
+    if (measure_ == Measure::pair)
+        return classColour(point.pairClass);
+    return point.mean ? meanColour(*point.mean) : faultedColour();
+}
+
+QRect MapPicture::cellRect(int columns, int rows, int i, int j)
+{
+    // Whole-pixel edges, worked out in integers: every pixel of the area
+    // belongs to exactly one cell.
+    const auto edge = [](int k, int count, int length) {
+        return static_cast<int>(static_cast<long long>(k) * length / count);
+    };
+    const int left = kPlot.left() + edge(i, columns, kPlot.width());
+    const int right = kPlot.left() + edge(i + 1, columns, kPlot.width());
+    const int bottom = kPlot.top() + kPlot.height() - edge(j, rows, kPlot.height());
+    const int top = kPlot.top() + kPlot.height() - edge(j + 1, rows, kPlot.height());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+std::vector<MapPicture::LegendEntry> MapPicture::legend(Measure measure)
+{
+    std::vector<LegendEntry> entries;
+    if (measure == Measure::pair)
+        for (const PairClass pairClass : {PairClass::fibonacci, PairClass::lucas,
+                                          PairClass::multijugate, PairClass::distichous,
+                                          PairClass::other, PairClass::none})
+            entries.push_back({fromView(pairClassName(pairClass)), classColour(pairClass)});
+    entries.push_back({QStringLiteral("faulted"), faultedColour()});
+    return entries;
+}
+
+QStringList MapPicture::legendNames(Measure measure)
+{
+    QStringList names;
+    for (const LegendEntry& entry : legend(measure))
+        names.append(entry.name);
+    return names;
+}
+
+QRect MapPicture::swatchRect(Measure measure, int entry)
+{
+    const int top = measure == Measure::mean ? kFaultedTop : kLegendTop + entry * kLegendSpacing;
+    return QRect(kScaleBar.left(), top, kSwatchSide, kSwatchSide);
+}
+
+QImage MapPicture::paint() const
+{
+    QImage image(kSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintCells(painter);
+    paintAxes(painter);
+    if (measure_ == Measure::mean)
+        paintScale(painter);
+    paintLegend(painter);
+    painter.end();
+    return image;
+}
+
+void MapPicture::paintCells(QPainter& painter) const
+{
+    const int columns = static_cast<int>(grid_.xs.size());
+    const int rows = static_cast<int>(grid_.ys.size());
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j) {
+            const QRect cell = cellRect(columns, rows, i, j);
+            if (!cell.isEmpty())
+                painter.fillRect(
+                    cell, cellColour(static_cast<std::size_t>(i), static_cast<std::size_t>(j)));
+        }
+}
+
+void MapPicture::paintAxes(QPainter& painter) const
+{
+    const int columns = static_cast<int>(grid_.xs.size());
+    const int rows = static_cast<int>(grid_.ys.size());
+    const QString xName = fromView(parameterName(grid_.xParameter));
+    const QString yName = fromView(parameterName(grid_.yParameter));
+
+    painter.setPen(kText);
+    painter.setFont(font(20, true));
+    const QString title = measure_ == Measure::mean
+                              ? QStringLiteral("Mean divergence over %1 and %2")
+                              : QStringLiteral("Parastichy class of the outermost band over %1 and %2");
+    painter.drawText(QRect(0, 16, kSize.width(), 32), Qt::AlignCenter,
+                     title.arg(xName, yName)
+                         + QStringLiteral("  (%1 × %2 runs)").arg(columns).arg(rows));
+
+    // The frame lies just outside the cells, so that it covers none of them.
+    painter.setPen(kFrame);
+    painter.drawRect(kPlot.adjusted(-1, -1, 0, 0));
+
+    painter.setFont(font(13));
+    for (const int i : tickIndices(columns)) {
+        const QRect cell = cellRect(columns, rows, i, 0);
+        const int x = cell.left() + cell.width() / 2;
+        painter.setPen(kFrame);
+        painter.drawLine(x, kPlot.bottom() + 1, x, kPlot.bottom() + 6);
+        painter.setPen(kText);
+        painter.drawText(QRect(x - 60, kPlot.bottom() + 8, 120, 20), Qt::AlignHCenter | Qt::AlignTop,
+                         tickText(grid_.xs[static_cast<std::size_t>(i)]));
+    }
+    for (const int j : tickIndices(rows)) {
+        const QRect cell = cellRect(columns, rows, 0, j);
+        const int y = cell.top() + cell.height() / 2;
+        painter.setPen(kFrame);
+        painter.drawLine(kPlot.left() - 7, y, kPlot.left() - 2, y);
+        painter.setPen(kText);
+        painter.drawText(QRect(0, y - 10, kPlot.left() - 10, 20), Qt::AlignRight | Qt::AlignVCenter,
+                         tickText(grid_.ys[static_cast<std::size_t>(j)]));
+    }
+
+    painter.setFont(font(16, true));
+    painter.drawText(QRect(kPlot.left(), kPlot.bottom() + 34, kPlot.width(), 30), Qt::AlignCenter,
+                     xName);
+    painter.save();
+    painter.translate(22, kPlot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRect(-kPlot.height() / 2, -15, kPlot.height(), 30), Qt::AlignCenter, yName);
+    painter.restore();
+}
+
+void MapPicture::paintScale(QPainter& painter) const
+{
+    painter.setPen(kText);
+    painter.setFont(font(14, true));
+    painter.drawText(QRect(kScaleBar.left() - 20, kScaleBar.top() - 34, 170, 24),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("mean divergence (°)"));
+    if (!lowest_)
+        return;
+    // Row by row from the bottom, each row the ramp's colour at its middle.
+    const int height = kScaleBar.height();
+    for (int r = 0; r < height; ++r)
+        painter.fillRect(QRect(kScaleBar.left(), kScaleBar.bottom() - r, kScaleBar.width(), 1),
+                         rampColour((r + 0.5) / height));
+    painter.setPen(kFrame);
+    painter.drawRect(kScaleBar.adjusted(-1, -1, 0, 0));
+
+    painter.setFont(font(13));
+    const bool single = !(*highest_ > *lowest_);
+    const std::vector<double> fractions =
+        single ? std::vector<double>{0.5} : std::vector<double>{0, 0.25, 0.5, 0.75, 1};
+    for (const double fraction : fractions) {
+        const double value = single ? *lowest_ : *lowest_ + fraction * (*highest_ - *lowest_);
+        const int y = kScaleBar.bottom() - static_cast<int>(std::lround(fraction * (height - 1)));
+        painter.setPen(kFrame);
+        painter.drawLine(kScaleBar.right() + 1, y, kScaleBar.right() + 6, y);
+        painter.setPen(kText);
+        painter.drawText(QRect(kScaleBar.right() + 9, y - 10, 120, 20),
+                         Qt::AlignLeft | Qt::AlignVCenter, tickText(value));
+    }
+}
+
+void MapPicture::paintLegend(QPainter& painter) const
+{
+    if (measure_ == Measure::pair) {
+        painter.setPen(kText);
+        painter.setFont(font(14, true));
+        painter.drawText(QRect(kScaleBar.left() - 20, kLegendTop - 34, 170, 24),
+                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("outermost band"));
+    }
+    painter.setFont(font(14));
+    const std::vector<LegendEntry> entries = legend(measure_);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const QRect swatch = swatchRect(measure_, static_cast<int>(k));
+        painter.fillRect(swatch, entries[k].colour);
+        painter.setPen(kFrame);
+        painter.drawRect(swatch.adjusted(-1, -1, 0, 0));
+        painter.setPen(kText);
+        painter.drawText(QRect(swatch.right() + 10, swatch.top() - 3, 130, swatch.height() + 6),
+                         Qt::AlignLeft | Qt::AlignVCenter, entries[k].name);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "parastichypair.h"
+#include "runoutcome.h"
+
+#include <optional>
+
+// One run of a map, reduced to what the map shows: its mean divergence
+// and the dominant parastichy pair of its outermost band. A run that did
+// not complete has neither.
+struct MapPoint {
+    RunOutcome outcome;
+    std::optional<double> mean; // the run's average line, when it completed
+    int m = 0;                  // the outermost band's pair m/n, 0/0 without contacts
+    int n = 0;
+    PairClass pairClass = PairClass::none;
+};

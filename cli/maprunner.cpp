@@ -1,0 +1,90 @@
+#include "maprunner.h"
+
+#include "drawingrun.h"
+#include "elementtable.h"
+#include "numberlocale.h"
+#include "patternanalysis.h"
+#include "runpool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+MapRunner::MapRunner(Parameter x, Parameter y, CommandLineView::Texts texts,
+                     const NumberLocale& locale)
+    : x_(x), y_(y), texts_(std::move(texts)), locale_(locale)
+{
+}
+
+std::vector<double> MapRunner::values(double from, double to, int count)
+{
+    std::vector<double> result;
+    if (count < 1)
+        return result;
+    result.reserve(static_cast<std::size_t>(count));
+    const double span = to - from;
+    const auto intervals = static_cast<double>(count - 1);
+    for (int k = 0; k < count; ++k) {
+        if (k == 0) {
+            result.push_back(from);
+        } else if (k == count - 1) {
+            result.push_back(to);
+        } else if (std::isfinite(span)) {
+            result.push_back(from + static_cast<double>(k) * span / intervals);
+        } else {
+            // Bounds so far apart that their difference overflows: weighing
+            // each bound on its own stays finite.
+            const double t = static_cast<double>(k) / intervals;
+            result.push_back(from * (1 - t) + to * t);
+        }
+    }
+    if (from > to)
+        std::reverse(result.begin(), result.end());
+    return result;
+}
+
+MapPoint MapRunner::runOne(double x, double y) const
+{
+    MapPoint point;
+    CommandLineView::Texts texts = texts_;
+    texts[static_cast<std::size_t>(x_)] = locale_.toText(x);
+    texts[static_cast<std::size_t>(y_)] = locale_.toText(y);
+    // 40 kB of table per run: on the heap, not on a worker's stack.
+    auto table = std::make_unique<ElementTable>();
+    CommandLineView view(std::move(texts), locale_);
+    if (stopRequested)
+        view.onYield = [this](int) { return !stopRequested(); };
+    DrawingRun run(view, *table, locale_);
+    point.outcome = run.run();
+    if (point.outcome.status != RunOutcome::Status::completed)
+        return point;
+    point.mean = locale_.toNumber(view.averageText());
+    if (view.elementsDrawn() < 1)
+        return point;
+    const PatternAnalysis analysis(*table, view.elementsDrawn(), view.divergences());
+    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+    if (bands.empty())
+        return point;
+    point.m = bands.back().m;
+    point.n = bands.back().n;
+    point.pairClass = bands.back().pairClass;
+    return point;
+}
+
+MapGrid MapRunner::run(const std::vector<double>& xs, const std::vector<double>& ys,
+                       int jobs) const
+{
+    MapGrid grid;
+    grid.xParameter = x_;
+    grid.yParameter = y_;
+    grid.xs = xs;
+    grid.ys = ys;
+    const std::size_t rows = ys.size();
+    RunPool pool(jobs);
+    pool.onProgress = onProgress;
+    grid.points = pool.map<MapPoint>(static_cast<int>(xs.size() * rows), [&](int k) {
+        const auto index = static_cast<std::size_t>(k);
+        return runOne(xs[index / rows], ys[index % rows]);
+    });
+    return grid;
+}

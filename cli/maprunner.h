@@ -1,0 +1,40 @@
+#pragma once
+
+#include "commandlineview.h"
+#include "mapgrid.h"
+
+#include <functional>
+#include <vector>
+
+class NumberLocale;
+
+// Runs one drawing run per pair of values of two parameters, the other
+// parameters as given, on several threads at once, and reads each grown
+// pattern's outermost band. The results do not depend on the number of
+// threads.
+class MapRunner {
+public:
+    MapRunner(Parameter x, Parameter y, CommandLineView::Texts texts, const NumberLocale& locale);
+
+    // `count` values evenly spaced from FROM to TO, both included: value k
+    // is FROM + k (TO - FROM) / (count - 1) and the last one TO exactly;
+    // FROM alone for a count of 1. In increasing order, whichever bound is
+    // the larger.
+    static std::vector<double> values(double from, double to, int count);
+
+    // Called on the calling thread with the number of runs done: as runs
+    // finish, at least ten times a second while they go on, and at the end.
+    std::function<void(int done)> onProgress;
+    // Checked at every yield of every run; true stops them all.
+    std::function<bool()> stopRequested;
+
+    MapGrid run(const std::vector<double>& xs, const std::vector<double>& ys, int jobs) const;
+
+private:
+    MapPoint runOne(double x, double y) const;
+
+    Parameter x_;
+    Parameter y_;
+    CommandLineView::Texts texts_;
+    const NumberLocale& locale_;
+};

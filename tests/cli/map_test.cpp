@@ -1,0 +1,434 @@
+#include "commandlineview.h"
+#include "drawingrun.h"
+#include "elementtable.h"
+#include "mappicture.h"
+#include "parastichypair.h"
+#include "patternanalysis.h"
+#include "plainnumberlocale.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result runTool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(ORBELLE_CLI), arguments);
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The fields of each CSV row after the header, quotes undone.
+QList<QStringList> csvRows(const QString& path, QString* header = nullptr)
+{
+    QList<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(contents(path)).split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        QStringList fields{QString()};
+        bool quoted = false;
+        for (qsizetype k = 0; k < line.size(); ++k) {
+            const QChar c = line[k];
+            if (c == '"' && quoted && k + 1 < line.size() && line[k + 1] == '"')
+                fields.last() += line[++k];
+            else if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                fields.append(QString());
+            else
+                fields.last() += c;
+        }
+        rows.append(fields);
+    }
+    if (header && !rows.isEmpty())
+        *header = lines.first();
+    if (!rows.isEmpty())
+        rows.removeFirst();
+    return rows;
+}
+
+QString nameOf(PairClass pairClass)
+{
+    const std::string_view name = pairClassName(pairClass);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The colour the map shows a class by, "faulted" included.
+QColor colourOfClass(const QString& name)
+{
+    for (const PairClass pairClass : {PairClass::none, PairClass::fibonacci, PairClass::lucas,
+                                      PairClass::multijugate, PairClass::distichous,
+                                      PairClass::other})
+        if (name == nameOf(pairClass))
+            return MapPicture::classColour(pairClass);
+    return name == QLatin1String("faulted") ? MapPicture::faultedColour() : QColor();
+}
+
+QColor pixelAt(const QImage& image, const QRect& rect)
+{
+    return image.pixelColor(rect.center());
+}
+
+// CIE L* of a colour's sRGB luminance.
+double lightness(const QColor& colour)
+{
+    const auto linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double y = 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+                     + 0.0722 * linear(colour.blueF());
+    return y > 216.0 / 24389 ? 116 * std::cbrt(y) - 16 : 24389.0 / 27 * y;
+}
+
+// How many files the process has open in the folder, from what the
+// kernel shows of its descriptors.
+int filesOpenIn(qint64 process, const QString& folder)
+{
+    int count = 0;
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(process));
+    for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t length = readlink(QFile::encodeName(descriptors.filePath(name)).constData(),
+                                        target, sizeof target);
+        if (length > 0
+            && QString::fromLocal8Bit(target, length).startsWith(QDir(folder).canonicalPath() + '/'))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class MapTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aMapIsItsSingleRuns()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("map.csv");
+        const Result map = runTool({"map", "M", "128", "132", "3", "MM", "148", "152", "3",
+                                    "--Imax", "400", "--png", dir.filePath("map.png"), "--csv",
+                                    csv});
+        QCOMPARE(map.status, 0);
+        QCOMPARE(map.out, QString());
+        QString header;
+        const QList<QStringList> rows = csvRows(csv, &header);
+        QCOMPARE(header, QStringLiteral("M,MM,mean,m,n,class,fault"));
+        QCOMPARE(rows.size(), 9);
+        const PlainNumberLocale locale;
+        const QStringList ms = {"128", "130", "132"};
+        const QStringList mms = {"148", "150", "152"};
+        for (int k = 0; k < 9; ++k) {
+            const QStringList& row = rows[k];
+            QCOMPARE(row.size(), 7);
+            QCOMPARE(row[0], ms[k / 3]);
+            QCOMPARE(row[1], mms[k % 3]);
+            const Result single = runTool({"--M", row[0], "--MM", row[1], "--Imax", "400"});
+            QCOMPARE(single.status, 0);
+            QCOMPARE(row[2] + '\n', single.out);
+
+            CommandLineView::Texts texts = CommandLineView::defaultTexts();
+            texts[static_cast<std::size_t>(Parameter::M)] = row[0].toStdString();
+            texts[static_cast<std::size_t>(Parameter::MM)] = row[1].toStdString();
+            texts[static_cast<std::size_t>(Parameter::Imax)] = "400";
+            CommandLineView view(texts, locale);
+            ElementTable table;
+            QCOMPARE(DrawingRun(view, table, locale).run().status, RunOutcome::Status::completed);
+            const PatternAnalysis::Band band =
+                PatternAnalysis(table, view.elementsDrawn(), view.divergences()).bandsOfSize().back();
+            QCOMPARE(band.last, 400);
+            QCOMPARE(row.mid(3), (QStringList{QString::number(band.m), QString::number(band.n),
+                                              nameOf(band.pairClass), QString()}));
+        }
+    }
+
+    void theHeatMapColoursEachCellByItsMean()
+    {
+        // Imax 160 divides by zero: a whole row of faulted runs, which do
+        // not fail the map.
+        QTemporaryDir dir;
+        const QString png = dir.filePath("map.png");
+        const QString csv = dir.filePath("map.csv");
+        const Result map = runTool({"map", "MM", "135", "180", "4", "Imax", "160", "600", "2",
+                                    "--png", png, "--csv", csv});
+        QCOMPARE(map.status, 0);
+        QCOMPARE(map.err, QString());
+        const QList<QStringList> rows = csvRows(csv);
+        QCOMPARE(rows.size(), 8);
+        std::vector<double> means;
+        for (const QStringList& row : rows)
+            if (!row[2].isEmpty())
+                means.push_back(row[2].toDouble());
+        QCOMPARE(means.size(), 4u);
+        const double lowest = *std::min_element(means.begin(), means.end());
+        const double highest = *std::max_element(means.begin(), means.end());
+        QVERIFY(highest > lowest);
+
+        const QImage image(png);
+        QCOMPARE(image.size(), MapPicture::kSize);
+        for (int k = 0; k < rows.size(); ++k) {
+            const QStringList& row = rows[k];
+            const bool faulted = row[1] == QLatin1String("160");
+            QCOMPARE(row[5] == QLatin1String("faulted"), faulted);
+            QCOMPARE(row[2].isEmpty(), faulted);
+            QCOMPARE(row[6].isEmpty(), !faulted);
+            const QColor expected =
+                faulted ? MapPicture::faultedColour()
+                        : MapPicture::rampColour((row[2].toDouble() - lowest) / (highest - lowest));
+            QCOMPARE(pixelAt(image, MapPicture::cellRect(4, 2, k / 2, k % 2)), expected);
+        }
+        QCOMPARE(MapPicture::legendNames(MapPicture::Measure::mean), QStringList{"faulted"});
+        QCOMPARE(pixelAt(image, MapPicture::swatchRect(MapPicture::Measure::mean, 0)),
+                 MapPicture::faultedColour());
+    }
+
+    void theClassMapShowsFibonacciAndDistichousWhereTheoryPutsThem()
+    {
+        // With M = MM every element turns by that one angle: the golden
+        // angle grows a Fibonacci pattern, a half turn two opposed rows.
+        QTemporaryDir dir;
+        const QString png = dir.filePath("map.png");
+        const QString csv = dir.filePath("map.csv");
+        const Result map =
+            runTool({"map", "M", "137.507764", "180", "2", "MM", "137.507764", "180", "2",
+                     "--measure", "pair", "--png", png, "--csv", csv});
+        QCOMPARE(map.status, 0);
+        const QList<QStringList> rows = csvRows(csv);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].mid(0, 2), (QStringList{"137.507764", "137.507764"}));
+        QCOMPARE(rows[0][5], QStringLiteral("Fibonacci"));
+        QCOMPARE(rows[3].mid(0, 2), (QStringList{"180", "180"}));
+        QCOMPARE(rows[3][5], QStringLiteral("distichous"));
+        QCOMPARE(rows[3].mid(3, 2), (QStringList{"1", "1"}));
+
+        const QImage image(png);
+        QCOMPARE(pixelAt(image, MapPicture::cellRect(2, 2, 0, 0)),
+                 MapPicture::classColour(PairClass::fibonacci));
+        QCOMPARE(pixelAt(image, MapPicture::cellRect(2, 2, 1, 1)),
+                 MapPicture::classColour(PairClass::distichous));
+        // Off the diagonal, whatever the runs gave, faulted ones included.
+        QCOMPARE(pixelAt(image, MapPicture::cellRect(2, 2, 0, 1)), colourOfClass(rows[1][5]));
+        QCOMPARE(pixelAt(image, MapPicture::cellRect(2, 2, 1, 0)), colourOfClass(rows[2][5]));
+
+        const QStringList legend = MapPicture::legendNames(MapPicture::Measure::pair);
+        QCOMPARE(legend, (QStringList{"Fibonacci", "Lucas", "multijugate", "distichous", "other",
+                                      "none", "faulted"}));
+        for (int k = 0; k < legend.size(); ++k)
+            QCOMPARE(pixelAt(image, MapPicture::swatchRect(MapPicture::Measure::pair, k)),
+                     colourOfClass(legend[k]));
+    }
+
+    void theRampRisesInLightnessAndTheClassesStandApart()
+    {
+        double previous = -1;
+        for (int k = 0; k <= 32; ++k) {
+            const double l = lightness(MapPicture::rampColour(k / 32.0));
+            QVERIFY2(l > previous + 1, qPrintable(QString::number(k)));
+            previous = l;
+        }
+        QVERIFY(lightness(MapPicture::rampColour(1)) - lightness(MapPicture::rampColour(0)) > 60);
+
+        QList<QRgb> colours;
+        for (const QString& name : MapPicture::legendNames(MapPicture::Measure::pair))
+            colours.append(colourOfClass(name).rgb());
+        for (int a = 0; a < colours.size(); ++a)
+            for (int b = a + 1; b < colours.size(); ++b)
+                QVERIFY(colours[a] != colours[b]);
+    }
+
+    void cellsTileThePlotLeftToRightAndBottomUp_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addRow("one cell") << 1 << 1;
+        QTest::addRow("three by two") << 3 << 2;
+        QTest::addRow("seven by thirteen") << 7 << 13;
+        QTest::addRow("finer than the pixels") << 1024 << 1024;
+    }
+    void cellsTileThePlotLeftToRightAndBottomUp()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        const QRect first = MapPicture::cellRect(columns, rows, 0, 0);
+        const QRect last = MapPicture::cellRect(columns, rows, columns - 1, rows - 1);
+        const QRect plot(QPoint(first.left(), last.top()), QPoint(last.right(), first.bottom()));
+        QVERIFY(plot.width() >= 500 && plot.height() >= 500);
+        QVERIFY(QRect(QPoint(0, 0), MapPicture::kSize).contains(plot));
+        for (int i = 0; i < columns; ++i) {
+            const QRect cell = MapPicture::cellRect(columns, rows, i, 0);
+            const int left = i == 0 ? plot.left()
+                                    : MapPicture::cellRect(columns, rows, i - 1, 0).right() + 1;
+            QCOMPARE(cell.left(), left);
+            QVERIFY(cell.width() >= plot.width() / columns);
+            QCOMPARE(cell.bottom(), plot.bottom());
+        }
+        for (int j = 0; j < rows; ++j) {
+            const QRect cell = MapPicture::cellRect(columns, rows, 0, j);
+            const int bottom = j == 0 ? plot.bottom()
+                                      : MapPicture::cellRect(columns, rows, 0, j - 1).top() - 1;
+            QCOMPARE(cell.bottom(), bottom);
+            QVERIFY(cell.height() >= plot.height() / rows);
+            QCOMPARE(cell.left(), plot.left());
+        }
+    }
+
+    void refusesBadCommandLinesWithAOneLineHint_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList axes = {"M", "128", "132", "3", "MM", "148", "152", "3"};
+        const QStringList png = {"--png", "m.png"};
+        QTest::addRow("too few positionals") << axes.mid(0, 7) + png;
+        QTest::addRow("too many positionals") << axes + QStringList{"4"} + png;
+        QTest::addRow("unknown parameter")
+            << QStringList{"Q", "1", "2", "3", "MM", "148", "152", "3"} + png;
+        QTest::addRow("same parameter twice")
+            << QStringList{"MM", "1", "2", "3", "MM", "148", "152", "3"} + png;
+        QTest::addRow("no values") << axes.mid(0, 3) + QStringList{"0"} + axes.mid(4) + png;
+        QTest::addRow("too many values") << axes.mid(0, 7) + QStringList{"1025"} + png;
+        QTest::addRow("count not whole") << axes.mid(0, 3) + QStringList{"2.5"} + axes.mid(4) + png;
+        QTest::addRow("bound not a number")
+            << axes.mid(0, 1) + QStringList{"x"} + axes.mid(2) + png;
+        QTest::addRow("bound not finite")
+            << axes.mid(0, 6) + QStringList{"1e999"} + axes.mid(7) + png;
+        QTest::addRow("bound with a comma")
+            << axes.mid(0, 1) + QStringList{"128,5"} + axes.mid(2) + png;
+        QTest::addRow("no png") << axes + QStringList{"--csv", "m.csv"};
+        QTest::addRow("png and csv the same")
+            << axes + QStringList{"--png", "m.out", "--csv", "./m.out"};
+        QTest::addRow("mapped parameter given") << axes + png + QStringList{"--MM", "150"};
+        QTest::addRow("unknown measure") << axes + png + QStringList{"--measure", "median"};
+        QTest::addRow("no jobs") << axes + png + QStringList{"--jobs", "0"};
+        QTest::addRow("jobs not a number") << axes + png + QStringList{"--jobs", "all"};
+        QTest::addRow("unknown option") << axes + png + QStringList{"--plot", "p.png"};
+        QTest::addRow("help-all") << QStringList{"--help-all"};
+    }
+    void refusesBadCommandLinesWithAOneLineHint()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.start(QStringLiteral(ORBELLE_CLI), QStringList{"map"} + arguments);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 2);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(err.startsWith("orbelle-cli: ") && err.endsWith("(see 'orbelle-cli map --help')\n")
+                     && err.count('\n') == 1,
+                 qPrintable(err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void negativeBoundsAndOptionsFirstAreRead()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("map.csv");
+        const Result map = runTool({"map", "--png", dir.filePath("map.png"), "--csv", csv,
+                                    "--Imax", "200", "f1", "-10", "10", "3", "f2", "850", "830",
+                                    "2"});
+        QCOMPARE(map.status, 0);
+        QStringList values;
+        for (const QStringList& row : csvRows(csv))
+            values.append(row[0] + ' ' + row[1]);
+        QCOMPARE(values, (QStringList{"-10 830", "-10 850", "0 830", "0 850", "10 830",
+                                      "10 850"}));
+    }
+
+    void helpShowsTheMapAndItsOptions()
+    {
+        const Result help = runTool({"map", "--help"});
+        QCOMPARE(help.status, 0);
+        QVERIFY(help.out.contains("orbelle-cli map [options] P1 FROM TO N1 P2 FROM TO N2"));
+        for (const char* option : {"--png <file>", "--csv <file>", "--measure <mean|pair>",
+                                   "--jobs <n>", "--MM <number>", "--stepsPerDegree <number>"})
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        QVERIFY(runTool({"--help"}).out.contains("orbelle-cli map P1 FROM TO N1 P2 FROM TO N2"));
+    }
+
+    void anUnwritableOutputIsReportedBeforeAnyRun_data()
+    {
+        QTest::addColumn<QString>("unwritable");
+        QTest::addRow("png") << "--png";
+        QTest::addRow("csv") << "--csv";
+    }
+    void anUnwritableOutputIsReportedBeforeAnyRun()
+    {
+        QFETCH(QString, unwritable);
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("no/such/folder/map.out");
+        const QString other = unwritable == QLatin1String("--png") ? "--csv" : "--png";
+        // Runs so slow that the test would time out if they came first.
+        const Result map = runTool({"map", "stepsPerDegree", "20000", "20001", "8", "pc", "80",
+                                    "84", "8", "--Imax", "2000", unwritable, missing, other,
+                                    dir.filePath("map.other")});
+        QCOMPARE(map.status, 1);
+        QVERIFY2(map.err.startsWith("orbelle-cli: cannot write '" + missing + "'"),
+                 qPrintable(map.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void oneThreadOrEightMakeTheSameMap()
+    {
+        QTemporaryDir dir;
+        const QStringList map = {"map", "M", "126", "134", "5", "MM", "140", "170", "4",
+                                 "--Imax", "500", "--measure", "pair"};
+        for (const char* jobs : {"1", "8"})
+            QCOMPARE(runTool(map + QStringList{"--jobs", jobs, "--png",
+                                               dir.filePath(QStringLiteral("%1.png").arg(jobs)),
+                                               "--csv",
+                                               dir.filePath(QStringLiteral("%1.csv").arg(jobs))})
+                         .status,
+                     0);
+        const QByteArray csv = contents(dir.filePath("1.csv"));
+        QCOMPARE(csv.count('\n'), 21);
+        QCOMPARE(contents(dir.filePath("8.csv")), csv);
+        QCOMPARE(contents(dir.filePath("8.png")), contents(dir.filePath("1.png")));
+    }
+
+    void anInterruptedMapExitsAndKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString png = dir.filePath("map.png");
+        {
+            QFile old(png);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QProcess tool;
+        tool.start(QStringLiteral(ORBELLE_CLI),
+                   {"map", "stepsPerDegree", "5000", "5001", "4", "pc", "80", "84", "4",
+                    "--Imax", "2000", "--png", png, "--csv", dir.filePath("map.csv")});
+        // Both outputs are open, as nameless files beside their targets,
+        // just before the runs start.
+        QTRY_COMPARE_WITH_TIMEOUT(filesOpenIn(tool.processId(), dir.path()), 2, 60000);
+        tool.terminate();
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 130);
+        QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains("interrupted"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"map.png"});
+        QCOMPARE(contents(png), QByteArray("old"));
+    }
+};
+
+QTEST_MAIN(MapTest)
+#include "map_test.moc"

@@ -1,0 +1,131 @@
+#include "maprunner.h"
+
+#include "drawingrun.h"
+#include "elementtable.h"
+#include "fakeview.h"
+#include "plainnumberlocale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct ValuesCase {
+    const char* name;
+    double from, to;
+    int count;
+    std::vector<double> expected;
+};
+
+class MapValues : public testing::TestWithParam<ValuesCase> {};
+
+TEST_P(MapValues, EvenlySpacedBothEndsIncluded)
+{
+    const ValuesCase& c = GetParam();
+    EXPECT_EQ(MapRunner::values(c.from, c.to, c.count), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MapValues,
+    testing::Values(ValuesCase{"oneValue", 5, 9, 1, {5}},
+                    ValuesCase{"bothEnds", 128, 132, 3, {128, 130, 132}},
+                    ValuesCase{"quarters", 0, 1, 5, {0, 0.25, 0.5, 0.75, 1}},
+                    ValuesCase{"negative", -5, -1, 5, {-5, -4, -3, -2, -1}},
+                    ValuesCase{"downwardComesIncreasing", 1, -1, 3, {-1, 0, 1}},
+                    ValuesCase{"equalBounds", 2, 2, 3, {2, 2, 2}},
+                    // The bounds' difference overflows a double.
+                    ValuesCase{"farApart", -1e308, 1e308, 3, {-1e308, 0, 1e308}},
+                    ValuesCase{"none", 0, 1, 0, {}}),
+    [](const testing::TestParamInfo<ValuesCase>& info) { return std::string(info.param.name); });
+
+TEST(MapValuesTest, TheLastValueIsTheUpperBoundItself)
+{
+    // 0.1 + 9 * 0.9 / 9 is 0.9999999999999999 in doubles.
+    const std::vector<double> values = MapRunner::values(0.1, 1, 10);
+    ASSERT_EQ(values.size(), 10u);
+    EXPECT_EQ(values.back(), 1);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        EXPECT_NEAR(values[k], 0.1 * static_cast<double>(k + 1), 1e-15) << k;
+}
+
+// The single run of the defaults with these texts changed.
+RunOutcome singleRun(const std::vector<std::pair<Parameter, std::string>>& changes,
+                     FakeView& view)
+{
+    for (const auto& [parameter, text] : changes)
+        view.set(parameter, text);
+    ElementTable table;
+    return DrawingRun(view, table, PlainNumberLocale()).run();
+}
+
+TEST(MapRunnerTest, EachPointIsTheSingleRunOfItsTwoValues)
+{
+    const PlainNumberLocale locale;
+    MapRunner runner(Parameter::Imax, Parameter::MM, CommandLineView::defaultTexts(), locale);
+    const std::vector<double> xs = {159, 160, 300};
+    const std::vector<double> ys = {140, 155.5};
+    const MapGrid grid = runner.run(xs, ys, 4);
+    EXPECT_EQ(grid.xParameter, Parameter::Imax);
+    EXPECT_EQ(grid.yParameter, Parameter::MM);
+    EXPECT_EQ(grid.xs, xs);
+    EXPECT_EQ(grid.ys, ys);
+    ASSERT_EQ(grid.points.size(), 6u);
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        for (std::size_t j = 0; j < ys.size(); ++j) {
+            FakeView view;
+            const RunOutcome outcome = singleRun(
+                {{Parameter::Imax, locale.toText(xs[i])}, {Parameter::MM, locale.toText(ys[j])}},
+                view);
+            const MapPoint& point = grid.at(i, j);
+            EXPECT_EQ(point.outcome.status, outcome.status);
+            EXPECT_EQ(point.outcome.message, outcome.message);
+            if (outcome.status == RunOutcome::Status::completed) {
+                ASSERT_TRUE(point.mean);
+                EXPECT_EQ(locale.toText(*point.mean), view.averages.back());
+                EXPECT_NE(point.pairClass, PairClass::none);
+                EXPECT_EQ(point.pairClass, classifyPair(point.m, point.n));
+            } else {
+                EXPECT_FALSE(point.mean);
+                EXPECT_EQ(point.pairClass, PairClass::none);
+            }
+        }
+    // Imax 160 divides the sum by zero, whatever MM.
+    EXPECT_EQ(grid.at(1, 0).outcome.faultKind, FaultKind::divisionByZero);
+    EXPECT_EQ(grid.at(1, 1).outcome.faultKind, FaultKind::divisionByZero);
+}
+
+TEST(MapRunnerTest, ThreadsChangeNothing)
+{
+    const PlainNumberLocale locale;
+    CommandLineView::Texts texts = CommandLineView::defaultTexts();
+    texts[static_cast<std::size_t>(Parameter::Imax)] = "500";
+    MapRunner runner(Parameter::f2, Parameter::M, texts, locale);
+    const std::vector<double> xs = MapRunner::values(800, 900, 4);
+    const std::vector<double> ys = MapRunner::values(125, 135, 3);
+    const MapGrid one = runner.run(xs, ys, 1);
+    const MapGrid many = runner.run(xs, ys, 5);
+    ASSERT_EQ(many.points.size(), one.points.size());
+    for (std::size_t k = 0; k < one.points.size(); ++k) {
+        EXPECT_EQ(many.points[k].outcome.status, one.points[k].outcome.status) << k;
+        EXPECT_EQ(many.points[k].mean, one.points[k].mean) << k;
+        EXPECT_EQ(many.points[k].m, one.points[k].m) << k;
+        EXPECT_EQ(many.points[k].n, one.points[k].n) << k;
+        EXPECT_EQ(many.points[k].pairClass, one.points[k].pairClass) << k;
+    }
+}
+
+TEST(MapRunnerTest, AStopRequestEndsEveryRun)
+{
+    const PlainNumberLocale locale;
+    MapRunner runner(Parameter::M, Parameter::MM, CommandLineView::defaultTexts(), locale);
+    runner.stopRequested = [] { return true; };
+    const MapGrid grid = runner.run({128, 130}, {148, 150}, 2);
+    ASSERT_EQ(grid.points.size(), 4u);
+    for (const MapPoint& point : grid.points) {
+        EXPECT_EQ(point.outcome.status, RunOutcome::Status::closing);
+        EXPECT_FALSE(point.mean);
+    }
+}
+
+} // namespace
