@@ -21,7 +21,6 @@ constexpr int kFaultedTop = 610;
 
 // Most ticks an axis labels: more would crowd their numbers.
 constexpr int kMaxTicks = 8;
-constexpr int kTicksWhenCrowded = 6;
 
 const QColor kText(0x20, 0x20, 0x20);
 const QColor kFrame(0x60, 0x60, 0x60);
@@ -54,20 +53,34 @@ QString tickText(double value)
     return QString::number(value, 'g', 6);
 }
 
-// The indices of the values an axis labels: all of them when few, else
-// a handful spread evenly from the first to the last.
-std::vector<int> tickIndices(int count)
+// Round values from `low` to `high` for an axis or a scale: steps of 1, 2,
+// 2.5 or 5 times a power of ten, as many as fit in kMaxTicks. A single
+// value when the two are equal.
+std::vector<double> niceTicks(double low, double high)
 {
-    std::vector<int> indices;
-    if (count <= kMaxTicks) {
-        for (int k = 0; k < count; ++k)
-            indices.push_back(k);
-        return indices;
-    }
-    for (int t = 0; t < kTicksWhenCrowded; ++t)
-        indices.push_back(static_cast<int>(
-            std::lround(t * (count - 1) / static_cast<double>(kTicksWhenCrowded - 1))));
-    return indices;
+    if (!(high > low))
+        return {low};
+    const double rough = (high - low) / (kMaxTicks - 1);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = 10 * power;
+    for (const double factor : {1.0, 2.0, 2.5, 5.0})
+        if (factor * power >= rough) {
+            step = factor * power;
+            break;
+        }
+    std::vector<double> ticks;
+    // Each tick is a whole number of steps, so that none gathers rounding.
+    for (double k = std::ceil(low / step - 1e-9); k * step <= high + step * 1e-9; ++k)
+        ticks.push_back(k * step == 0 ? 0 : k * step);
+    return ticks;
+}
+
+// Where along a row of `count` cells, `length` pixels long, a value lies,
+// the first value at the first cell's middle and the last at the last's.
+double along(double value, double first, double last, int count, int length)
+{
+    const double index = last > first ? (value - first) / (last - first) * (count - 1) : 0;
+    return (index + 0.5) * length / count;
 }
 
 QFont font(int pixels, bool bold = false)
@@ -236,23 +249,25 @@ void MapPicture::paintAxes(QPainter& painter) const
     painter.drawRect(kPlot.adjusted(-1, -1, 0, 0));
 
     painter.setFont(font(13));
-    for (const int i : tickIndices(columns)) {
-        const QRect cell = cellRect(columns, rows, i, 0);
-        const int x = cell.left() + cell.width() / 2;
+    for (const double value : niceTicks(grid_.xs.front(), grid_.xs.back())) {
+        const int x = kPlot.left()
+                      + static_cast<int>(std::lround(along(value, grid_.xs.front(), grid_.xs.back(),
+                                                           columns, kPlot.width())));
         painter.setPen(kFrame);
         painter.drawLine(x, kPlot.bottom() + 1, x, kPlot.bottom() + 6);
         painter.setPen(kText);
         painter.drawText(QRect(x - 60, kPlot.bottom() + 8, 120, 20), Qt::AlignHCenter | Qt::AlignTop,
-                         tickText(grid_.xs[static_cast<std::size_t>(i)]));
+                         tickText(value));
     }
-    for (const int j : tickIndices(rows)) {
-        const QRect cell = cellRect(columns, rows, 0, j);
-        const int y = cell.top() + cell.height() / 2;
+    for (const double value : niceTicks(grid_.ys.front(), grid_.ys.back())) {
+        const int y = kPlot.top() + kPlot.height()
+                      - static_cast<int>(std::lround(along(value, grid_.ys.front(), grid_.ys.back(),
+                                                           rows, kPlot.height())));
         painter.setPen(kFrame);
         painter.drawLine(kPlot.left() - 7, y, kPlot.left() - 2, y);
         painter.setPen(kText);
         painter.drawText(QRect(0, y - 10, kPlot.left() - 10, 20), Qt::AlignRight | Qt::AlignVCenter,
-                         tickText(grid_.ys[static_cast<std::size_t>(j)]));
+                         tickText(value));
     }
 
     painter.setFont(font(16, true));
@@ -283,10 +298,8 @@ void MapPicture::paintScale(QPainter& painter) const
 
     painter.setFont(font(13));
     const bool single = !(*highest_ > *lowest_);
-    const std::vector<double> fractions =
-        single ? std::vector<double>{0.5} : std::vector<double>{0, 0.25, 0.5, 0.75, 1};
-    for (const double fraction : fractions) {
-        const double value = single ? *lowest_ : *lowest_ + fraction * (*highest_ - *lowest_);
+    for (const double value : niceTicks(*lowest_, *highest_)) {
+        const double fraction = single ? 0.5 : (value - *lowest_) / (*highest_ - *lowest_);
         const int y = kScaleBar.bottom() - static_cast<int>(std::lround(fraction * (height - 1)));
         painter.setPen(kFrame);
         painter.drawLine(kScaleBar.right() + 1, y, kScaleBar.right() + 6, y);
