@@ -78,7 +78,8 @@ SingleRun::SingleRun()
         "Grows a phyllotaxis pattern as Orbelle's window does, without a window.\n"
         "Without outputs, prints the mean divergence of elements 161 on.\n"
         "Numbers take a point as the decimal separator, whatever the locale.\n"
-        "Also: orbelle-cli sweep PARAM FROM TO STEP … (see orbelle-cli sweep --help),\n"
+        "Also: orbelle-cli analyse … (see orbelle-cli analyse --help),\n"
+        "orbelle-cli sweep PARAM FROM TO STEP … (see orbelle-cli sweep --help),\n"
         "orbelle-cli map P1 FROM TO N1 P2 FROM TO N2 … (see orbelle-cli map --help)."));
     parser_.addOptions({help_, version_});
     parameters_.addTo(parser_);

@@ -172,7 +172,10 @@ PatternAnalysis::Band PatternAnalysis::analyseBand(int first, int last) const
     band.m = std::min(top.number, partner.number);
     band.n = std::max(top.number, partner.number);
     band.share = static_cast<double>(top.joins + (opposed ? opposed->joins : 0)) / band.contacts;
-    band.pairClass = classifyPair(band.m, band.n);
+    // A pair that explains less than half the joins is no clear pair: a
+    // disordered band's pair can be 26/42 by chance, and is no bijugy.
+    band.pairClass =
+        band.share >= kConvincingShare ? classifyPair(band.m, band.n) : PairClass::other;
     band.joinSteps = top.steps;
     if (opposed)
         band.joinSteps.insert(band.joinSteps.end(), opposed->steps.begin(), opposed->steps.end());

@@ -31,6 +31,8 @@ public:
         int m = 0;                 // its dominant pair m/n, m ≤ n; 0/0 without contacts
         int n = 0;
         double share = 0;          // the part of its contacts that the pair explains
+        // The pair's class; "other" for a pair that explains less than
+        // kConvincingShare of the joins, whatever its numbers.
         PairClass pairClass = PairClass::none;
         // Straight (or all but straight) rows and no spirals: how many. Two
         // rows are distichous, the pair 1/1; other counts give q/q, other.

@@ -532,4 +532,16 @@ TEST(PatternAnalysis, SuggestsNothingForADisorderedBand)
     EXPECT_FALSE(analysis.suggestMarking(outer));
 }
 
+TEST(PatternAnalysis, AnUnclearPairHasNoClass)
+{
+    // A disordered outer band whose most joined families happen to number
+    // 45 and 72, nine times 5/8: no bijugy or any whorl for all that.
+    const Grown grown = grow({{Parameter::M, "105.71428571428571"}, {Parameter::MM, "180"}});
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    const PatternAnalysis::Band outer = analysis.bandsOfSize().back();
+    ASSERT_EQ(classifyPair(outer.m, outer.n), PairClass::multijugate) << outer.m << "/" << outer.n;
+    EXPECT_LT(outer.share, PatternAnalysis::kConvincingShare);
+    EXPECT_EQ(outer.pairClass, PairClass::other);
+}
+
 } // namespace

@@ -143,6 +143,8 @@ private slots:
                 QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
             QVERIFY2(line.match(result.out).hasMatch(), qPrintable(options[k]));
         }
+        for (const char* command : {"orbelle-cli analyse", "orbelle-cli sweep", "orbelle-cli map"})
+            QVERIFY2(result.out.contains(command), command);
         const Result sweepHelp = runTool({"sweep", "--help"});
         QCOMPARE(sweepHelp.status, 0);
         QVERIFY(sweepHelp.out.contains("sweep [options] PARAM FROM TO STEP"));
