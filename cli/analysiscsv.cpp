@@ -7,7 +7,7 @@ std::string AnalysisCsv::write(const PatternAnalysis& analysis,
                                const NumberLocale& locale)
 {
     std::string csv =
-        "band,first,last,innerRadius,outerRadius,m,n,class,share,contacts,meanDivergence,A,B,C\n";
+        "band,first,last,innerRadius,outerRadius,m,n,class,rows,share,contacts,meanDivergence,A,B,C\n";
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const PatternAnalysis::Band& band = bands[b];
         const bool paired = band.pairClass != PairClass::none;
@@ -15,7 +15,7 @@ std::string AnalysisCsv::write(const PatternAnalysis& analysis,
                + std::to_string(band.last) + ',' + locale.toText(band.innerRadius) + ','
                + locale.toText(band.outerRadius) + ',';
         csv += paired ? std::to_string(band.m) + ',' + std::to_string(band.n) : std::string(",");
-        csv += ',' + std::string(pairClassName(band.pairClass)) + ',';
+        csv += ',' + std::string(pairClassName(band.pairClass)) + ',' + std::to_string(band.rows) + ',';
         csv += paired ? locale.toText(band.share) : std::string();
         csv += ',' + std::to_string(band.contacts) + ',';
         csv += band.meanDivergence ? locale.toText(*band.meanDivergence) : std::string();

@@ -114,7 +114,7 @@ private slots:
         const QList<QStringList> rows = csvRows(csv);
         QCOMPARE(rows.size(), 11);
         QCOMPARE(rows[0].join(','), QStringLiteral("band,first,last,innerRadius,outerRadius,m,n,"
-                                                   "class,share,contacts,meanDivergence,A,B,C"));
+                                                   "class,rows,share,contacts,meanDivergence,A,B,C"));
         const auto text = [&](double value) { return QString::fromStdString(analysed.locale.toText(value)); };
         for (std::size_t b = 0; b < bands.size(); ++b) {
             const PatternAnalysis::Band& band = bands[b];
@@ -122,7 +122,7 @@ private slots:
             const QStringList expected = {
                 QString::number(b + 1), QString::number(band.first), QString::number(band.last),
                 text(band.innerRadius), text(band.outerRadius), QString::number(band.m),
-                QString::number(band.n), "Lucas", text(band.share),
+                QString::number(band.n), "Lucas", "0", text(band.share),
                 QString::number(band.contacts), text(*band.meanDivergence),
                 marking ? QString::number(marking->a) : QString(),
                 marking ? QString::number(marking->b) : QString(),
