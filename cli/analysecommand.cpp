@@ -43,10 +43,11 @@ int AnalyseCommand::execute(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Grows a pattern as a single run does, then finds its parastichies: every grown\n"
-        "element is joined to its four nearest elements, and in each band of elements\n"
-        "the two families of spirals that join most, winding opposite ways, give the\n"
-        "band's pair m/n. Prints a table and the marking periods that draw the spirals\n"
-        "of the outer part. Numbers take a point as the decimal separator."));
+        "element is joined to the three nearest elements placed before it, and in each\n"
+        "band of elements the two families of spirals that join nearest, winding\n"
+        "opposite ways, give the band's pair m/n. Prints a table and the marking periods\n"
+        "that draw the spirals of the outer part. Numbers take a point as the decimal\n"
+        "separator."));
     const QCommandLineOption help({"h", "help"}, QStringLiteral("Displays this help."));
     parser.addOption(help);
     const ParameterOptions parameters;

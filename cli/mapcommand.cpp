@@ -154,13 +154,14 @@ int MapCommand::execute(const QStringList& arguments)
     if (Interruption::requested())
         return Report::interrupted();
 
+    // Both outputs are written before either is committed, so that one
+    // that fails leaves both targets as they were.
     const QImage image = MapPicture(grid, *shown).paint();
-    if (!(image.save(&pngFile.device(), "PNG") && pngFile.commit()))
+    if (!image.save(&pngFile.device(), "PNG"))
         return Report::failure(pngFile.error());
-    if (csvFile) {
-        const std::string text = MapCsv::write(grid, locale);
-        if (!(writeAll(*csvFile, QByteArray::fromStdString(text)) && csvFile->commit()))
-            return Report::failure(csvFile->error());
-    }
+    if (csvFile && !writeAll(*csvFile, QByteArray::fromStdString(MapCsv::write(grid, locale))))
+        return Report::failure(csvFile->error());
+    if (OutputFile* failed = OutputFile::commitAll({&pngFile, csvFile.get()}))
+        return Report::failure(failed->error());
     return Report::kSuccess;
 }

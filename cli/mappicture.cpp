@@ -68,10 +68,16 @@ std::vector<double> niceTicks(double low, double high)
             step = factor * power;
             break;
         }
-    std::vector<double> ticks;
     // Each tick is a whole number of steps, so that none gathers rounding.
-    for (double k = std::ceil(low / step - 1e-9); k * step <= high + step * 1e-9; ++k)
-        ticks.push_back(k * step == 0 ? 0 : k * step);
+    // Ends a few doubles apart have no round value between them that a
+    // double tells apart: then the ends themselves.
+    const double first = std::ceil(low / step - 1e-9);
+    const double last = std::floor(high / step + 1e-9);
+    if (!(last - first >= 0 && last - first < 2 * kMaxTicks) || !(std::abs(first) < 0x1p52))
+        return {low, high};
+    std::vector<double> ticks;
+    for (auto k = static_cast<long long>(first); k <= static_cast<long long>(last); ++k)
+        ticks.push_back(k == 0 ? 0 : static_cast<double>(k) * step);
     return ticks;
 }
 

@@ -111,15 +111,17 @@ int SweepCommand::execute(const QStringList& arguments)
     if (Interruption::requested())
         return Report::interrupted();
 
+    // Both outputs are written before either is committed, so that one
+    // that fails leaves both targets as they were.
     const std::string text = SweepCsv::write(points, locale);
     if (csvFile.device().write(text.data(), static_cast<qint64>(text.size()))
-            != static_cast<qint64>(text.size())
-        || !csvFile.commit())
+        != static_cast<qint64>(text.size()))
         return Report::failure(csvFile.error());
     if (plotFile
-        && !(ChartFile::write(BifurcationChart::create(points, positional[0]), *plotFormat,
-                              *plotFile)
-             && plotFile->commit()))
+        && !ChartFile::write(BifurcationChart::create(points, positional[0]), *plotFormat,
+                             *plotFile))
         return Report::failure(plotFile->error());
+    if (OutputFile* failed = OutputFile::commitAll({&csvFile, plotFile.get()}))
+        return Report::failure(failed->error());
     return Report::kSuccess;
 }

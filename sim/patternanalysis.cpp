@@ -24,6 +24,8 @@ constexpr double kFamilyLength = 0.2;
 // nearly all run along its most joined family's rows is in rows.
 constexpr double kOpposedShare = 0.1;
 constexpr double kRowShare = 0.9;
+// How far, in degrees, a row's joins may slant from straight out.
+constexpr double kRowSlant = 15;
 
 // +1 or -1 for the way a join turns about the centre, from its inner
 // element to its outer one; 0 for one straight out or straight across,
@@ -87,8 +89,14 @@ std::vector<PatternAnalysis::Band> PatternAnalysis::bandsOfSize(int size) const
     std::vector<Band> result;
     if (size < 1)
         return result;
-    for (int first = 1; first <= last_; first += size)
-        result.push_back(analyseBand(first, std::min(first + size - 1, last_)));
+    // A last band of less than half a band joins the one before it: a few
+    // elements have too few joins for a pair of their own.
+    int count = (last_ + size - 1) / size;
+    if (count > 1 && last_ - (count - 1) * size < (size + 1) / 2)
+        --count;
+    for (int b = 0; b < count; ++b)
+        result.push_back(
+            analyseBand(b * size + 1, b + 1 == count ? last_ : std::min((b + 1) * size, last_)));
     return result;
 }
 
@@ -139,19 +147,28 @@ PatternAnalysis::Band PatternAnalysis::analyseBand(int first, int last) const
             }
 
     if (!opposed || opposed->joins < kOpposedShare * band.contacts) {
-        // No spirals against the closest family: are the joins its rows?
+        // No spirals against the closest family: do nearly all joins run
+        // along its chains?
         const int q = top.number;
-        int alongRows = 0;
+        int along = 0;
         for (std::size_t d = static_cast<std::size_t>(q); d < size; d += static_cast<std::size_t>(q))
             if (tally.joins[d] > 0) {
-                alongRows += tally.joins[d];
+                along += tally.joins[d];
                 band.joinSteps.push_back(static_cast<int>(d));
             }
-        if (alongRows >= kRowShare * band.contacts) {
-            band.rows = q;
-            band.m = band.n = q == 2 ? 1 : q;
-            band.pairClass = q == 2 ? PairClass::distichous : PairClass::other;
-            band.share = static_cast<double>(alongRows) / band.contacts;
+        if (along >= kRowShare * band.contacts) {
+            band.share = static_cast<double>(along) / band.contacts;
+            // A chain that runs straight out is a row; one that slants is
+            // a spiral arm, and q arms with nothing across them are their
+            // own pair q/q, of no family.
+            if (std::abs(std::remainder(top.direction, 180)) <= kRowSlant) {
+                band.rows = q;
+                band.m = band.n = q == 2 ? 1 : q;
+                band.pairClass = q == 2 ? PairClass::distichous : PairClass::other;
+            } else {
+                band.m = band.n = q;
+                band.pairClass = PairClass::other;
+            }
             return band;
         }
         band.joinSteps.clear();
@@ -174,8 +191,8 @@ PatternAnalysis::Band PatternAnalysis::analyseBand(int first, int last) const
     band.share = static_cast<double>(top.joins + (opposed ? opposed->joins : 0)) / band.contacts;
     // A pair that explains less than half the joins is no clear pair: a
     // disordered band's pair can be 26/42 by chance, and is no bijugy.
-    band.pairClass =
-        band.share >= kConvincingShare ? classifyPair(band.m, band.n) : PairClass::other;
+    band.pairClass = opposed && band.share >= kConvincingShare ? classifyPair(band.m, band.n)
+                                                               : PairClass::other;
     band.joinSteps = top.steps;
     if (opposed)
         band.joinSteps.insert(band.joinSteps.end(), opposed->steps.begin(), opposed->steps.end());

@@ -34,8 +34,9 @@ public:
         // The pair's class; "other" for a pair that explains less than
         // kConvincingShare of the joins, whatever its numbers.
         PairClass pairClass = PairClass::none;
-        // Straight (or all but straight) rows and no spirals: how many. Two
-        // rows are distichous, the pair 1/1; other counts give q/q, other.
+        // Rows running straight out (within 15°) and no spirals across
+        // them: how many. Two rows are distichous, the pair 1/1; other
+        // counts give q/q, other.
         int rows = 0;
         std::optional<double> meanDivergence; // of its elements that have one
         // The index differences of the joins that make up the pair's two
@@ -60,7 +61,8 @@ public:
     // The elements 1..last split into `count` bands of consecutive indices
     // whose sizes differ by one at most (1 ≤ count ≤ last).
     std::vector<Band> bands(int count) const;
-    // Bands of `size` elements from element 1, the last one shorter.
+    // Bands of `size` elements from element 1, the last one shorter: at
+    // least half a band, else its elements go to the one before it.
     std::vector<Band> bandsOfSize(int size = kDefaultBandSize) const;
 
     // The periods m, n and the third family's number (n − m or m + n,

@@ -365,10 +365,29 @@ TEST_P(StraightRows, AreRowsWithNothingToMark)
 
 INSTANTIATE_TEST_SUITE_P(
     Divergences, StraightRows,
-    testing::Values(RowsCase{"halfTurns", "180", 2}, RowsCase{"allButHalfTurns", "179.9", 2},
-                    RowsCase{"thirds", "120", 3}, RowsCase{"quarters", "90", 4},
-                    RowsCase{"wholeTurns", "360", 1}),
+    testing::Values(RowsCase{"halfTurns", "180", 2}, RowsCase{"thirds", "120", 3},
+                    RowsCase{"quarters", "90", 4}, RowsCase{"wholeTurns", "360", 1}),
     [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
+
+TEST(PatternAnalysis, RowsThatTurnAreSpiralArms)
+{
+    // Half a turn less half a degree: each of the two rows turns back a
+    // degree every two elements and winds round the centre, its chain
+    // slanting far from straight out. Two arms, nothing across them: the
+    // pair 2/2 of no family, no rows, nothing to mark.
+    const Grown grown = fixedDivergence("179.5");
+    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
+    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+    for (std::size_t b = 3; b < bands.size(); ++b) {
+        SCOPED_TRACE(bands[b].first);
+        EXPECT_EQ(bands[b].rows, 0);
+        EXPECT_EQ(bands[b].m, 2);
+        EXPECT_EQ(bands[b].n, 2);
+        EXPECT_EQ(bands[b].pairClass, PairClass::other);
+        EXPECT_GT(bands[b].share, 0.9);
+        EXPECT_FALSE(analysis.suggestMarking(bands[b]));
+    }
+}
 
 TEST(PatternAnalysis, TheDefaultPatternIsFibonacciThroughout)
 {
@@ -442,6 +461,13 @@ TEST(PatternAnalysis, BandsCoverEveryElementOnce)
     ASSERT_EQ(bySize.size(), 13u);
     EXPECT_EQ(bySize.back().first, 1201);
     EXPECT_EQ(bySize.back().last, 1250);
+    // Less than half a band left over joins the band before it.
+    const Grown longer = fixedDivergence("137.507764", "1249");
+    const std::vector<PatternAnalysis::Band> folded =
+        PatternAnalysis(*longer.table, longer.last, longer.divergences).bandsOfSize();
+    ASSERT_EQ(folded.size(), 12u);
+    EXPECT_EQ(folded.back().first, 1101);
+    EXPECT_EQ(folded.back().last, 1249);
     for (const int count : {1, 7, 12, 1250}) {
         const std::vector<PatternAnalysis::Band> bands = analysis.bands(count);
         ASSERT_EQ(static_cast<int>(bands.size()), count);

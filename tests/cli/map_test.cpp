@@ -1,3 +1,5 @@
+#include "cli/toolprocess.h"
+
 #include "commandlineview.h"
 #include "drawingrun.h"
 #include "elementtable.h"
@@ -16,27 +18,7 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result runTool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(ORBELLE_CLI), arguments);
-    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
-            QString::fromUtf8(tool.readAllStandardError())};
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using Result = ToolResult;
 
 // The fields of each CSV row after the header, quotes undone.
 QList<QStringList> csvRows(const QString& path, QString* header = nullptr)
@@ -384,6 +366,41 @@ private slots:
         QVERIFY2(map.err.startsWith("orbelle-cli: cannot write '" + missing + "'"),
                  qPrintable(map.err));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A device that refuses the second output: the first, written fine,
+    // must not be committed either.
+    void aFailedOutputLeavesTheOtherUnwritten_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("kept");
+        QTest::addRow("map") << QStringList{"map", "M", "129", "131", "2", "MM", "149", "151", "2",
+                                            "--Imax", "300", "--csv", "/dev/full", "--png"}
+                             << "map.png";
+        QTest::addRow("sweep") << QStringList{"sweep", "MM", "149", "151", "1", "--Imax", "300",
+                                              "--csv", "/dev/full", "--plot"}
+                               << "plot.png";
+    }
+    void aFailedOutputLeavesTheOtherUnwritten()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, kept);
+        QTemporaryDir dir;
+        const Result result = runTool(arguments + QStringList{dir.filePath(kept)});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.startsWith("orbelle-cli: cannot write '/dev/full'"), qPrintable(result.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void axisEndsADoubleApartStillGiveAPicture()
+    {
+        // No round value lies between them for a tick.
+        QTemporaryDir dir;
+        const QString png = dir.filePath("map.png");
+        const Result result = runTool({"map", "M", "130", "130.00000000000003", "2", "MM", "150",
+                                       "150", "1", "--Imax", "200", "--png", png});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(QImage(png).size(), MapPicture::kSize);
     }
 
     void oneThreadOrEightMakeTheSameMap()

@@ -3,11 +3,13 @@
 #include "drawingrun.h"
 #include "elementtable.h"
 #include "fakeview.h"
+#include "patternanalysis.h"
 #include "plainnumberlocale.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -51,11 +53,10 @@ TEST(MapValuesTest, TheLastValueIsTheUpperBoundItself)
 
 // The single run of the defaults with these texts changed.
 RunOutcome singleRun(const std::vector<std::pair<Parameter, std::string>>& changes,
-                     FakeView& view)
+                     FakeView& view, ElementTable& table)
 {
     for (const auto& [parameter, text] : changes)
         view.set(parameter, text);
-    ElementTable table;
     return DrawingRun(view, table, PlainNumberLocale()).run();
 }
 
@@ -74,17 +75,23 @@ TEST(MapRunnerTest, EachPointIsTheSingleRunOfItsTwoValues)
     for (std::size_t i = 0; i < xs.size(); ++i)
         for (std::size_t j = 0; j < ys.size(); ++j) {
             FakeView view;
+            const auto table = std::make_unique<ElementTable>();
             const RunOutcome outcome = singleRun(
                 {{Parameter::Imax, locale.toText(xs[i])}, {Parameter::MM, locale.toText(ys[j])}},
-                view);
+                view, *table);
             const MapPoint& point = grid.at(i, j);
             EXPECT_EQ(point.outcome.status, outcome.status);
             EXPECT_EQ(point.outcome.message, outcome.message);
             if (outcome.status == RunOutcome::Status::completed) {
                 ASSERT_TRUE(point.mean);
                 EXPECT_EQ(locale.toText(*point.mean), view.averages.back());
+                // The outermost band of the run's own analysis.
+                const PatternAnalysis::Band outer =
+                    PatternAnalysis(*table, static_cast<int>(xs[i]), {}).bandsOfSize().back();
+                EXPECT_EQ(point.m, outer.m);
+                EXPECT_EQ(point.n, outer.n);
+                EXPECT_EQ(point.pairClass, outer.pairClass);
                 EXPECT_NE(point.pairClass, PairClass::none);
-                EXPECT_EQ(point.pairClass, classifyPair(point.m, point.n));
             } else {
                 EXPECT_FALSE(point.mean);
                 EXPECT_EQ(point.pairClass, PairClass::none);
