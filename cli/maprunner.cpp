@@ -1,14 +1,12 @@
 #include "maprunner.h"
 
-#include "drawingrun.h"
-#include "elementtable.h"
+#include "isolatedrun.h"
 #include "numberlocale.h"
 #include "patternanalysis.h"
 #include "runpool.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 MapRunner::MapRunner(Parameter x, Parameter y, CommandLineView::Texts texts,
                      const NumberLocale& locale)
@@ -49,19 +47,15 @@ MapPoint MapRunner::runOne(double x, double y) const
     CommandLineView::Texts texts = texts_;
     texts[static_cast<std::size_t>(x_)] = locale_.toText(x);
     texts[static_cast<std::size_t>(y_)] = locale_.toText(y);
-    // 40 kB of table per run: on the heap, not on a worker's stack.
-    auto table = std::make_unique<ElementTable>();
-    CommandLineView view(std::move(texts), locale_);
-    if (stopRequested)
-        view.onYield = [this](int) { return !stopRequested(); };
-    DrawingRun run(view, *table, locale_);
+    IsolatedRun run(std::move(texts), locale_, stopRequested);
     point.outcome = run.run();
+    const CommandLineView& view = run.view();
     if (point.outcome.status != RunOutcome::Status::completed)
         return point;
     point.mean = locale_.toNumber(view.averageText());
     if (view.elementsDrawn() < 1)
         return point;
-    const PatternAnalysis analysis(*table, view.elementsDrawn(), view.divergences());
+    const PatternAnalysis analysis(run.table(), view.elementsDrawn(), view.divergences());
     const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
     if (bands.empty())
         return point;

@@ -1,13 +1,11 @@
 #include "sweeprunner.h"
 
-#include "drawingrun.h"
-#include "elementtable.h"
+#include "isolatedrun.h"
 #include "numberlocale.h"
 #include "referenceangles.h"
 #include "runpool.h"
 
 #include <cmath>
-#include <memory>
 
 SweepRunner::SweepRunner(Parameter parameter, CommandLineView::Texts texts,
                          const NumberLocale& locale)
@@ -65,13 +63,9 @@ SweepPoint SweepRunner::runOne(double value) const
     point.value = value;
     CommandLineView::Texts texts = texts_;
     texts[static_cast<std::size_t>(parameter_)] = locale_.toText(value);
-    // 40 kB of table per run: on the heap, not on a worker's stack.
-    auto table = std::make_unique<ElementTable>();
-    CommandLineView view(std::move(texts), locale_);
-    if (stopRequested)
-        view.onYield = [this](int) { return !stopRequested(); };
-    DrawingRun run(view, *table, locale_);
+    IsolatedRun run(std::move(texts), locale_, stopRequested);
     point.outcome = run.run();
+    const CommandLineView& view = run.view();
     if (point.outcome.status == RunOutcome::Status::closing)
         return point;
     if (point.outcome.status == RunOutcome::Status::completed)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "commandlineview.h"
+#include "elementtable.h"
+#include "runoutcome.h"
+
+#include <functional>
+#include <memory>
+
+class NumberLocale;
+
+// One drawing run on an element table and a view of its own, as the sweep
+// and the map make them side by side on worker threads.
+class IsolatedRun {
+public:
+    // `stopRequested`, when set, is asked at every yield; true stops the
+    // run as if the program were closing.
+    IsolatedRun(CommandLineView::Texts texts, const NumberLocale& locale,
+                const std::function<bool()>& stopRequested);
+
+    RunOutcome run();
+
+    const ElementTable& table() const { return *table_; }
+    const CommandLineView& view() const { return view_; }
+
+private:
+    // 40 kB of table: on the heap, not on a worker's stack.
+    std::unique_ptr<ElementTable> table_ = std::make_unique<ElementTable>();
+    CommandLineView view_;
+    const NumberLocale& locale_;
+};
