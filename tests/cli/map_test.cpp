@@ -308,15 +308,9 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QTemporaryDir dir;
-        QProcess tool;
-        tool.setWorkingDirectory(dir.path());
-        tool.start(QStringLiteral(ORBELLE_CLI), QStringList{"map"} + arguments);
-        QVERIFY(tool.waitForFinished(60000));
-        QCOMPARE(tool.exitCode(), 2);
-        const QString err = QString::fromUtf8(tool.readAllStandardError());
-        QVERIFY2(err.startsWith("orbelle-cli: ") && err.endsWith("(see 'orbelle-cli map --help')\n")
-                     && err.count('\n') == 1,
-                 qPrintable(err));
+        const ToolResult result = runToolIn(dir.path(), QStringList{"map"} + arguments);
+        QCOMPARE(result.status, 2);
+        QVERIFY2(isUsageHint(result.err, "orbelle-cli map"), qPrintable(result.err));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
