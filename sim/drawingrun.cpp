@@ -55,12 +55,13 @@ void DrawingRun::readParameters()
         const std::optional<double> value = locale_.toNumber(text);
         const std::string field = "le champ « " + std::string(fieldCaption(parameter)) + " »";
         if (!value || std::isnan(*value))
-            throw RunFault(FaultKind::notANumber, "Type incompatible : " + field + " contient « "
-                                                      + text + " », qui n'est pas un nombre.");
+            throw RunFault(FaultKind::notANumber, "Type incompatible : " + field + " contient "
+                                                      + quotedFieldText(text)
+                                                      + ", qui n'est pas un nombre.");
         if (std::isinf(*value))
             throw RunFault(FaultKind::overflow, "Dépassement de capacité : " + field
-                                                    + " contient « " + text
-                                                    + " », un nombre trop grand.");
+                                                    + " contient " + quotedFieldText(text)
+                                                    + ", un nombre trop grand.");
         parameters_[parameter] = *value;
         if (parameter == Parameter::f1)
             table_.setAngle(1, *value);

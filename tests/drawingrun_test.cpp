@@ -2,6 +2,7 @@
 #include "elementtable.h"
 #include "fakeview.h"
 #include "plainnumberlocale.h"
+#include "runtexts.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +303,55 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"average_over_no_divisor", {{P::Imax, "160"}}, FaultKind::divisionByZero, 11,
                   160, 157, "Imax - 160"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct QuoteCase {
+    const char* name;
+    std::string text;
+    std::string quoted;
+};
+
+class QuotedText : public testing::TestWithParam<QuoteCase> {};
+
+// A fault message quotes a short text whole and a long one by its ends and
+// its length, never splitting a character.
+TEST_P(QuotedText, KeepsTheMessageReadable)
+{
+    EXPECT_EQ(quotedFieldText(GetParam().text), GetParam().quoted);
+}
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int k = 0; k < times; ++k)
+        text += piece;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QuotedText,
+    testing::Values(
+        QuoteCase{"short", "abc", "« abc »"},
+        QuoteCase{"empty", "", "«  »"},
+        QuoteCase{"at_the_limit", std::string(60, 'x'), "« " + std::string(60, 'x') + " »"},
+        QuoteCase{"one_past_the_limit", std::string(25, 'a') + std::string(11, 'b') + std::string(25, 'c'),
+                  "« " + std::string(25, 'a') + "…" + std::string(25, 'c') + " » (61 caractères)"},
+        QuoteCase{"accents_count_as_one", repeated("é", 60), "« " + repeated("é", 60) + " »"},
+        QuoteCase{"accents_cut_whole", repeated("é", 30) + "x" + repeated("è", 30),
+                  "« " + repeated("é", 25) + "…" + repeated("è", 25) + " » (61 caractères)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DrawingRun, APastedFileIsQuotedByItsEnds)
+{
+    Harness run;
+    const std::string paste = "12" + std::string(1 << 20, 'x') + "34";
+    run.view.set(Parameter::Imax, paste);
+    ASSERT_EQ(run.go().status, RunOutcome::Status::faulted);
+    EXPECT_EQ(run.outcome.faultKind, FaultKind::notANumber);
+    EXPECT_LT(run.outcome.message.size(), 200u) << run.outcome.message;
+    EXPECT_NE(run.outcome.message.find("« 12xxx"), std::string::npos) << run.outcome.message;
+    EXPECT_NE(run.outcome.message.find("xx34 » (1048580 caractères)"), std::string::npos)
+        << run.outcome.message;
+}
 
 // Two candidates one double apart, both at the same centre with the same
 // radius: the one tried first keeps the win.

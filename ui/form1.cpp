@@ -4,9 +4,11 @@
 #include "picture1.h"
 #include "qtnumberlocale.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QEventLoop>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -128,6 +130,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), table_(std::make_unique<Element
     icon.addFile(":/icons/orbelle-32.png", QSize(32, 32));
     icon.addFile(":/icons/orbelle-48.png", QSize(48, 48));
     setWindowIcon(icon);
+    setFont(compactFont());
     // setGeometry places and sizes the client area; the frame comes around it.
     setGeometry(px(1290), px(480), px(13095), px(10695));
 
@@ -150,6 +153,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), table_(std::make_unique<Element
     command1_->setGeometry(twipsRect(10965, 10185, 1755, 330));
     command1_->setAutoDefault(false);
     command1_->setDefault(false);
+    command1_->installEventFilter(this);
     connect(command1_, &QPushButton::clicked, this, &Form1::command1Click);
 
     picture_ = new Picture1(this);
@@ -193,6 +197,24 @@ Form1::Form1(QWidget* parent) : QWidget(parent), table_(std::make_unique<Element
 }
 
 Form1::~Form1() = default;
+
+QFont Form1::compactFont()
+{
+    // The layout was drawn for a small UI face: at Qt's default on Debian
+    // (DejaVu Sans, 12 px) ten captions and the average are cut off. A
+    // narrow Helvetica-like face at 11 px fits every caption, field and
+    // output line in its box. The size is in pixels because the boxes are:
+    // a screen set to another dpi must not grow the text past them. Arial
+    // Narrow and URW's Nimbus Sans Narrow have the same metrics as
+    // Liberation Sans Narrow; DejaVu Sans Condensed is the last resort of a
+    // Debian desktop, close but a little wider.
+    QFont font;
+    font.setFamilies({"Liberation Sans Narrow", "Arial Narrow", "Nimbus Sans Narrow",
+                      "DejaVu Sans Condensed"});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
 
 QLineEdit* Form1::field(Parameter parameter) const
 {
@@ -241,10 +263,73 @@ void Form1::command1Click()
 
 void Form1::showFault(const RunOutcome& outcome)
 {
+    // Not modal in Qt's sense: Qt drops the window system's close request
+    // for a window under a modal box, and a close is never refused. The
+    // event filter keeps the person's input from the window instead, which
+    // is all the modality was for.
     QMessageBox box(QMessageBox::Critical, "Orbelle", QString::fromStdString(outcome.message),
                     QMessageBox::Ok, this);
     box.setObjectName("faultMessage");
-    box.exec();
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+    // A run nested in an earlier box's loop may fault in turn; the filter
+    // stays until the outermost box is gone.
+    const QPointer<QMessageBox> outer = faultBox_;
+    if (!outer)
+        qApp->installEventFilter(this);
+    faultBox_ = &box;
+    box.show();
+    loop.exec();
+    faultBox_ = outer;
+    if (!outer)
+        qApp->removeEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (faultMessage()) {
+        // While a fault message shows, the window takes no input; the box
+        // and a close request still get through.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::Shortcut:
+            case QEvent::ShortcutOverride:
+            case QEvent::InputMethod:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease:
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    if (watched == command1_ && type == QEvent::KeyPress) {
+        // Enter presses the focused button as Space does; the button is no
+        // default button, so Enter in a field still does nothing. A held key
+        // starts one run, not one per repeat.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!key->isAutoRepeat())
+                command1_->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -264,6 +349,8 @@ void Form1::terminate()
     if (closing_)
         return;
     closing_ = true;
+    if (faultBox_)
+        faultBox_->reject();
     hide();
     // Every open run returns at its next yield; the event loop then ends.
     QCoreApplication::quit();

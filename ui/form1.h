@@ -4,6 +4,8 @@
 #include "runparameters.h"
 #include "runview.h"
 
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -13,6 +15,7 @@ class Picture1;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
+
 class QPushButton;
 struct RunOutcome;
 
@@ -54,9 +57,20 @@ public:
     const ElementTable& elementTable() const { return *table_; }
     int runDepth() const { return runDepth_; }
     bool isClosing() const { return closing_; }
+    // The fault message on screen, if any. Once dismissed it is gone,
+    // though its event loop may not have returned yet.
+    QMessageBox* faultMessage() const
+    {
+        return faultBox_ && faultBox_->isVisible() ? faultBox_.data() : nullptr;
+    }
+
+    // The compact face the window's controls are drawn in; the fault
+    // message keeps the desktop's own.
+    static QFont compactFont();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void command1Click();
@@ -70,6 +84,7 @@ private:
     QLabel* label8_ = nullptr;
     QLabel* label14_ = nullptr;
     std::array<QLineEdit*, kParameterCount> fields_{};
+    QPointer<QMessageBox> faultBox_;
     int runDepth_ = 0;
     bool closing_ = false;
 };

@@ -16,13 +16,25 @@ Picture1::Picture1(QWidget* parent) : QFrame(parent)
     // erasing before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    image_ = QImage(contentsRect().size(), QImage::Format_RGB32);
+    makeImage();
+}
+
+void Picture1::makeImage()
+{
+    const qreal ratio = devicePixelRatioF();
+    image_ = QImage(contentsRect().size() * ratio, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
     image_.fill(backgroundColour());
 }
 
 void Picture1::clear()
 {
-    image_.fill(backgroundColour());
+    // A run starts afresh at the screen's ratio of the moment, should the
+    // window have moved to another screen since the image was made.
+    if (image_.devicePixelRatio() != devicePixelRatioF())
+        makeImage();
+    else
+        image_.fill(backgroundColour());
     update(contentsRect());
 }
 
@@ -40,7 +52,7 @@ void Picture1::drawCircle(float x, float y, float radius)
     // The circle's box, widened for the pen and the antialiased edge.
     const double reach = std::abs(radius) + 2;
     const QRect box = QRectF(x - reach, y - reach, 2 * reach, 2 * reach).toAlignedRect();
-    const QRect dirty = box.intersected(image_.rect());
+    const QRect dirty = box.intersected(QRect(QPoint(), contentsRect().size()));
     if (!dirty.isEmpty())
         update(dirty.translated(contentsRect().topLeft()));
 }
@@ -50,7 +62,12 @@ void Picture1::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect area = contentsRect();
     const QRect target = event->rect().intersected(area);
-    if (!target.isEmpty())
-        painter.drawImage(target, image_, target.translated(-area.topLeft()));
+    if (!target.isEmpty()) {
+        // The source is in the image's own pixels.
+        const qreal ratio = image_.devicePixelRatio();
+        const QRectF source = target.translated(-area.topLeft());
+        painter.drawImage(QRectF(target), image_,
+                          QRectF(source.topLeft() * ratio, source.size() * ratio));
+    }
     drawFrame(&painter);
 }

@@ -11,6 +11,10 @@
 // just the changed rectangle; a repaint copies only the damaged part of the
 // image to the screen. No painter is kept open between calls, so a run can
 // yield to the event loop at any point.
+//
+// The image has the screen's device pixel ratio, so circles are painted at
+// the screen's own resolution on a dense screen while the canvas keeps its
+// coordinates; at a ratio of 1 it is the drawing area pixel for pixel.
 class Picture1 : public QFrame, public DrawingSurface {
     Q_OBJECT
 
@@ -23,7 +27,8 @@ public:
     void setFill(const FillMode& fill) override;
     void drawCircle(float x, float y, float radius) override;
 
-    // The picture as drawn, in drawing-area coordinates.
+    // The picture as drawn, in drawing-area coordinates (times the device
+    // pixel ratio the image was made at).
     const QImage& image() const { return image_; }
     FillMode fill() const { return fill_; }
 
@@ -33,6 +38,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void makeImage();
+
     QImage image_;
     FillMode fill_;
 };

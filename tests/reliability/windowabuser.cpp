@@ -53,7 +53,7 @@ void WindowAbuser::act()
 {
     // A person reads the fault message, presses OK and mends the field it
     // named, before anything else.
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    if (auto* box = form_.faultMessage()) {
         ++faultMessages_;
         box->accept();
         mendAField();
@@ -131,8 +131,8 @@ void WindowAbuser::clickTheButton()
     ++pendingClicks_;
     QTimer::singleShot(0, &context_, [this] {
         --pendingClicks_;
-        // A person cannot reach the button under a modal message.
-        if (QApplication::activeModalWidget() || !form_.isVisible())
+        // A person cannot reach the button under a fault message.
+        if (form_.faultMessage() || !form_.isVisible())
             return;
         ++buttonClicks_;
         QTest::mouseClick(form_.drawButton(), Qt::LeftButton);

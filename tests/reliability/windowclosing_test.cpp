@@ -96,7 +96,7 @@ private slots:
         QTimer actor;
         actor.setInterval(0);
         connect(&actor, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (auto* box = form->faultMessage()) {
                 // Only the faulting run's message may show; any other is
                 // counted and dismissed.
                 if (++messages > 1 || !faulting)

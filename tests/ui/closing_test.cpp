@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 // Closing ends the event loop. These tests run the real loop, so they live
 // apart from the others: what a close leaves queued for the loop must not
@@ -43,6 +46,37 @@ private slots:
         seedsOnly.field(Parameter::Imax)->setText("3");
         seedsOnly.drawButton()->click();
         QVERIFY(form->picture()->image() != seedsOnly.picture()->image());
+        delete form;
+    }
+
+    // The close box under a fault message: Qt itself would drop a window
+    // system's close request for a window under a modal box, and a close is
+    // never refused.
+    void closingWithAFaultMessageOpenEndsTheProgram()
+    {
+        auto* form = new Form1;
+        form->field(Parameter::M)->setText("abc");
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTimer::singleShot(0, form->drawButton(), &QPushButton::click);
+        bool requested = false;
+        QTimer requester;
+        connect(&requester, &QTimer::timeout, [&] {
+            if (form->faultMessage() && form->faultMessage()->isVisible() && !requested) {
+                requested = true;
+                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                    form->windowHandle());
+            }
+        });
+        requester.start(10);
+        // Should the request be lost, end the loop with a status that fails.
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(requested);
+        QVERIFY(form->isClosing());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->faultMessage(), nullptr);
+        QCOMPARE(form->runDepth(), 0);
         delete form;
     }
 

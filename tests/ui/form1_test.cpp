@@ -119,6 +119,34 @@ private slots:
         QVERIFY(!form.drawButton()->autoDefault());
     }
 
+    void enterOnTheButtonPressesIt_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addRow("return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::addRow("keypad enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+
+    void enterOnTheButtonPressesIt()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        Form1 form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.field(Parameter::Imax)->setText("10");
+        form.drawButton()->setFocus();
+        QTest::keyClick(form.drawButton(), Qt::Key(key), modifiers);
+        QCOMPARE(form.progressLine()->text().left(5), QString("10   "));
+        QVERIFY(!form.averageLine()->text().isEmpty());
+        // A held key starts no run per repeat.
+        form.field(Parameter::Imax)->setText("20");
+        QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+        QApplication::sendEvent(form.drawButton(), &repeat);
+        QCOMPARE(form.progressLine()->text().left(5), QString("10   "));
+    }
+
     void controlsStandWhereTheyWereDesigned_data()
     {
         QTest::addColumn<QString>("name");
@@ -372,7 +400,7 @@ private slots:
         QString shown;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (auto* box = form.faultMessage()) {
                 shown = box->text();
                 box->accept();
             }
@@ -391,6 +419,29 @@ private slots:
         form.field(Parameter::Imax)->setText("200");
         form.drawButton()->click();
         QVERIFY(!form.averageLine()->text().isEmpty());
+    }
+
+    void aPastedFileGivesAMessageThatFitsTheScreen()
+    {
+        Form1 form;
+        form.show();
+        form.field(Parameter::pc)->setText(QString(1 << 20, 'x'));
+        QString shown;
+        QRect box;
+        QTimer::singleShot(0, &form, [&] {
+            if (QMessageBox* message = form.faultMessage()) {
+                shown = message->text();
+                box = message->frameGeometry();
+                message->accept();
+            }
+        });
+        form.drawButton()->click();
+        QVERIFY2(shown.contains("(1048576 caractères)"), qPrintable(shown.left(200)));
+        const QRect screen = form.screen()->availableGeometry();
+        QVERIFY2(box.width() <= screen.width() && box.height() <= screen.height(),
+                 qPrintable(QString("box %1x%2 on a screen of %3x%4")
+                                .arg(box.width()).arg(box.height())
+                                .arg(screen.width()).arg(screen.height())));
     }
 
     void repaintingKeepsThePicture()
