@@ -37,6 +37,7 @@ public:
     void showProgress(const std::string&) override {}
     void showAverage(const std::string&) override {}
     bool yieldToUi() override { return true; }
+    bool keepSearching() override { return true; }
 
     std::array<std::string, kParameterCount> fields;
     Surface canvas;

@@ -35,12 +35,16 @@ public:
     // Called at every yield, after the element was drawn; returning false
     // stops the run as if the program were closing.
     std::function<bool(int element)> onYield;
+    // Called now and then inside a long element search; returning false
+    // stops the run there, as if the program were closing.
+    std::function<bool()> onPoll;
 
     std::string fieldText(Parameter parameter) override;
     DrawingSurface& surface() override { return *this; }
     void showProgress(const std::string& text) override;
     void showAverage(const std::string& text) override { averageText_ = text; }
     bool yieldToUi() override;
+    bool keepSearching() override { return onPoll ? onPoll() : true; }
 
     // What the run showed, by element index (entry 0 unused). Seeds and
     // elements before the first win have no divergence.

@@ -6,8 +6,10 @@ IsolatedRun::IsolatedRun(CommandLineView::Texts texts, const NumberLocale& local
                          const std::function<bool()>& stopRequested)
     : view_(std::move(texts), locale), locale_(locale)
 {
-    if (stopRequested)
+    if (stopRequested) {
         view_.onYield = [stop = stopRequested](int) { return !stop(); };
+        view_.onPoll = [stop = stopRequested] { return !stop(); };
+    }
 }
 
 RunOutcome IsolatedRun::run()

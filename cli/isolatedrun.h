@@ -13,8 +13,9 @@ class NumberLocale;
 // and the map make them side by side on worker threads.
 class IsolatedRun {
 public:
-    // `stopRequested`, when set, is asked at every yield; true stops the
-    // run as if the program were closing.
+    // `stopRequested`, when set, is asked at every yield and now and then
+    // inside a long element search; true stops the run as if the program
+    // were closing.
     IsolatedRun(CommandLineView::Texts texts, const NumberLocale& locale,
                 const std::function<bool()>& stopRequested);
 

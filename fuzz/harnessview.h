@@ -20,6 +20,7 @@ public:
     void showProgress(const std::string& text) override;
     void showAverage(const std::string& text) override;
     bool yieldToUi() override;
+    bool keepSearching() override { return true; }
 
     // DrawingSurface
     void clear() override;

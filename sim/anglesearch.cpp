@@ -53,3 +53,10 @@ void AngleSearch::win(double candidateAngle, double previousAngle)
     bestAngle_ = candidateAngle;
     divergence_ = checkedResult(candidateAngle - previousAngle, "la divergence");
 }
+
+void AngleSearch::askPoll()
+{
+    sincePoll_ = 0;
+    if (poll_ && !poll_->keepSearching())
+        throw SearchStopped();
+}

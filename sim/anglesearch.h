@@ -1,5 +1,7 @@
 #pragma once
 
+#include "searchpoll.h"
+
 #include <cmath>
 #include <optional>
 
@@ -38,6 +40,10 @@ public:
     // RunFault where the arithmetic faults.
     virtual void chooseAngle(const ElementTable& table, int i, const RunParameters& parameters,
                              double degToRad) = 0;
+
+    // Asked to go on every SearchPoll::kCandidatesBetweenPolls candidates
+    // of one element's search; none by default. It must outlive the search.
+    void setPoll(SearchPoll* poll) { poll_ = poll; }
 
     // Unset until the first win of the run.
     std::optional<double> bestAngle() const { return bestAngle_; }
@@ -78,10 +84,25 @@ protected:
     // element's best so far takes the win.
     void win(double candidateAngle, double previousAngle);
 
+    // Counts candidates scored in this element's search and asks the poll
+    // once enough have gone by; throws SearchStopped when told to stop.
+    void countTowardsPoll(int candidates)
+    {
+        sincePoll_ += candidates;
+        if (sincePoll_ >= SearchPoll::kCandidatesBetweenPolls) [[unlikely]]
+            askPoll();
+    }
+    // Every element's search counts from zero.
+    void startCounting() { sincePoll_ = 0; }
+
     Trace trace_;
 
 private:
     [[noreturn]] static void raiseNegativeAngle(double candidateAngle, int i);
+    void askPoll();
+
+    SearchPoll* poll_ = nullptr;
+    int sincePoll_ = 0;
 
     std::optional<double> bestAngle_;
     std::optional<double> divergence_;

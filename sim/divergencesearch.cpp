@@ -439,6 +439,7 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
 {
     const double previousAngle = table.angle(i - 1);
     trace_ = Trace{};
+    startCounting();
     Best best;
     const Zone zone = AngleSearch::zone(previousAngle, i, parameters);
 
@@ -494,6 +495,7 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
         widestWin = std::max(widestWin, groupWidest);
         if (advanceFaults)
             nextCandidate(group.angle[group.count - 1], zone, i);
+        countTowardsPoll(group.count);
     }
     if (widestWin > -HUGE_VAL)
         reach_ = reachFor(widestWin);

@@ -36,6 +36,10 @@ RunOutcome DrawingRun::run() noexcept
 {
     try {
         return execute();
+    } catch (const SearchStopped&) {
+        // The view asked to stop inside an element's search: the element is
+        // neither shown nor drawn, as if the program closed at its yield.
+        return RunOutcome::closing();
     } catch (const RunFault& fault) {
         return RunOutcome::faulted(fault.kind(), fault.what());
     } catch (const std::bad_alloc&) {
@@ -90,6 +94,7 @@ RunOutcome DrawingRun::execute()
     ReferenceSearch referenceSearch;
     AngleSearch& search = searchKind_ == Search::fast ? static_cast<AngleSearch&>(fastSearch)
                                                       : referenceSearch;
+    search.setPoll(&view_);
     MarkingCycles marking(parameters_);
     double divergenceSum = 0;
     for (int i = 4; i <= parameters_.Imax; ++i) {

@@ -9,6 +9,7 @@ void ReferenceSearch::chooseAngle(const ElementTable& table, int i,
                                   const RunParameters& parameters, double degToRad)
 {
     trace_ = Trace{};
+    startCounting();
     double bestClearance = -5000;
     const Zone zone = AngleSearch::zone(table.angle(i - 1), i, parameters);
     for (double candidateAngle = zone.start; inZone(candidateAngle, zone);
@@ -32,6 +33,7 @@ void ReferenceSearch::chooseAngle(const ElementTable& table, int i,
         ++trace_.candidates;
         trace_.lastCandidate = candidateAngle;
         trace_.firstNeighbour = first;
+        countTowardsPoll(1);
     }
     trace_.bestClearance = bestClearance;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runparameters.h"
+#include "searchpoll.h"
 
 #include <string>
 
@@ -20,7 +21,10 @@ class DrawingSurface;
 //   the element table and the surface). It returns false once the program is
 //   closing: the run must then return at once, drawing and writing nothing
 //   more.
-class RunView {
+// - keepSearching() (SearchPoll) is asked inside a long element search,
+//   between yields; false ends the run as a closing yield does. A view that
+//   never stops a run mid-element returns true.
+class RunView : public SearchPoll {
 public:
     virtual ~RunView() = default;
 

@@ -1,3 +1,4 @@
+#include "divergencesearch.h"
 #include "drawingrun.h"
 #include "elementtable.h"
 #include "fakeview.h"
@@ -582,3 +583,75 @@ TEST(DrawingRun, NestedRunSharesTableAndSurface)
 }
 
 } // namespace
+
+struct StopCase {
+    const char* name;
+    DrawingRun::Search search;
+    std::vector<std::pair<Parameter, const char*>> fields;
+    int stopAtPoll;  // the poll that says stop
+    std::size_t circles; // drawn before it
+};
+
+class StopInASearch : public testing::TestWithParam<StopCase> {};
+
+// A search of millions of candidates asks the view whether to go on; a
+// stop ends the run there, with the element being searched neither shown
+// nor drawn, and nothing after it.
+TEST_P(StopInASearch, EndsTheRunAsAClosingYieldDoes)
+{
+    const StopCase& c = GetParam();
+    FakeView view;
+    for (const auto& [parameter, text] : c.fields)
+        view.set(parameter, text);
+    view.onPoll = [&view, &c] { return view.polls < c.stopAtPoll; };
+    ElementTable table;
+    PlainNumberLocale locale;
+    const RunOutcome outcome = DrawingRun(view, table, locale, c.search).run();
+    EXPECT_EQ(outcome.status, RunOutcome::Status::closing);
+    EXPECT_EQ(view.polls, c.stopAtPoll);
+    EXPECT_EQ(view.canvas.circles().size(), c.circles);
+    EXPECT_EQ(view.progress.size(), c.circles - 3);
+    EXPECT_EQ(view.yields, static_cast<int>(c.circles) - 3);
+    EXPECT_EQ(view.averages, std::vector<std::string>{""});
+    EXPECT_EQ(table.distance(static_cast<int>(c.circles) + 1), 0.0);
+}
+
+using SearchKind = DrawingRun::Search;
+INSTANTIATE_TEST_SUITE_P(
+    Searches, StopInASearch,
+    testing::Values(
+        // 10^12 candidates for element 4.
+        StopCase{"huge_zone_fast", SearchKind::fast, {{Parameter::MM, "1e12"}}, 3, 3},
+        StopCase{"huge_zone_reference", SearchKind::reference, {{Parameter::MM, "1e12"}}, 3, 3},
+        // 20001 candidates an element, four polls each: the ninth poll
+        // comes in element 6's search.
+        StopCase{"dense_steps_fast", SearchKind::fast, {{Parameter::stepsPerDegree, "1000"}}, 9, 5},
+        StopCase{"dense_steps_reference", SearchKind::reference, {{Parameter::stepsPerDegree, "1000"}}, 9,
+                 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A poll that says go on changes nothing: a polled run places every
+// element where the search alone, asked by nobody, places it.
+TEST(DrawingRun, PollsThatSayGoOnChangeNoResult)
+{
+    Harness run;
+    run.view.set(Parameter::stepsPerDegree, "250");
+    run.view.set(Parameter::Imax, "300");
+    ASSERT_EQ(run.go().status, RunOutcome::Status::completed);
+    EXPECT_GT(run.view.polls, 100);
+
+    RunParameters parameters;
+    for (std::size_t k = 0; k < kParameterCount; ++k)
+        parameters[static_cast<Parameter>(k)] =
+            *run.locale.toNumber(run.view.fields[k]);
+    ElementTable alone;
+    const double degToRad = computeDegToRad();
+    for (int i = 1; i <= 3; ++i)
+        alone.placeElement(i, run.table.angle(i), degToRad);
+    DivergenceSearch search;
+    for (int i = 4; i <= 300; ++i) {
+        search.chooseAngle(alone, i, parameters, degToRad);
+        alone.placeElement(i, search.bestAngle().value_or(0), degToRad);
+        ASSERT_EQ(alone.angle(i), run.table.angle(i)) << "element " << i;
+    }
+}

@@ -9,8 +9,8 @@
 #include <vector>
 
 // A view with fields holding the window's defaults, recording what a run
-// writes and asks for. `onYield` runs inside each yield; its result is the
-// yield's answer.
+// writes and asks for. `onYield` runs inside each yield and `onPoll` inside
+// each poll of a long search; their results are the answers.
 class FakeView : public RunView {
 public:
     FakeView()
@@ -34,6 +34,11 @@ public:
         ++yields;
         return onYield ? onYield() : true;
     }
+    bool keepSearching() override
+    {
+        ++polls;
+        return onPoll ? onPoll() : true;
+    }
 
     std::array<std::string, kParameterCount> fields;
     RecordingSurface canvas;
@@ -42,4 +47,7 @@ public:
     std::vector<std::string> averages;
     int yields = 0;
     std::function<bool()> onYield;
+    // Asked inside long searches; its result is the poll's answer.
+    int polls = 0;
+    std::function<bool()> onPoll;
 };

@@ -246,17 +246,53 @@ bool Form1::yieldToUi()
     if (closing_)
         return false;
     QCoreApplication::processEvents();
+    // A click held back during the element's search counts here, as a
+    // click made during a yield does.
+    if (clickPending_ && !closing_) {
+        clickPending_ = false;
+        command1Click();
+    }
+    return !closing_;
+}
+
+bool Form1::keepSearching()
+{
+    if (closing_)
+        return false;
+    if (sincePoll_.isValid() && sincePoll_.elapsed() < kSearchPollMs)
+        return true;
+    // The run yields once per element, and a search can take minutes: let
+    // the close request, repaints, timers and typing through. Qt counts a
+    // close request as user input, so excluding user input would hold it
+    // back too; instead a click made now waits for the run's next yield
+    // (command1Click), so that no run starts inside a search.
+    inSearchPoll_ = true;
+    QCoreApplication::processEvents();
+    inSearchPoll_ = false;
+    sincePoll_.start();
     return !closing_;
 }
 
 void Form1::command1Click()
 {
+    // A click while a search looks at the window system would run inside
+    // that search, on its element table: it waits for the next yield.
+    if (inSearchPoll_) {
+        clickPending_ = true;
+        return;
+    }
     if (closing_ || runDepth_ >= kMaxRunDepth)
         return;
     ++runDepth_;
     const QtNumberLocale locale;
     const RunOutcome outcome = DrawingRun(*this, *table_, locale).run();
     --runDepth_;
+    // A click held back during the last element's search, which no yield
+    // followed, counts once this run has returned.
+    if (clickPending_ && !closing_) {
+        clickPending_ = false;
+        QMetaObject::invokeMethod(this, &Form1::command1Click, Qt::QueuedConnection);
+    }
     if (outcome.status == RunOutcome::Status::faulted && !closing_)
         showFault(outcome);
 }

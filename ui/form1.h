@@ -4,6 +4,7 @@
 #include "runparameters.h"
 #include "runview.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -27,7 +28,9 @@ struct RunOutcome;
 // A click on «Dessine» runs one drawing run inside the click's handling,
 // with this window as its view; the run yields to the event loop after each
 // grown element, so a further click can start a nested run and a close
-// request ends every open run at its next yield.
+// request ends every open run at its next yield. Inside a long element
+// search it lets the event loop run every kSearchPollMs: a close request
+// then ends the run there, and a click waits for the next yield.
 class Form1 : public QWidget, public RunView {
     Q_OBJECT
 
@@ -48,6 +51,10 @@ public:
     void showProgress(const std::string& text) override;
     void showAverage(const std::string& text) override;
     bool yieldToUi() override;
+    bool keepSearching() override;
+
+    // How long a search goes between two looks at the window system.
+    static constexpr int kSearchPollMs = 50;
 
     Picture1* picture() const { return picture_; }
     QLineEdit* field(Parameter parameter) const;
@@ -85,6 +92,9 @@ private:
     QLabel* label14_ = nullptr;
     std::array<QLineEdit*, kParameterCount> fields_{};
     QPointer<QMessageBox> faultBox_;
+    QElapsedTimer sincePoll_;
+    bool inSearchPoll_ = false;
+    bool clickPending_ = false;
     int runDepth_ = 0;
     bool closing_ = false;
 };

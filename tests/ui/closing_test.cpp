@@ -12,6 +12,19 @@
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
+// The window, counting the runs it starts: each blanks the average line
+// first.
+class RunCountingForm : public Form1 {
+public:
+    void showAverage(const std::string& text) override
+    {
+        if (text.empty())
+            ++runsStarted;
+        Form1::showAverage(text);
+    }
+    int runsStarted = 0;
+};
+
 // Closing ends the event loop. These tests run the real loop, so they live
 // apart from the others: what a close leaves queued for the loop must not
 // reach a test that comes after.
@@ -77,6 +90,35 @@ private slots:
         QVERIFY(!form->isVisible());
         QCOMPARE(form->faultMessage(), nullptr);
         QCOMPARE(form->runDepth(), 0);
+        delete form;
+    }
+
+    // One element's search of 10^12 candidates would hold the window for
+    // days; a close request made during it ends the program, and a click
+    // made then starts no run inside the search.
+    void closingDuringAHugeSearchEndsTheProgram()
+    {
+        auto* form = new RunCountingForm;
+        form->field(Parameter::MM)->setText("1e12");
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QTimer::singleShot(0, form->drawButton(), &QPushButton::click);
+        QTimer::singleShot(200, form->drawButton(), &QPushButton::click);
+        // As the window manager does: queued for the event loop to take.
+        QTimer::singleShot(400, form, [form] {
+            QWindowSystemInterface::handleCloseEvent(form->windowHandle());
+        });
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(form->isClosing());
+        QVERIFY(!form->isVisible());
+        // The second click waits for a yield that never comes.
+        QCOMPARE(form->runsStarted, 1);
+        QCOMPARE(form->runDepth(), 0);
+        // The search was cut short: element 4 was neither shown nor placed.
+        QCOMPARE(form->progressLine()->text(), QString());
+        QCOMPARE(form->elementTable().distance(4), 0.0);
+        QCOMPARE(form->elementTable().distance(3), 0.75);
         delete form;
     }
 
