@@ -7,6 +7,7 @@
 #include "elementtable.h"
 #include "interruption.h"
 #include "outputfile.h"
+#include "outputtargets.h"
 #include "parameteroptions.h"
 #include "parastichylines.h"
 #include "patternanalysis.h"
@@ -98,16 +99,12 @@ int AnalyseCommand::execute(const QStringList& arguments)
             return Report::usage(
                 QStringLiteral("--bands takes a whole number from 1 to Imax"), kCommand);
     }
-    QSet<QString> targets;
+    OutputTargets targets;
     for (const QCommandLineOption* output : {&svg, &png, &csv}) {
-        if (!parser.isSet(*output))
-            continue;
-        const QString target = QFileInfo(parser.value(*output)).absoluteFilePath();
-        if (targets.contains(target))
+        if (parser.isSet(*output) && !targets.add(parser.value(*output)))
             return Report::usage(
                 QStringLiteral("two outputs write the same file '%1'").arg(parser.value(*output)),
                 kCommand);
-        targets.insert(target);
     }
 
     // Every output is opened before the run, so that an unwritable path
@@ -143,6 +140,7 @@ int AnalyseCommand::execute(const QStringList& arguments)
         bar.update(element);
         return !Interruption::requested();
     };
+    view.onPoll = [] { return !Interruption::requested(); };
     // 40 kB of table: not on the stack.
     const auto table = std::make_unique<ElementTable>();
     DrawingRun run(view, *table, locale);
@@ -175,7 +173,7 @@ int AnalyseCommand::execute(const QStringList& arguments)
     if (!failed)
         failed = OutputFile::commitAll({svgFile.get(), pngFile.get(), csvFile.get()});
     if (failed)
-        return Report::failure(failed->error());
+        return failed->reportFailure();
 
     std::fputs(AnalysisTable::write(analysis, bands, view.averageText()).c_str(), stdout);
     return Report::finishOutput();

@@ -1,5 +1,6 @@
 #include "bifurcationchart.h"
 
+#include "bifurcationdots.h"
 #include "chartfile.h"
 #include "referenceangles.h"
 
@@ -13,56 +14,49 @@
 #include <unordered_set>
 
 std::unique_ptr<QChart> BifurcationChart::create(const std::vector<SweepPoint>& points,
+                                                 const BifurcationDots& dots,
                                                  const QString& parameterName)
 {
     auto chart = std::make_unique<QChart>();
     chart->setTitle(QStringLiteral("Divergences from element 161 against %1").arg(parameterName));
 
-    auto* dots = new QScatterSeries;
-    dots->setName(QStringLiteral("divergences from element 161"));
-    dots->setMarkerSize(3);
-    dots->setPen(Qt::NoPen);
-    dots->setColor(QColor(40, 90, 200));
+    auto* shown = new QScatterSeries;
+    shown->setName(QStringLiteral("divergences from element 161"));
+    shown->setMarkerSize(3);
+    shown->setPen(Qt::NoPen);
+    shown->setColor(QColor(40, 90, 200));
 
     auto* mean = new QLineSeries;
     mean->setName(QStringLiteral("mean divergence"));
     mean->setPen(QPen(QColor(220, 40, 40), 2));
 
-    double low = kLucasAngle;
-    double high = kGoldenAngle;
-    double first = 0;
-    double last = 1;
-    if (!points.empty()) {
-        first = std::min(points.front().value, points.back().value);
-        last = std::max(points.front().value, points.back().value);
-    }
-    if (first == last) {
-        first -= 0.5;
-        last += 0.5;
-    }
-    for (const SweepPoint& point : points) {
-        for (const double d : point.divergences) {
-            low = std::min(low, d);
-            high = std::max(high, d);
-        }
+    const double first = dots.first();
+    const double last = dots.last();
+    double low = dots.low();
+    double high = dots.high();
+    for (const SweepPoint& point : points)
         if (point.mean) {
             mean->append(point.value, *point.mean);
             low = std::min(low, *point.mean);
             high = std::max(high, *point.mean);
         }
-    }
-    // Dots closer than a pixel of the chart draw as one: keeping one per
-    // pixel bounds the drawing by the chart's size, not by the sweep's.
-    const double columns = ChartFile::kSize.width();
+    // Dots closer than a pixel of the chart draw as one: of those, the one
+    // drawn first in sweep order is kept, which bounds the drawing by the
+    // chart's size, not by the sweep's.
+    std::vector<BifurcationDots::Dot> kept = dots.dots();
+    std::sort(kept.begin(), kept.end(),
+              [](const BifurcationDots::Dot& a, const BifurcationDots::Dot& b) {
+                  return a.index < b.index || (a.index == b.index && a.order < b.order);
+              });
     const double rows = ChartFile::kSize.height();
     std::unordered_set<long long> drawn;
-    for (const SweepPoint& point : points)
-        for (const double d : point.divergences) {
-            const auto column = static_cast<long long>((point.value - first) / (last - first) * columns);
-            const auto row = high > low ? static_cast<long long>((d - low) / (high - low) * rows) : 0;
-            if (drawn.insert(column * (static_cast<long long>(rows) + 1) + row).second)
-                dots->append(point.value, d);
-        }
+    for (const BifurcationDots::Dot& dot : kept) {
+        const auto column = static_cast<long long>(dots.columnOf(dot.value));
+        const auto row =
+            high > low ? static_cast<long long>((dot.divergence - low) / (high - low) * rows) : 0;
+        if (drawn.insert(column * (static_cast<long long>(rows) + 1) + row).second)
+            shown->append(dot.value, dot.divergence);
+    }
 
     const auto reference = [&](const QString& name, double angle, const QColor& colour) {
         auto* line = new QLineSeries;
@@ -89,7 +83,7 @@ std::unique_ptr<QChart> BifurcationChart::create(const std::vector<SweepPoint>& 
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries* series :
-         {static_cast<QAbstractSeries*>(dots), static_cast<QAbstractSeries*>(golden),
+         {static_cast<QAbstractSeries*>(shown), static_cast<QAbstractSeries*>(golden),
           static_cast<QAbstractSeries*>(lucas), static_cast<QAbstractSeries*>(mean)}) {
         chart->addSeries(series);
         series->attachAxis(x);

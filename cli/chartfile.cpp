@@ -42,7 +42,9 @@ bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputFile& 
             return false;
         painter.fillRect(area, Qt::white);
         scene.render(&painter, area, area);
-        return painter.end();
+        // The generator writes through a text stream that drops a failed
+        // write unsaid: the file knows.
+        return painter.end() && !file.failed();
     }
 
     QImage image(size, QImage::Format_RGB32);
@@ -52,5 +54,5 @@ bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputFile& 
         painter.setRenderHint(QPainter::Antialiasing);
         scene.render(&painter, area, area);
     }
-    return image.save(&file.device(), "PNG");
+    return image.save(&file.device(), "PNG") && !file.failed();
 }

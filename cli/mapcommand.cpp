@@ -1,10 +1,13 @@
 #include "mapcommand.h"
 
+#include "exceptiontext.h"
+#include "fixedparametercheck.h"
 #include "interruption.h"
 #include "mapcsv.h"
 #include "mappicture.h"
 #include "maprunner.h"
 #include "outputfile.h"
+#include "outputtargets.h"
 #include "parameteroptions.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
@@ -12,8 +15,8 @@
 #include "subcommandline.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -129,10 +132,15 @@ int MapCommand::execute(const QStringList& arguments)
         return line.usage(QStringLiteral("--measure takes mean or pair"));
     if (!parser.isSet(png))
         return line.usage(QStringLiteral("map needs --png FILE"));
-    if (parser.isSet(csv)
-        && QFileInfo(parser.value(png)).absoluteFilePath()
-               == QFileInfo(parser.value(csv)).absoluteFilePath())
+    OutputTargets targets;
+    targets.add(parser.value(png));
+    if (parser.isSet(csv) && !targets.add(parser.value(csv)))
         return line.usage(QStringLiteral("--png and --csv write the same file"));
+    const PlainNumberLocale locale('.');
+    const CommandLineView::Texts texts = parameters.texts(parser);
+    if (const std::optional<std::string> fault =
+            FixedParameterCheck::fault(texts, {x.parameter, y.parameter}, locale))
+        return Report::failure(QString::fromStdString(*fault));
 
     OutputFile pngFile(parser.value(png));
     if (!pngFile.open())
@@ -144,12 +152,20 @@ int MapCommand::execute(const QStringList& arguments)
             return Report::failure(csvFile->error());
     }
 
-    const PlainNumberLocale locale('.');
-    MapRunner runner(x.parameter, y.parameter, parameters.texts(parser), locale);
+    MapRunner runner(x.parameter, y.parameter, texts, locale);
     ProgressBar bar("mapping", static_cast<long>(x.values.size() * y.values.size()));
     runner.onProgress = [&bar](int done) { bar.update(done); };
     runner.stopRequested = [] { return Interruption::requested(); };
-    const MapGrid grid = runner.run(x.values, y.values, jobCount);
+    MapGrid grid;
+    // Whatever stops a run's thread, memory running out above all, stops
+    // the map and leaves the files as they were.
+    try {
+        grid = runner.run(x.values, y.values, jobCount);
+    } catch (...) {
+        bar.finish();
+        return Report::failure(QStringLiteral("the map stopped: %1")
+                                   .arg(ExceptionText::of(std::current_exception())));
+    }
     bar.finish();
     if (Interruption::requested())
         return Report::interrupted();
@@ -158,10 +174,10 @@ int MapCommand::execute(const QStringList& arguments)
     // that fails leaves both targets as they were.
     const QImage image = MapPicture(grid, *shown).paint();
     if (!image.save(&pngFile.device(), "PNG"))
-        return Report::failure(pngFile.error());
+        return pngFile.reportFailure();
     if (csvFile && !writeAll(*csvFile, QByteArray::fromStdString(MapCsv::write(grid, locale))))
-        return Report::failure(csvFile->error());
+        return csvFile->reportFailure();
     if (OutputFile* failed = OutputFile::commitAll({&pngFile, csvFile.get()}))
-        return Report::failure(failed->error());
+        return failed->reportFailure();
     return Report::kSuccess;
 }

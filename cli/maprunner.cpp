@@ -44,6 +44,11 @@ std::vector<double> MapRunner::values(double from, double to, int count)
 MapPoint MapRunner::runOne(double x, double y) const
 {
     MapPoint point;
+    // Once stopped, the cells left are not even started.
+    if (stopRequested && stopRequested()) {
+        point.outcome = RunOutcome::closing();
+        return point;
+    }
     CommandLineView::Texts texts = texts_;
     texts[static_cast<std::size_t>(x_)] = locale_.toText(x);
     texts[static_cast<std::size_t>(y_)] = locale_.toText(y);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outputdevice.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -8,12 +10,16 @@
 
 // A file the tool writes: opened before the work starts, so that a path
 // that cannot be written is reported at once, and written to a temporary
-// file beside the target that only commit() renames into place. Destroyed
-// uncommitted, it leaves the target as it was.
+// file beside the target that only commit() renames into place, once every
+// byte written is known to be on the file system. Destroyed uncommitted, or
+// failed, it leaves the target as it was.
 //
 // A target that exists and is not a regular file (/dev/stdout, /dev/null,
 // a pipe) cannot be replaced by renaming; it is written directly, and a
 // failed write is still an error.
+//
+// Once the user has interrupted the tool, nothing more is committed and
+// every write fails.
 class OutputFile {
 public:
     explicit OutputFile(const QString& path);
@@ -21,22 +27,44 @@ public:
     // False, with error() set, when the file cannot be created.
     bool open();
     QIODevice& device();
-    // False, with error() set, when writing or renaming failed.
+    // True once a write has failed: the file will not be committed.
+    bool failed() const;
+    // False, with error() set, when writing or renaming failed, or when
+    // the tool was interrupted; the target is then as it was.
     bool commit();
 
-    // Commits every file given (null ones skipped), devices first, for a
-    // full device fails only when flushed: the failed file, else null. A
-    // file renamed into place before a later one failed stays written.
+    // Commits every file given (null ones skipped): each is flushed and
+    // checked before any is renamed into place, so that a full disk leaves
+    // every target as it was. Returns the file that failed, else null;
+    // when the tool was interrupted, none is committed and the first file
+    // is returned, with interrupted() set.
     static OutputFile* commitAll(std::initializer_list<OutputFile*> files);
+
+    // Whether the failure was the user's interruption rather than the file
+    // system's.
+    bool interrupted() const;
 
     const QString& path() const { return path_; }
     // "cannot write 'path': reason".
     QString error() const;
+    // Says on standard error why the file was not written, and returns the
+    // exit status that goes with it: interrupted or failed.
+    int reportFailure() const;
 
 private:
+    // Everything written is on the file system; the file is still to be
+    // renamed into place.
+    bool settle();
+    bool replace();
+    // Gives up the file: the temporary one is removed, the target kept.
+    void discard();
+    bool refuseInterrupted();
+
     QString path_;
     bool direct_;
     QSaveFile file_;
     QFile directFile_;
+    OutputDevice device_;
+    bool interrupted_ = false;
     QString problem_;
 };

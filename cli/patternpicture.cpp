@@ -43,8 +43,10 @@ bool PatternPicture::finish()
 {
     if (!painter_)
         return false;
-    painter_->end();
+    // The SVG generator writes the drawing out here, through a text stream
+    // that drops a failed write unsaid: the file knows.
+    const bool ended = painter_->end();
     if (format_ == Format::png)
-        return image_.save(&file_.device(), "PNG");
-    return true;
+        return image_.save(&file_.device(), "PNG") && !file_.failed();
+    return ended && !file_.failed();
 }

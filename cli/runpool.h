@@ -27,6 +27,10 @@ public:
     }
 
     // work(k) for every k from 0 to count - 1; returns once all are done.
+    // The first exception that work throws, on whichever thread, is thrown
+    // again here on the calling thread, once the runs under way have ended;
+    // no run starts after it. A thread that cannot be started throws a
+    // std::system_error the same way.
     void forEach(int count, const std::function<void(int index)>& work) const;
 
 private:

@@ -8,6 +8,7 @@
 #include "elementtable.h"
 #include "interruption.h"
 #include "outputfile.h"
+#include "outputtargets.h"
 #include "patternpicture.h"
 #include "parameteroptions.h"
 #include "plainnumberlocale.h"
@@ -116,15 +117,11 @@ std::optional<int> SingleRun::parse(const QStringList& arguments)
             return Report::usage(QStringLiteral("--plot writes a .svg or a .png file"));
         plotFormat_ = *format;
     }
-    QSet<QString> targets;
+    OutputTargets targets;
     for (const QCommandLineOption* output : {&png_, &svg_, &csv_, &plot_}) {
-        if (!parser_.isSet(*output))
-            continue;
-        const QString target = QFileInfo(parser_.value(*output)).absoluteFilePath();
-        if (targets.contains(target))
+        if (parser_.isSet(*output) && !targets.add(parser_.value(*output)))
             return Report::usage(
                 QStringLiteral("two outputs write the same file '%1'").arg(parser_.value(*output)));
-        targets.insert(target);
     }
     anyOutput_ = !targets.isEmpty();
     return std::nullopt;
@@ -179,6 +176,7 @@ int SingleRun::execute()
             bar.update(element);
         return !Interruption::requested();
     };
+    view.onPoll = [] { return !Interruption::requested(); };
 
     ElementTable table;
     DrawingRun run(view, table, locale_);
@@ -216,7 +214,7 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
     if (!failed)
         failed = OutputFile::commitAll(
             {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get()});
-    return failed ? Report::failure(failed->error()) : Report::kSuccess;
+    return failed ? failed->reportFailure() : Report::kSuccess;
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "sweepcommand.h"
 
 #include "bifurcationchart.h"
+#include "bifurcationdots.h"
 #include "chartfile.h"
+#include "exceptiontext.h"
+#include "fixedparametercheck.h"
 #include "interruption.h"
 #include "outputfile.h"
+#include "outputtargets.h"
 #include "parameteroptions.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
@@ -14,9 +18,9 @@
 
 #include <QChart>
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -86,10 +90,14 @@ int SweepCommand::execute(const QStringList& arguments)
         plotFormat = ChartFile::formatOf(parser.value(plot));
         if (!plotFormat)
             return line.usage(QStringLiteral("--plot writes a .svg or a .png file"));
-        if (QFileInfo(parser.value(plot)).absoluteFilePath()
-            == QFileInfo(parser.value(csv)).absoluteFilePath())
+        OutputTargets targets;
+        targets.add(parser.value(csv));
+        if (!targets.add(parser.value(plot)))
             return line.usage(QStringLiteral("--csv and --plot write the same file"));
     }
+    const CommandLineView::Texts texts = parameters.texts(parser);
+    if (const std::optional<std::string> fault = FixedParameterCheck::fault(texts, {*swept}, locale))
+        return Report::failure(QString::fromStdString(*fault));
 
     OutputFile csvFile(parser.value(csv));
     if (!csvFile.open())
@@ -101,12 +109,27 @@ int SweepCommand::execute(const QStringList& arguments)
             return Report::failure(plotFile->error());
     }
 
-    SweepRunner runner(*swept, parameters.texts(parser), locale);
-    runner.keepDivergences = plotFile != nullptr;
+    SweepRunner runner(*swept, texts, locale);
+    std::optional<BifurcationDots> dots;
+    if (plotFile) {
+        dots.emplace(*values);
+        runner.onDivergences = [&dots](std::size_t index, const std::vector<double>& divergences) {
+            dots->add(index, divergences);
+        };
+    }
     ProgressBar bar("sweeping", static_cast<long>(values->size()));
     runner.onProgress = [&bar](int done) { bar.update(done); };
     runner.stopRequested = [] { return Interruption::requested(); };
-    const std::vector<SweepPoint> points = runner.run(*values, jobCount);
+    std::vector<SweepPoint> points;
+    // Whatever stops a run's thread, memory running out above all, stops
+    // the sweep and leaves the files as they were.
+    try {
+        points = runner.run(*values, jobCount);
+    } catch (...) {
+        bar.finish();
+        return Report::failure(QStringLiteral("the sweep stopped: %1")
+                                   .arg(ExceptionText::of(std::current_exception())));
+    }
     bar.finish();
     if (Interruption::requested())
         return Report::interrupted();
@@ -116,12 +139,12 @@ int SweepCommand::execute(const QStringList& arguments)
     const std::string text = SweepCsv::write(points, locale);
     if (csvFile.device().write(text.data(), static_cast<qint64>(text.size()))
         != static_cast<qint64>(text.size()))
-        return Report::failure(csvFile.error());
+        return csvFile.reportFailure();
     if (plotFile
-        && !ChartFile::write(BifurcationChart::create(points, positional[0]), *plotFormat,
+        && !ChartFile::write(BifurcationChart::create(points, *dots, positional[0]), *plotFormat,
                              *plotFile))
-        return Report::failure(plotFile->error());
+        return plotFile->reportFailure();
     if (OutputFile* failed = OutputFile::commitAll({&csvFile, plotFile.get()}))
-        return Report::failure(failed->error());
+        return failed->reportFailure();
     return Report::kSuccess;
 }

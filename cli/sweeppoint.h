@@ -3,7 +3,6 @@
 #include "runoutcome.h"
 
 #include <optional>
-#include <vector>
 
 // One run of a sweep, reduced to what the sweep reports. A run that
 // stopped on a fault still reports what it grew before the fault.
@@ -13,5 +12,4 @@ struct SweepPoint {
     std::optional<double> mean;           // the run's average line, when it completed
     std::optional<double> lastDivergence; // of the last element grown, when set
     std::optional<double> deviation;      // of the set divergences from element 161 on
-    std::vector<double> divergences;      // those divergences, when the sweep keeps them
 };

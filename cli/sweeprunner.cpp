@@ -57,10 +57,16 @@ std::optional<std::vector<double>> SweepRunner::values(double from, double to, d
     return result;
 }
 
-SweepPoint SweepRunner::runOne(double value) const
+SweepPoint SweepRunner::runOne(std::size_t index, double value) const
 {
     SweepPoint point;
     point.value = value;
+    // Once stopped, the values left are not even started: a sweep of 10^5
+    // values would otherwise take each as far as its first poll.
+    if (stopRequested && stopRequested()) {
+        point.outcome = RunOutcome::closing();
+        return point;
+    }
     CommandLineView::Texts texts = texts_;
     texts[static_cast<std::size_t>(parameter_)] = locale_.toText(value);
     IsolatedRun run(std::move(texts), locale_, stopRequested);
@@ -89,8 +95,8 @@ SweepPoint SweepRunner::runOne(double value) const
             squares += (d - centre) * (d - centre);
         point.deviation = std::sqrt(squares / static_cast<double>(reported.size()));
     }
-    if (keepDivergences)
-        point.divergences = std::move(reported);
+    if (onDivergences)
+        onDivergences(index, reported);
     return point;
 }
 
@@ -99,6 +105,7 @@ std::vector<SweepPoint> SweepRunner::run(const std::vector<double>& values, int 
     RunPool pool(jobs);
     pool.onProgress = onProgress;
     return pool.map<SweepPoint>(static_cast<int>(values.size()), [&](int k) {
-        return runOne(values[static_cast<std::size_t>(k)]);
+        const auto index = static_cast<std::size_t>(k);
+        return runOne(index, values[index]);
     });
 }

@@ -3,6 +3,7 @@
 #include "commandlineview.h"
 #include "sweeppoint.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -34,16 +35,18 @@ public:
     // Called on the calling thread with the number of runs done: as runs
     // finish, at least ten times a second while they go on, and at the end.
     std::function<void(int done)> onProgress;
-    // Whether each point keeps its divergences, for a plot; without them a
+    // Called as each run ends, on the thread that ran it, with the index of
+    // its value and its set divergences from element 161 on; calls from
+    // several threads overlap. The points keep none of them, so that a
     // sweep's memory does not grow with the divergences it computes.
-    bool keepDivergences = false;
+    std::function<void(std::size_t index, const std::vector<double>& divergences)> onDivergences;
     // Checked at every yield of every run; true stops them all.
     std::function<bool()> stopRequested;
 
     std::vector<SweepPoint> run(const std::vector<double>& values, int jobs) const;
 
 private:
-    SweepPoint runOne(double value) const;
+    SweepPoint runOne(std::size_t index, double value) const;
 
     Parameter parameter_;
     CommandLineView::Texts texts_;

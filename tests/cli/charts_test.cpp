@@ -1,9 +1,12 @@
 #include "bifurcationchart.h"
+#include "bifurcationdots.h"
+#include "chartfile.h"
 #include "commandlineview.h"
 #include "divergencechart.h"
 #include "drawingrun.h"
 #include "elementtable.h"
 #include "plainnumberlocale.h"
+#include "runpool.h"
 #include "sweeprunner.h"
 
 #include <QChart>
@@ -11,6 +14,11 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 #include <QtTest>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -69,9 +77,17 @@ private slots:
     {
         const PlainNumberLocale locale;
         SweepRunner runner(Parameter::MM, CommandLineView::defaultTexts(), locale);
-        runner.keepDivergences = true;
-        const std::vector<SweepPoint> points = runner.run({140, 150, 160}, 3);
-        const std::unique_ptr<QChart> chart = BifurcationChart::create(points, "MM");
+        const std::vector<double> values = {140, 150, 160};
+        BifurcationDots dots(values);
+        std::mutex mutex;
+        std::map<std::size_t, std::vector<double>> divergencesOf;
+        runner.onDivergences = [&](std::size_t index, const std::vector<double>& divergences) {
+            dots.add(index, divergences);
+            const std::lock_guard lock(mutex);
+            divergencesOf[index] = divergences;
+        };
+        const std::vector<SweepPoint> points = runner.run(values, 3);
+        const std::unique_ptr<QChart> chart = BifurcationChart::create(points, dots, "MM");
 
         QXYSeries* mean = seriesNamed(*chart, "mean");
         QVERIFY(mean);
@@ -81,32 +97,131 @@ private slots:
                                           *points[static_cast<std::size_t>(k)].mean));
 
         // Each value's divergences are all there, equal ones drawn once.
-        QXYSeries* dots = seriesNamed(*chart, "divergences");
-        QVERIFY(dots);
-        for (const SweepPoint& point : points) {
-            QSet<double> expected(point.divergences.begin(), point.divergences.end());
-            QSet<double> shown;
-            for (const QPointF& dot : dots->points())
-                if (dot.x() == point.value)
-                    shown.insert(dot.y());
-            QCOMPARE(shown, expected);
+        QXYSeries* shown = seriesNamed(*chart, "divergences");
+        QVERIFY(shown);
+        QCOMPARE(divergencesOf.size(), values.size());
+        for (const auto& [index, divergences] : divergencesOf) {
+            QSet<double> expected(divergences.begin(), divergences.end());
+            QSet<double> drawn;
+            for (const QPointF& dot : shown->points())
+                if (dot.x() == values[index])
+                    drawn.insert(dot.y());
+            QCOMPARE(drawn, expected);
         }
         QCOMPARE(seriesNamed(*chart, "golden angle")->at(0).y(), 137.5078);
         QCOMPARE(seriesNamed(*chart, "Lucas angle")->at(0).y(), 99.5016);
         QCOMPARE(axisTitles(*chart), (QStringList{"MM", "divergence (°)"}));
     }
 
-    void aLongSweepDrawsAtMostADotPerPixel()
+    // Values sharing a pixel column show the dot of the earliest value, as
+    // a plot drawing every dot in sweep order shows it, whatever the order
+    // the runs end in.
+    void valuesSharingAColumnShowTheEarliestDot_data()
     {
-        // Many values, each with many distinct divergences: the dots stay
-        // within the chart's pixels however long the sweep.
-        std::vector<SweepPoint> points(3000);
-        for (std::size_t k = 0; k < points.size(); ++k) {
-            points[k].value = static_cast<double>(k);
-            for (int d = 0; d < 1000; ++d)
-                points[k].divergences.push_back(100 + d * 0.05 + static_cast<double>(k) * 1e-6);
+        QTest::addColumn<bool>("downward");
+        QTest::addRow("upward") << false;
+        QTest::addRow("downward") << true;
+    }
+    void valuesSharingAColumnShowTheEarliestDot()
+    {
+        QFETCH(bool, downward);
+        const std::size_t count = 2400; // two values or so to a column
+        std::vector<double> values;
+        for (std::size_t k = 0; k < count; ++k)
+            values.push_back(static_cast<double>(downward ? count - 1 - k : k));
+        BifurcationDots dots(values);
+        // Whole degrees, as one step a degree gives, a row or more apart.
+        std::vector<std::vector<double>> runs(count);
+        std::map<std::pair<std::size_t, double>, double> earliest; // (column, divergence) -> value
+        for (std::size_t k = 0; k < count; ++k) {
+            for (std::size_t j = 0; j < 30; ++j)
+                runs[k].push_back(100 + static_cast<double>((k * 7 + j * 13) % 60));
+            for (const double d : runs[k])
+                earliest.try_emplace({dots.columnOf(values[k]), d}, values[k]);
         }
-        const std::unique_ptr<QChart> chart = BifurcationChart::create(points, "f1");
+        for (std::size_t k = count; k-- > 0;)
+            dots.add(k, runs[k]);
+
+        const std::unique_ptr<QChart> chart = BifurcationChart::create({}, dots, "f1");
+        QSet<QPair<double, double>> expected;
+        for (const auto& [cell, value] : earliest)
+            expected.insert({value, cell.second});
+        QSet<QPair<double, double>> drawn;
+        for (const QPointF& dot : seriesNamed(*chart, "divergences")->points())
+            drawn.insert({dot.x(), dot.y()});
+        QCOMPARE(drawn.size(), expected.size());
+        QCOMPARE(drawn, expected);
+    }
+
+    // However the runs' ends interleave, and however late the divergences
+    // spread, the store ends with the same dots.
+    void binnedDotsDoNotDependOnTheOrderOfTheRuns()
+    {
+        const std::size_t count = 600;
+        std::vector<double> values;
+        std::vector<std::vector<double>> runs(count);
+        for (std::size_t k = 0; k < count; ++k) {
+            values.push_back(140 + static_cast<double>(k) * 0.01);
+            // Each run spreads further than the one before: rows keep
+            // doubling as they come in order.
+            const double spread = 1 + static_cast<double>(k) * 0.5;
+            for (int j = 0; j < 200; ++j)
+                runs[k].push_back(137.5 + spread * std::sin(j * 0.7 + static_cast<double>(k)));
+        }
+        const auto dotsOf = [](const BifurcationDots& store) {
+            std::vector<std::tuple<std::size_t, std::size_t, double, double>> result;
+            for (const BifurcationDots::Dot& dot : store.dots())
+                result.emplace_back(dot.index, dot.order, dot.value, dot.divergence);
+            return result;
+        };
+        BifurcationDots inOrder(values);
+        for (std::size_t k = 0; k < count; ++k)
+            inOrder.add(k, runs[k]);
+        BifurcationDots reversed(values);
+        for (std::size_t k = count; k-- > 0;)
+            reversed.add(k, runs[k]);
+        BifurcationDots together(values);
+        RunPool(8).forEach(static_cast<int>(count), [&](int k) {
+            together.add(static_cast<std::size_t>(k), runs[static_cast<std::size_t>(k)]);
+        });
+        QVERIFY(inOrder.cellCount() > 10000);
+        QCOMPARE(dotsOf(reversed), dotsOf(inOrder));
+        QCOMPARE(dotsOf(together), dotsOf(inOrder));
+        QCOMPARE(reversed.low(), inOrder.low());
+        QCOMPARE(reversed.high(), inOrder.high());
+    }
+
+    void aLongSweepKeepsAtMostACellPerPixel()
+    {
+        // Many values, each with many distinct divergences: ten times the
+        // values keep no more cells, and the dots stay within the chart's
+        // pixels however long the sweep.
+        const auto filled = [](std::size_t count) {
+            std::vector<double> values;
+            for (std::size_t k = 0; k < count; ++k)
+                values.push_back(static_cast<double>(k));
+            auto dots = std::make_unique<BifurcationDots>(values);
+            std::vector<double> divergences(1000);
+            for (std::size_t k = 0; k < count; ++k) {
+                for (std::size_t d = 0; d < divergences.size(); ++d)
+                    divergences[d] =
+                        100 + static_cast<double>(d) * 0.05 + static_cast<double>(k) * 1e-6;
+                dots->add(k, divergences);
+            }
+            return dots;
+        };
+        const std::unique_ptr<BifurcationDots> few = filled(1200);
+        const std::unique_ptr<BifurcationDots> many = filled(12000);
+        const std::size_t bound =
+            (static_cast<std::size_t>(ChartFile::kSize.width()) + 1) * BifurcationDots::kRows;
+        QVERIFY2(many->cellCount() <= bound, qPrintable(QString::number(many->cellCount())));
+        QVERIFY2(many->cellCount() < few->cellCount() * 11 / 10,
+                 qPrintable(QStringLiteral("%1 against %2")
+                                .arg(many->cellCount())
+                                .arg(few->cellCount())));
+        QVERIFY(few->cellCount() > 100000);
+
+        const std::unique_ptr<QChart> chart = BifurcationChart::create({}, *many, "f1");
         QXYSeries* dots = seriesNamed(*chart, "divergences");
         QVERIFY(dots);
         QVERIFY2(dots->count() <= 1201 * 801, qPrintable(QString::number(dots->count())));

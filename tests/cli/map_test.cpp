@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -413,6 +414,79 @@ private slots:
         QCOMPARE(csv.count('\n'), 21);
         QCOMPARE(contents(dir.filePath("8.csv")), csv);
         QCOMPARE(contents(dir.filePath("8.png")), contents(dir.filePath("1.png")));
+    }
+
+    // A fixed parameter that does not read faults every run alike: the
+    // command says so once, as a single run with it does, and writes
+    // nothing.
+    void aFixedParameterThatDoesNotReadStopsTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QStringList>("fixed");
+        const QStringList sweep = {"sweep", "MM", "140", "150", "1", "--csv", "s.csv",
+                                   "--plot", "s.png"};
+        const QStringList map = {"map", "M", "128", "132", "3", "MM", "148", "152", "3",
+                                 "--png", "m.png", "--csv", "m.csv"};
+        QTest::addRow("sweep, a word") << sweep << QStringList{"--A", "abc"};
+        QTest::addRow("sweep, too large") << sweep << QStringList{"--Imax", "1e999"};
+        QTest::addRow("sweep, empty") << sweep << QStringList{"--stepsPerDegree", ""};
+        // The runs read f2 before pc, and report the first.
+        QTest::addRow("sweep, two of them") << sweep << QStringList{"--pc", "x", "--f2", "y"};
+        QTest::addRow("sweep, a comma for a point")
+            << QStringList{"sweep", "pc", "80", "84", "1", "--csv", "s.csv"}
+            << QStringList{"--f1", "1,5"};
+        QTest::addRow("map, a word") << map << QStringList{"--C", "abc"};
+        QTest::addRow("map, between the mapped ones") << map << QStringList{"--f3", "nan"};
+    }
+    void aFixedParameterThatDoesNotReadStopsTheCommand()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QStringList, fixed);
+        const Result single = runTool(fixed);
+        QCOMPARE(single.status, 1);
+        QVERIFY2(single.err.contains(QStringLiteral("le champ")), qPrintable(single.err));
+        QTemporaryDir dir;
+        const Result result = runToolIn(dir.path(), command + fixed);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err, single.err);
+        QCOMPARE(result.out, QString());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Stacks of a gigabyte in four gigabytes of address space: the fourth
+    // thread of the runs cannot start. The command says so and stops, the
+    // threads already started with it, and leaves no file.
+    void aThreadThatCannotStartStopsTheCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("sweep") << QStringList{"sweep", "MM", "140", "150", "1", "--csv", "s.csv",
+                                              "--plot", "s.png"}
+                               << "orbelle-cli: the sweep stopped: cannot start thread ";
+        QTest::addRow("map") << QStringList{"map", "M", "128", "132", "3", "MM", "148", "152", "3",
+                                            "--png", "m.png"}
+                             << "orbelle-cli: the map stopped: cannot start thread ";
+    }
+    void aThreadThatCannotStartStopsTheCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.setChildProcessModifier([] {
+            const rlimit stack{rlim_t{1} << 30, rlim_t{1} << 30};
+            const rlimit space{rlim_t{4} << 30, rlim_t{4} << 30};
+            setrlimit(RLIMIT_STACK, &stack);
+            setrlimit(RLIMIT_AS, &space);
+        });
+        tool.start(QStringLiteral(ORBELLE_CLI), arguments + QStringList{"--jobs", "8"});
+        QVERIFY(tool.waitForFinished(120000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY2(err.startsWith(message) && err.count('\n') == 1, qPrintable(err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void anInterruptedMapExitsAndKeepsTheOldFile()

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <stdexcept>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -58,6 +62,95 @@ TEST(RunPoolTest, NoRunsIsAnEmptyResultAndOneLastProgress)
     EXPECT_TRUE(pool.map<int>(0, [&](int) { return ++calls; }).empty());
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(progress, std::vector<int>{0});
+}
+
+struct FailureCase {
+    const char* name;
+    int jobs;
+};
+
+class RunPoolFailure : public testing::TestWithParam<FailureCase> {};
+
+// The run that throws is the sixth of a million: its exception, memory
+// running out here, reaches the caller once the runs under way have ended,
+// and the runs still to come never start.
+TEST_P(RunPoolFailure, TheExceptionOfARunReachesTheCallerAndStopsThePool)
+{
+    const int jobs = GetParam().jobs;
+    RunPool pool(jobs);
+    const int count = 1'000'000;
+    const int failing = 5;
+    std::atomic<int> calls{0};
+    std::atomic<int> running{0};
+    std::atomic<bool> calledTwice{false};
+    std::vector<std::atomic<bool>> called(static_cast<std::size_t>(count));
+    int runningWhenCaught = -1;
+    try {
+        pool.forEach(count, [&](int k) {
+            ++running;
+            ++calls;
+            if (called[static_cast<std::size_t>(k)].exchange(true))
+                calledTwice = true;
+            if (k == failing) {
+                --running;
+                throw std::bad_alloc();
+            }
+            --running;
+        });
+        ADD_FAILURE() << "no exception";
+    } catch (const std::bad_alloc&) {
+        runningWhenCaught = running;
+    }
+    EXPECT_EQ(runningWhenCaught, 0);
+    EXPECT_FALSE(calledTwice);
+    EXPECT_TRUE(called[failing]);
+    if (jobs == 1)
+        EXPECT_EQ(calls.load(), failing + 1);
+    else
+        EXPECT_LT(calls.load(), count / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RunPoolFailure,
+                         testing::Values(FailureCase{"oneThread", 1}, FailureCase{"fourThreads", 4},
+                                         FailureCase{"moreThreadsThanCores", 64}),
+                         [](const testing::TestParamInfo<FailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(RunPoolTest, AnExceptionComesBackAsThrownWhateverItsType)
+{
+    RunPool pool(4);
+    const auto runThrowing = [&pool](auto exception) {
+        return pool.map<int>(100, [&](int k) {
+            if (k == 60)
+                throw exception;
+            return k;
+        });
+    };
+    try {
+        runThrowing(std::runtime_error("run 60 went wrong"));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "run 60 went wrong");
+    }
+    EXPECT_THROW(runThrowing(42), int);
+    // The pool is none the worse for it.
+    EXPECT_EQ(pool.map<int>(3, [](int k) { return k * 2; }), (std::vector<int>{0, 2, 4}));
+}
+
+TEST(RunPoolTest, AProgressReportThatThrowsStopsTheWorkers)
+{
+    RunPool pool(2);
+    std::atomic<int> calls{0};
+    pool.onProgress = [](int) { throw std::runtime_error("no more progress"); };
+    // Runs slow enough that the first report comes before they are done.
+    EXPECT_THROW(pool.forEach(100'000,
+                              [&](int) {
+                                  ++calls;
+                                  std::this_thread::sleep_for(std::chrono::microseconds(100));
+                              }),
+                 std::runtime_error);
+    EXPECT_LT(calls.load(), 100'000);
 }
 
 } // namespace

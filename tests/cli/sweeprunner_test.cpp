@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -66,11 +68,17 @@ TEST(SweepRunnerTest, EachPointIsTheSingleRunWithThatValue)
 {
     const PlainNumberLocale locale;
     SweepRunner runner(Parameter::MM, CommandLineView::defaultTexts(), locale);
-    runner.keepDivergences = true;
     const std::vector<double> values = {140, 150, 180};
+    std::mutex mutex;
+    std::map<std::size_t, std::vector<double>> divergencesOf;
+    runner.onDivergences = [&](std::size_t index, const std::vector<double>& divergences) {
+        const std::lock_guard lock(mutex);
+        EXPECT_TRUE(divergencesOf.emplace(index, divergences).second) << index;
+    };
     const std::vector<SweepPoint> points = runner.run(values, 3);
     ASSERT_EQ(points.size(), 3u);
-    runner.keepDivergences = false;
+    ASSERT_EQ(divergencesOf.size(), 3u);
+    runner.onDivergences = nullptr;
     const std::vector<SweepPoint> lean = runner.run(values, 2);
     for (std::size_t k = 0; k < values.size(); ++k) {
         FakeView view;
@@ -82,23 +90,22 @@ TEST(SweepRunnerTest, EachPointIsTheSingleRunWithThatValue)
         ASSERT_TRUE(point.mean);
         EXPECT_EQ(locale.toText(*point.mean), view.averages.back());
         // The divergences of elements 161 to 1200, in order, as the
-        // progress lines showed them.
-        ASSERT_EQ(point.divergences.size(), 1040u);
-        for (std::size_t e = 0; e < point.divergences.size(); ++e)
-            EXPECT_EQ(std::to_string(161 + e) + "   " + locale.toText(point.divergences[e]),
+        // progress lines showed them, handed over with the value's index.
+        const std::vector<double>& divergences = divergencesOf[k];
+        ASSERT_EQ(divergences.size(), 1040u);
+        for (std::size_t e = 0; e < divergences.size(); ++e)
+            EXPECT_EQ(std::to_string(161 + e) + "   " + locale.toText(divergences[e]),
                       view.progress[157 + e]);
-        EXPECT_EQ(point.lastDivergence, point.divergences.back());
+        EXPECT_EQ(point.lastDivergence, divergences.back());
         double sum = 0;
-        for (const double d : point.divergences)
+        for (const double d : divergences)
             sum += d;
         EXPECT_DOUBLE_EQ(sum / 1040, *point.mean);
         double squares = 0;
-        for (const double d : point.divergences)
+        for (const double d : divergences)
             squares += (d - *point.mean) * (d - *point.mean);
         EXPECT_NEAR(*point.deviation, std::sqrt(squares / 1040), 1e-12);
-        // Without a plot the divergences are not kept, and nothing else
-        // changes.
-        EXPECT_TRUE(lean[k].divergences.empty());
+        // Without anyone taking the divergences, nothing else changes.
         EXPECT_EQ(lean[k].mean, point.mean);
         EXPECT_EQ(lean[k].deviation, point.deviation);
         EXPECT_EQ(lean[k].lastDivergence, point.lastDivergence);

@@ -6,6 +6,9 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 using Result = ToolResult;
 
 class ToolTest : public QObject {
@@ -215,6 +218,50 @@ private slots:
         QVERIFY(tool.waitForReadyRead(60000));
         tool.terminate();
         QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 130);
+        QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains("interrupted"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void aStopRequestEndsAnyWorkWithinAMoment_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("signal");
+        // Each would run for hours: one element's search of 10^12
+        // candidates, or of 10^8 steps per degree near the table's end.
+        const QStringList hugeZone = {"--MM", "1e12", "--png", "out.png"};
+        QTest::addRow("run, huge zone, SIGTERM") << hugeZone << SIGTERM;
+        QTest::addRow("run, huge zone, SIGINT") << hugeZone << SIGINT;
+        QTest::addRow("run, dense steps")
+            << QStringList{"--Imax", "2000", "--stepsPerDegree", "1e8", "--csv", "out.csv"}
+            << SIGTERM;
+        QTest::addRow("sweep of huge zones")
+            << QStringList{"sweep", "MM", "0", "1e308", "1e303", "--csv", "out.csv"} << SIGTERM;
+        QTest::addRow("map of huge zones")
+            << QStringList{"map", "MM", "1e11", "1e12", "2", "M", "100", "120", "2", "--png",
+                           "out.png"}
+            << SIGINT;
+        QTest::addRow("analyse, huge zone")
+            << QStringList{"analyse", "--MM", "1e12", "--svg", "out.svg"} << SIGTERM;
+    }
+
+    void aStopRequestEndsAnyWorkWithinAMoment()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, signal);
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.start(QStringLiteral(ORBELLE_CLI), arguments);
+        QVERIFY(tool.waitForStarted());
+        // Well into the search by then.
+        QTest::qWait(500);
+        QCOMPARE(tool.state(), QProcess::Running);
+        ::kill(pid_t(tool.processId()), signal);
+        // Minutes, or days, before the search could notice between
+        // elements; a generous bound for a loaded or sanitized build.
+        QVERIFY2(tool.waitForFinished(10000), "still running 10 s after the request");
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tool.exitCode(), 130);
         QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains("interrupted"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());

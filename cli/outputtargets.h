@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+// The files a command's outputs write, each known by the one name every
+// spelling of it comes down to, so that two outputs never write one file
+// and lose the first: "x.png", "./x.png", a symbolic link to it or to its
+// folder all name the same file.
+class OutputTargets {
+public:
+    // Adds the file a path writes; false when an output added before
+    // writes the same file.
+    bool add(const QString& path);
+    bool isEmpty() const { return files_.isEmpty(); }
+
+    // The file a path writes: its symbolic links followed, as writing
+    // follows them, to the canonical path of the file, or for a file not
+    // yet there to the canonical path of its folder and its name.
+    static QString fileOf(const QString& path);
+
+private:
+    QSet<QString> files_;
+};

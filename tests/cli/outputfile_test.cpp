@@ -1,0 +1,251 @@
+#include "chartfile.h"
+#include "outputfile.h"
+#include "patternpicture.h"
+
+#include <QChart>
+#include <QDir>
+#include <QImage>
+#include <QLineSeries>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The ways the tool fills a file: each hands its bytes over differently
+// (at once, in encoder chunks, through the SVG generator's text stream).
+enum class Writer { text, pngImage, svgGenerator, patternSvg, patternPng, chartSvg, chartPng };
+
+std::unique_ptr<QChart> smallChart()
+{
+    auto chart = std::make_unique<QChart>();
+    auto* series = new QLineSeries;
+    for (int k = 0; k < 50; ++k)
+        series->append(k, (k * 37) % 11);
+    chart->addSeries(series);
+    chart->createDefaultAxes();
+    chart->setTitle(QStringLiteral("a chart"));
+    return chart;
+}
+
+QImage noise(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    quint32 state = 12345;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, state >> 8);
+        }
+    return image;
+}
+
+// What the writer says, true when it thinks it succeeded.
+bool write(Writer writer, OutputFile& file)
+{
+    switch (writer) {
+    case Writer::text: {
+        const QByteArray text(5000, 'x');
+        return file.device().write(text) == text.size();
+    }
+    case Writer::pngImage:
+        return noise(200).save(&file.device(), "PNG");
+    case Writer::svgGenerator: {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file.device());
+        generator.setSize(QSize(100, 100));
+        QPainter painter(&generator);
+        for (int k = 0; k < 500; ++k)
+            painter.drawEllipse(QPointF(k % 100, k / 5), 3, 3);
+        return painter.end();
+    }
+    case Writer::patternSvg:
+    case Writer::patternPng: {
+        PatternPicture picture(writer == Writer::patternSvg ? PatternPicture::Format::svg
+                                                            : PatternPicture::Format::png,
+                               file, 300);
+        if (!picture.begin())
+            return false;
+        for (int k = 0; k < 500; ++k)
+            picture.painter().drawEllipse(QPointF(k % 300, k / 2), 4, 4);
+        return picture.finish();
+    }
+    case Writer::chartSvg:
+        return ChartFile::write(smallChart(), ChartFile::Format::svg, file);
+    case Writer::chartPng:
+        return ChartFile::write(smallChart(), ChartFile::Format::png, file);
+    }
+    return false;
+}
+
+void addWriters()
+{
+    QTest::addColumn<Writer>("writer");
+    QTest::addRow("text at once") << Writer::text;
+    QTest::addRow("png image") << Writer::pngImage;
+    QTest::addRow("svg generator") << Writer::svgGenerator;
+    QTest::addRow("pattern picture as svg") << Writer::patternSvg;
+    QTest::addRow("pattern picture as png") << Writer::patternPng;
+    QTest::addRow("chart as svg") << Writer::chartSvg;
+    QTest::addRow("chart as png") << Writer::chartPng;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool setContents(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                      | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Writer)
+
+class OutputFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // /dev/full takes the open and refuses every write with ENOSPC, as a
+    // full disk does. Writers that ignore a failed write (the SVG
+    // generator's text stream) must not get past the file.
+    void aFullDeviceIsAFailureSaidInWords_data() { addWriters(); }
+    void aFullDeviceIsAFailureSaidInWords()
+    {
+        QFETCH(Writer, writer);
+        OutputFile file(QStringLiteral("/dev/full"));
+        QVERIFY(file.open());
+        const bool saidWritten = write(writer, file);
+        if (writer != Writer::svgGenerator) // Qt's own generator cannot tell
+            QVERIFY(!saidWritten);
+        QVERIFY(file.failed());
+        QVERIFY(!file.commit());
+        QVERIFY(!file.interrupted());
+        QCOMPARE(file.error(), QStringLiteral("cannot write '/dev/full': No space left on device"));
+    }
+
+    // On a healthy disk the same writers' bytes all reach the target, which
+    // replaces the old file whole, and nothing is left beside it.
+    void aHealthyFileGetsEveryByte_data() { addWriters(); }
+    void aHealthyFileGetsEveryByte()
+    {
+        QFETCH(Writer, writer);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("out");
+        QVERIFY(setContents(target, QByteArray(100000, 'o')));
+        OutputFile file(target);
+        QVERIFY(file.open());
+        QVERIFY(write(writer, file));
+        QVERIFY2(file.commit(), qPrintable(file.error()));
+        const QByteArray written = contents(target);
+        switch (writer) {
+        case Writer::text:
+            QCOMPARE(written, QByteArray(5000, 'x'));
+            break;
+        case Writer::pngImage:
+            QCOMPARE(QImage::fromData(written, "PNG").convertToFormat(QImage::Format_RGB32),
+                     noise(200));
+            break;
+        case Writer::patternPng:
+            QCOMPARE(QImage::fromData(written, "PNG").size(), QSize(300, 300));
+            break;
+        case Writer::chartPng:
+            QCOMPARE(QImage::fromData(written, "PNG").size(), ChartFile::kSize);
+            break;
+        case Writer::svgGenerator:
+        case Writer::patternSvg:
+        case Writer::chartSvg: {
+            QXmlStreamReader xml(written);
+            int elements = 0;
+            while (!xml.atEnd())
+                elements += xml.readNext() == QXmlStreamReader::StartElement;
+            QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+            QVERIFY(elements > 100);
+            break;
+        }
+        }
+        QCOMPARE(entries(dir.path()), QStringList{"out"});
+    }
+
+    // The file holds what was written where it was written: after a seek
+    // back it is as long as the furthest write, not the last one.
+    void keepsWritesInPlace_data()
+    {
+        QTest::addColumn<QList<int>>("chunks");
+        QTest::addColumn<qint64>("rewriteAt");
+        QTest::addRow("one byte to a page and more, in turn")
+            << QList<int>{1, 2, 3, 4095, 4096, 4097, 16384, 16385, 70000, 7} << qint64(-1);
+        QTest::addRow("a header rewritten at the start") << QList<int>{8, 30000, 40000} << qint64(0);
+        QTest::addRow("a length rewritten in the middle")
+            << QList<int>{500, 20000, 3} << qint64(500);
+    }
+    void keepsWritesInPlace()
+    {
+        QFETCH(QList<int>, chunks);
+        QFETCH(qint64, rewriteAt);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("out.bin");
+        OutputFile file(target);
+        QVERIFY(file.open());
+        QByteArray expected;
+        for (int size : chunks) {
+            QByteArray chunk(size, '\0');
+            for (int k = 0; k < size; ++k)
+                chunk[k] = static_cast<char>('a' + (expected.size() + k) % 26);
+            QCOMPARE(file.device().write(chunk), qint64(size));
+            expected += chunk;
+        }
+        if (rewriteAt >= 0) {
+            QVERIFY(file.device().seek(rewriteAt));
+            QCOMPARE(file.device().write("HEADER"), qint64(6));
+            expected.replace(rewriteAt, 6, "HEADER");
+        }
+        QVERIFY2(file.commit(), qPrintable(file.error()));
+        QCOMPARE(contents(target), expected);
+    }
+
+    // One output on a full device: the other, written in full, is not
+    // renamed into place, whatever their order.
+    void aFailedOutputCommitsNoOther_data()
+    {
+        QTest::addColumn<bool>("fullFirst");
+        QTest::addRow("full one first") << true;
+        QTest::addRow("full one last") << false;
+    }
+    void aFailedOutputCommitsNoOther()
+    {
+        QFETCH(bool, fullFirst);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("kept.csv");
+        QVERIFY(setContents(target, "old\n"));
+        OutputFile kept(target);
+        OutputFile full(QStringLiteral("/dev/full"));
+        QVERIFY(kept.open());
+        QVERIFY(full.open());
+        QCOMPARE(kept.device().write("new\n"), qint64(4));
+        full.device().write("new\n");
+        OutputFile* failed =
+            fullFirst ? OutputFile::commitAll({&full, &kept}) : OutputFile::commitAll({&kept, &full});
+        QCOMPARE(failed, &full);
+        QCOMPARE(contents(target), QByteArray("old\n"));
+        QCOMPARE(entries(dir.path()), QStringList{"kept.csv"});
+    }
+};
+
+QTEST_MAIN(OutputFileTest)
+#include "outputfile_test.moc"
