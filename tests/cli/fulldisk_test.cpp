@@ -73,19 +73,6 @@ private:
     bool mounted_ = false;
 };
 
-bool setContents(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 QByteArray oldContents(const QString& name)
 {
     return "the old " + name.toUtf8() + '\n';

@@ -28,19 +28,6 @@ void interrupt()
     std::raise(SIGTERM);
 }
 
-bool setContents(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot,
-                                  QDir::Name);
-}
-
 // Whether the process has a file of `folder` open with something in it:
 // QSaveFile's temporary file, which on Linux has no name to look for.
 bool writesInto(qint64 pid, const QString& folder)

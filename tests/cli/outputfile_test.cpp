@@ -1,3 +1,4 @@
+#include "cli/testfiles.h"
 #include "chartfile.h"
 #include "outputfile.h"
 #include "patternpicture.h"
@@ -92,25 +93,6 @@ void addWriters()
     QTest::addRow("pattern picture as png") << Writer::patternPng;
     QTest::addRow("chart as svg") << Writer::chartSvg;
     QTest::addRow("chart as png") << Writer::chartPng;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool setContents(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot,
-                                  QDir::Name);
 }
 
 } // namespace

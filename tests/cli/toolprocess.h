@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/testfiles.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -37,10 +39,4 @@ inline bool isUsageHint(const QString& err, const QString& command = QString())
                                            : QStringLiteral("(see '%1 --help')\n").arg(command);
     return err.startsWith(QLatin1String("orbelle-cli: ")) && err.endsWith(help)
            && err.count('\n') == 1;
-}
-
-inline QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
