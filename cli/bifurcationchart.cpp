@@ -11,7 +11,6 @@
 #include <QValueAxis>
 
 #include <algorithm>
-#include <unordered_set>
 
 std::unique_ptr<QChart> BifurcationChart::create(const std::vector<SweepPoint>& points,
                                                  const BifurcationDots& dots,
@@ -40,23 +39,14 @@ std::unique_ptr<QChart> BifurcationChart::create(const std::vector<SweepPoint>& 
             low = std::min(low, *point.mean);
             high = std::max(high, *point.mean);
         }
-    // Dots closer than a pixel of the chart draw as one: of those, the one
-    // drawn first in sweep order is kept, which bounds the drawing by the
-    // chart's size, not by the sweep's.
-    std::vector<BifurcationDots::Dot> kept = dots.dots();
-    std::sort(kept.begin(), kept.end(),
-              [](const BifurcationDots::Dot& a, const BifurcationDots::Dot& b) {
-                  return a.index < b.index || (a.index == b.index && a.order < b.order);
-              });
-    const double rows = ChartFile::kSize.height();
-    std::unordered_set<long long> drawn;
-    for (const BifurcationDots::Dot& dot : kept) {
-        const auto column = static_cast<long long>(dots.columnOf(dot.value));
-        const auto row =
-            high > low ? static_cast<long long>((dot.divergence - low) / (high - low) * rows) : 0;
-        if (drawn.insert(column * (static_cast<long long>(rows) + 1) + row).second)
-            shown->append(dot.value, dot.divergence);
-    }
+    // The store keeps a dot per cell of less than a pixel, the
+    // earliest in sweep order; thinning them again on the chart's own
+    // pixels, whose edges do not line up with the cells', would drop the
+    // dot of a pixel whose only divergences share a cell with its
+    // neighbour's. So every cell's dot is drawn, each within a cell of the
+    // divergences it stands for.
+    for (const BifurcationDots::Dot& dot : dots.dots())
+        shown->append(dot.value, dot.divergence);
 
     const auto reference = [&](const QString& name, double angle, const QColor& colour) {
         auto* line = new QLineSeries;

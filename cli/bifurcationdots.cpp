@@ -110,6 +110,12 @@ void BifurcationDots::rebin()
     }
 }
 
+double BifurcationDots::rowHeight() const
+{
+    const std::lock_guard lock(mutex_);
+    return rowHeight_;
+}
+
 double BifurcationDots::low() const
 {
     const std::lock_guard lock(mutex_);

@@ -25,7 +25,13 @@ public:
         double divergence = 0;
     };
 
+    // Twice the chart's height: rounded up to a power of two, a cell is
+    // still less than a pixel tall.
     static constexpr int kRows = 1600;
+
+    // The height of the cells' rows now: every divergence added lies less
+    // than this from its cell's dot.
+    double rowHeight() const;
 
     // The sweep's values, in sweep order.
     explicit BifurcationDots(const std::vector<double>& values);

@@ -25,7 +25,8 @@ public:
     // Called on the calling thread with the number of runs done: as runs
     // finish, at least ten times a second while they go on, and at the end.
     std::function<void(int done)> onProgress;
-    // Checked at every yield of every run; true stops them all.
+    // Checked before each run starts, at every yield and now and then inside
+    // every long element search; true stops them all.
     std::function<bool()> stopRequested;
 
     MapGrid run(const std::vector<double>& xs, const std::vector<double>& ys, int jobs) const;

@@ -40,7 +40,8 @@ public:
     // several threads overlap. The points keep none of them, so that a
     // sweep's memory does not grow with the divergences it computes.
     std::function<void(std::size_t index, const std::vector<double>& divergences)> onDivergences;
-    // Checked at every yield of every run; true stops them all.
+    // Checked before each run starts, at every yield and now and then inside
+    // every long element search; true stops them all.
     std::function<bool()> stopRequested;
 
     std::vector<SweepPoint> run(const std::vector<double>& values, int jobs) const;

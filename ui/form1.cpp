@@ -287,12 +287,12 @@ void Form1::command1Click()
     const QtNumberLocale locale;
     const RunOutcome outcome = DrawingRun(*this, *table_, locale).run();
     --runDepth_;
-    // A click held back during the last element's search, which no yield
-    // followed, counts once this run has returned.
-    if (clickPending_ && !closing_) {
+    // A click held back during a search that then faulted (a finished
+    // element is always followed by a yield, which takes the click) was
+    // made as the fault came; it is dropped like any click under the fault
+    // message, rather than starting a run behind it.
+    if (outcome.status == RunOutcome::Status::faulted)
         clickPending_ = false;
-        QMetaObject::invokeMethod(this, &Form1::command1Click, Qt::QueuedConnection);
-    }
     if (outcome.status == RunOutcome::Status::faulted && !closing_)
         showFault(outcome);
 }

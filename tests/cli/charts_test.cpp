@@ -15,7 +15,9 @@
 #include <QValueAxis>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -151,6 +153,42 @@ private slots:
             drawn.insert({dot.x(), dot.y()});
         QCOMPARE(drawn.size(), expected.size());
         QCOMPARE(drawn, expected);
+    }
+
+    // Divergences a fraction of a pixel apart, as many steps a degree give:
+    // each one has a dot drawn in its column, within a cell of it.
+    void everyDivergenceHasADotWithinACell()
+    {
+        const std::size_t count = 3000;
+        std::vector<double> values;
+        for (std::size_t k = 0; k < count; ++k)
+            values.push_back(140 + static_cast<double>(k) / 300);
+        BifurcationDots dots(values);
+        std::vector<std::vector<double>> runs(count);
+        std::uint64_t state = 12345;
+        for (std::size_t k = 0; k < count; ++k)
+            for (int j = 0; j < 40; ++j) {
+                state = state * 6364136223846793005u + 1442695040888963407u;
+                runs[k].push_back(100 + static_cast<double>(state >> 11) * 0x1p-53 * 45);
+            }
+        runs[0] = {104.251, 104.26}; // straddling a pixel's edge of the old chart
+        for (std::size_t k = 0; k < count; ++k)
+            dots.add(k, runs[k]);
+
+        const std::unique_ptr<QChart> chart = BifurcationChart::create({}, dots, "MM");
+        std::map<std::size_t, std::vector<double>> drawn; // column -> divergences drawn
+        for (const QPointF& dot : seriesNamed(*chart, "divergences")->points())
+            drawn[dots.columnOf(dot.x())].push_back(dot.y());
+        const double cell = dots.rowHeight();
+        QVERIFY(cell < (dots.high() - dots.low()) / (ChartFile::kSize.height() * 2 - 2) * 2);
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::vector<double>& column = drawn[dots.columnOf(values[k])];
+            for (const double d : runs[k]) {
+                const bool near = std::any_of(column.begin(), column.end(),
+                                              [&](double y) { return std::abs(y - d) < cell; });
+                QVERIFY2(near, qPrintable(QString("value %1, divergence %2").arg(values[k]).arg(d, 0, 'g', 17)));
+            }
+        }
     }
 
     // However the runs' ends interleave, and however late the divergences

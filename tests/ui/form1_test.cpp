@@ -421,6 +421,36 @@ private slots:
         QVERIFY(!form.averageLine()->text().isEmpty());
     }
 
+    // A click made during a long search that then faults would otherwise
+    // start a run behind the fault message.
+    void aClickDuringASearchThatFaultsStartsNothing()
+    {
+        CountingForm form;
+        form.show();
+        // Element 4's search takes a moment, then its step stops moving the
+        // angle: a fault.
+        form.field(Parameter::f3)->setText("8589934582");
+        form.field(Parameter::M)->setText("0");
+        form.field(Parameter::MM)->setText("20");
+        form.field(Parameter::stepsPerDegree)->setText("1500000");
+        QTimer::singleShot(Form1::kSearchPollMs * 2, form.drawButton(), &QPushButton::click);
+        int messages = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QMessageBox* box = form.faultMessage()) {
+                ++messages;
+                box->accept();
+            }
+        });
+        closer.start(10);
+        form.drawButton()->click();
+        QTest::qWait(Form1::kSearchPollMs * 4);
+        closer.stop();
+        QCOMPARE(messages, 1);
+        QCOMPARE(form.runsStarted, 1);
+        QCOMPARE(form.runDepth(), 0);
+    }
+
     void aPastedFileGivesAMessageThatFitsTheScreen()
     {
         Form1 form;
