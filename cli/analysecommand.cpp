@@ -1,5 +1,6 @@
 #include "analysecommand.h"
 
+#include "analyseline.h"
 #include "analysiscsv.h"
 #include "analysistable.h"
 #include "commandlineview.h"
@@ -7,8 +8,6 @@
 #include "elementtable.h"
 #include "interruption.h"
 #include "outputfile.h"
-#include "outputtargets.h"
-#include "parameteroptions.h"
 #include "parastichylines.h"
 #include "patternanalysis.h"
 #include "patternpicture.h"
@@ -17,19 +16,11 @@
 #include "report.h"
 #include "singleruncommand.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QSet>
-
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
 namespace {
-
-const QString kCommand = QStringLiteral("analyse");
 
 bool writeAll(OutputFile& file, const std::string& text)
 {
@@ -41,80 +32,21 @@ bool writeAll(OutputFile& file, const std::string& text)
 
 int AnalyseCommand::execute(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Grows a pattern as a single run does, then finds its parastichies: every grown\n"
-        "element is joined to the three nearest elements placed before it, and in each\n"
-        "band of elements the two families of spirals that join nearest, winding\n"
-        "opposite ways, give the band's pair m/n. Prints a table and the marking periods\n"
-        "that draw the spirals of the outer part. Numbers take a point as the decimal\n"
-        "separator."));
-    const QCommandLineOption help({"h", "help"}, QStringLiteral("Displays this help."));
-    parser.addOption(help);
-    const ParameterOptions parameters;
-    parameters.addTo(parser);
-    const QCommandLineOption bandsOption(
-        QStringLiteral("bands"),
-        QStringLiteral("Split the elements into n bands of equal size (default: bands of %1).")
-            .arg(PatternAnalysis::kDefaultBandSize),
-        QStringLiteral("n"));
-    const QCommandLineOption svg(QStringLiteral("svg"),
-                                 QStringLiteral("Draw the pattern and each band's parastichies as SVG."),
-                                 QStringLiteral("file"));
-    const QCommandLineOption png(QStringLiteral("png"),
-                                 QStringLiteral("The same picture as PNG."), QStringLiteral("file"));
-    const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Write one CSV row per band."),
-                                 QStringLiteral("file"));
-    parser.addOptions({bandsOption, svg, png, csv});
-
-    if (!parser.parse(QStringList(QCoreApplication::applicationName()) + arguments))
-        return Report::usage(parser.errorText(), kCommand);
-    if (parser.isSet(help)) {
-        std::fputs(parser.helpText()
-                       .replace(QCoreApplication::applicationName() + " [options]",
-                                QCoreApplication::applicationName() + " analyse [options]")
-                       .toUtf8()
-                       .constData(),
-                   stdout);
-        return Report::finishOutput();
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return Report::usage(
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()),
-            kCommand);
-
+    AnalyseLine line;
+    if (const LineVerdict verdict = line.read(arguments); !verdict.proceeds())
+        return verdict.tell();
     const PlainNumberLocale locale('.');
-    CommandLineView view(parameters.texts(parser), locale);
-    std::optional<int> bandCount;
-    if (parser.isSet(bandsOption)) {
-        bool ok = false;
-        bandCount = parser.value(bandsOption).toInt(&ok);
-        // A run that faults on its Imax says so itself; one that can grow
-        // must have an element for every band.
-        // Every run places its three seeds, whatever its Imax.
-        const std::optional<double> imax = locale.toNumber(view.fieldText(Parameter::Imax));
-        if (!ok || *bandCount < 1 || *bandCount > kMaxElement
-            || (imax && std::max(*imax, 3.0) < *bandCount))
-            return Report::usage(
-                QStringLiteral("--bands takes a whole number from 1 to Imax"), kCommand);
-    }
-    OutputTargets targets;
-    for (const QCommandLineOption* output : {&svg, &png, &csv}) {
-        if (parser.isSet(*output) && !targets.add(parser.value(*output)))
-            return Report::usage(
-                QStringLiteral("two outputs write the same file '%1'").arg(parser.value(*output)),
-                kCommand);
-    }
+    CommandLineView view(line.texts(), locale);
+    const std::optional<int> bandCount = line.bandCount();
 
     // Every output is opened before the run, so that an unwritable path
     // costs no run.
-    const auto open = [&parser](const QCommandLineOption& option) {
-        return parser.isSet(option) ? std::make_unique<OutputFile>(parser.value(option)) : nullptr;
+    const auto open = [](const std::optional<QString>& path) {
+        return path ? std::make_unique<OutputFile>(*path) : nullptr;
     };
-    const std::unique_ptr<OutputFile> svgFile = open(svg);
-    const std::unique_ptr<OutputFile> pngFile = open(png);
-    const std::unique_ptr<OutputFile> csvFile = open(csv);
+    const std::unique_ptr<OutputFile> svgFile = open(line.svg());
+    const std::unique_ptr<OutputFile> pngFile = open(line.png());
+    const std::unique_ptr<OutputFile> csvFile = open(line.csv());
     for (OutputFile* file : {svgFile.get(), pngFile.get(), csvFile.get()})
         if (file && !file->open())
             return Report::failure(file->error());

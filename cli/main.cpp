@@ -3,6 +3,7 @@
 #include "mapcommand.h"
 #include "report.h"
 #include "singleruncommand.h"
+#include "surrogateescape.h"
 #include "sweepcommand.h"
 
 #include <QApplication>
@@ -40,9 +41,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(ORBELLE_VERSION));
     Interruption::install();
 
+    // An argument's bytes need not be UTF-8, a file name's above all; they
+    // are kept, not replaced by U+FFFD, so that the file written is the
+    // file named.
     QStringList arguments;
     for (int k = 1; k < argc; ++k)
-        arguments.append(QString::fromLocal8Bit(argv[k]));
+        arguments.append(SurrogateEscape::decode(argv[k]));
     if (!arguments.isEmpty() && arguments.first() == QLatin1String("sweep")) {
         arguments.removeFirst();
         return SweepCommand::execute(arguments);

@@ -23,15 +23,16 @@ std::vector<double> MapRunner::values(double from, double to, int count)
     const double span = to - from;
     const auto intervals = static_cast<double>(count - 1);
     for (int k = 0; k < count; ++k) {
+        const double part = static_cast<double>(k) * span;
         if (k == 0) {
             result.push_back(from);
         } else if (k == count - 1) {
             result.push_back(to);
-        } else if (std::isfinite(span)) {
-            result.push_back(from + static_cast<double>(k) * span / intervals);
+        } else if (std::isfinite(part)) {
+            result.push_back(from + part / intervals);
         } else {
-            // Bounds so far apart that their difference overflows: weighing
-            // each bound on its own stays finite.
+            // Bounds so far apart that their difference, or k times it,
+            // overflows: weighing each bound on its own stays finite.
             const double t = static_cast<double>(k) / intervals;
             result.push_back(from * (1 - t) + to * t);
         }

@@ -3,30 +3,39 @@
 #include "interruption.h"
 #include "report.h"
 
-#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 OutputFile::OutputFile(const QString& path)
-    : path_(path), direct_(QFileInfo(path).exists() && !QFileInfo(path).isFile()
-                           && !QFileInfo(path).isDir()),
-      file_(path), directFile_(path),
-      device_(direct_ ? static_cast<QFileDevice&>(directFile_) : file_, !direct_)
+    : path_(path), name_(path),
+      direct_(name_.exists() && !name_.isRegularFile() && !name_.isFolder()),
+      file_(name_.linksFollowed()), device_(direct_ ? directFile_ : file_.file(), !direct_)
 {
-    // Writing straight into a regular target when no temporary file can be
-    // made beside it would break the promise that a failure leaves it whole.
-    file_.setDirectWriteFallback(false);
 }
 
 bool OutputFile::open()
 {
-    if (QFileInfo(path_).isDir()) {
+    if (name_.isFolder()) {
         problem_ = QStringLiteral("it is a folder");
         return false;
     }
     // Unbuffered: a write that the file system refuses fails then, in the
-    // device's hands, not in a last flush that QSaveFile::commit() ignores.
-    QFileDevice& target = direct_ ? static_cast<QFileDevice&>(directFile_) : file_;
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        problem_ = target.errorString();
+    // device's hands, not in a last flush that nobody checks.
+    if (direct_) {
+        const int handle = ::open(name_.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (handle < 0) {
+            problem_ = qt_error_string(errno);
+            return false;
+        }
+        if (!directFile_.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                              QFileDevice::AutoCloseHandle)) {
+            problem_ = directFile_.errorString();
+            ::close(handle);
+            return false;
+        }
+    } else if (!file_.open()) {
+        problem_ = file_.errorString();
         return false;
     }
     return device_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -94,7 +103,7 @@ QString OutputFile::error() const
                            : device_.failed()  ? device_.reason()
                            : direct_           ? directFile_.errorString()
                                                : file_.errorString();
-    return QStringLiteral("cannot write '%1': %2").arg(path_, reason);
+    return QStringLiteral("cannot write '%1': %2").arg(name_.readable(), reason);
 }
 
 int OutputFile::reportFailure() const
@@ -130,10 +139,8 @@ void OutputFile::discard()
     device_.close();
     if (direct_) {
         directFile_.close();
-    } else if (file_.isOpen()) {
-        // commit() after cancelWriting() removes the temporary file.
-        file_.cancelWriting();
-        file_.commit();
+    } else {
+        file_.cancel();
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "filename.h"
 #include "outputdevice.h"
+#include "replacingfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <initializer_list>
@@ -20,6 +21,9 @@
 //
 // Once the user has interrupted the tool, nothing more is committed and
 // every write fails.
+//
+// The path reaches the file system as the bytes it was typed in, UTF-8 or
+// not (see SurrogateEscape); messages show it readably.
 class OutputFile {
 public:
     explicit OutputFile(const QString& path);
@@ -61,8 +65,9 @@ private:
     bool refuseInterrupted();
 
     QString path_;
+    FileName name_;
     bool direct_;
-    QSaveFile file_;
+    ReplacingFile file_;
     QFile directFile_;
     OutputDevice device_;
     bool interrupted_ = false;

@@ -1,12 +1,17 @@
 #include "report.h"
 
+#include "surrogateescape.h"
+
 #include <cstdio>
 
 namespace {
 
+// A file name or an option given in bytes that are not UTF-8 shows its
+// bad bytes as U+FFFD, not as "?".
 void say(const QString& line)
 {
-    std::fputs(("orbelle-cli: " + line + '\n').toUtf8().constData(), stderr);
+    std::fputs(("orbelle-cli: " + SurrogateEscape::readable(line) + '\n').toUtf8().constData(),
+               stderr);
     std::fflush(stderr);
 }
 

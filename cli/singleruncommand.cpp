@@ -8,20 +8,14 @@
 #include "elementtable.h"
 #include "interruption.h"
 #include "outputfile.h"
-#include "outputtargets.h"
 #include "patternpicture.h"
-#include "parameteroptions.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
+#include "singlerunline.h"
 
 #include <QChart>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QSet>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -37,33 +31,16 @@ bool writeAll(OutputFile& file, const std::string& text)
 
 class SingleRun {
 public:
-    SingleRun();
-
-    // The exit status when the command line decides it (help, version, a
-    // usage error), else nothing.
-    std::optional<int> parse(const QStringList& arguments);
+    // The verdict of reading the command line; the run goes on only when it
+    // proceeds.
+    LineVerdict read(const QStringList& arguments) { return line_.read(arguments); }
     int execute();
 
 private:
     std::optional<int> openOutputs();
     int writeOutputs(const ElementTable& table, const CommandLineView& view);
 
-    QCommandLineParser parser_;
-    ParameterOptions parameters_;
-    QCommandLineOption help_{{"h", "help"}, "Displays this help."};
-    QCommandLineOption version_{{"v", "version"}, "Displays the version."};
-    QCommandLineOption progress_{"progress", "Print every progress line of the run."};
-    QCommandLineOption png_{"png", "Write the picture as PNG.", "file"};
-    QCommandLineOption size_{"size", "Side of the pictures in pixels (default 702).", "pixels",
-                             QString::number(SingleRunCommand::kDefaultSize)};
-    QCommandLineOption svg_{"svg", "Write the picture as SVG.", "file"};
-    QCommandLineOption csv_{"csv", "Write one CSV row per element.", "file"};
-    QCommandLineOption plot_{"plot", "Plot the divergences against the index (.svg or .png).",
-                             "file"};
-
-    int side_ = SingleRunCommand::kDefaultSize;
-    ChartFile::Format plotFormat_ = ChartFile::Format::png;
-    bool anyOutput_ = false;
+    SingleRunLine line_;
     const PlainNumberLocale locale_{'.'};
     std::unique_ptr<OutputFile> pngFile_;
     std::unique_ptr<OutputFile> svgFile_;
@@ -73,83 +50,30 @@ private:
     std::unique_ptr<OutputFile> plotFile_;
 };
 
-SingleRun::SingleRun()
-{
-    parser_.setApplicationDescription(QStringLiteral(
-        "Grows a phyllotaxis pattern as Orbelle's window does, without a window.\n"
-        "Without outputs, prints the mean divergence of elements 161 on.\n"
-        "Numbers take a point as the decimal separator, whatever the locale.\n"
-        "Also: orbelle-cli analyse … (see orbelle-cli analyse --help),\n"
-        "orbelle-cli sweep PARAM FROM TO STEP … (see orbelle-cli sweep --help),\n"
-        "orbelle-cli map P1 FROM TO N1 P2 FROM TO N2 … (see orbelle-cli map --help)."));
-    parser_.addOptions({help_, version_});
-    parameters_.addTo(parser_);
-    parser_.addOptions({progress_, png_, size_, svg_, csv_, plot_});
-}
-
-std::optional<int> SingleRun::parse(const QStringList& arguments)
-{
-    if (!parser_.parse(QStringList(QCoreApplication::applicationName()) + arguments))
-        return Report::usage(parser_.errorText());
-    if (parser_.isSet(help_)) {
-        std::fputs(parser_.helpText().toUtf8().constData(), stdout);
-        return Report::finishOutput();
-    }
-    if (parser_.isSet(version_)) {
-        std::printf("%s %s\n", qPrintable(QCoreApplication::applicationName()),
-                    qPrintable(QCoreApplication::applicationVersion()));
-        return Report::finishOutput();
-    }
-    if (!parser_.positionalArguments().isEmpty())
-        return Report::usage(
-            QStringLiteral("unexpected argument '%1'").arg(parser_.positionalArguments().first()));
-
-    bool ok = false;
-    side_ = parser_.value(size_).toInt(&ok);
-    if (!ok || side_ < 1 || side_ > SingleRunCommand::kMaxSize)
-        return Report::usage(QStringLiteral("--size takes a whole number of pixels from 1 to %1")
-                                 .arg(SingleRunCommand::kMaxSize));
-    if (parser_.isSet(size_) && !parser_.isSet(png_) && !parser_.isSet(svg_))
-        return Report::usage(QStringLiteral("--size sizes the --png and --svg pictures"));
-    if (parser_.isSet(plot_)) {
-        const std::optional<ChartFile::Format> format = ChartFile::formatOf(parser_.value(plot_));
-        if (!format)
-            return Report::usage(QStringLiteral("--plot writes a .svg or a .png file"));
-        plotFormat_ = *format;
-    }
-    OutputTargets targets;
-    for (const QCommandLineOption* output : {&png_, &svg_, &csv_, &plot_}) {
-        if (parser_.isSet(*output) && !targets.add(parser_.value(*output)))
-            return Report::usage(
-                QStringLiteral("two outputs write the same file '%1'").arg(parser_.value(*output)));
-    }
-    anyOutput_ = !targets.isEmpty();
-    return std::nullopt;
-}
-
 // Every output is opened before the run, so that an unwritable path costs
 // no run.
 std::optional<int> SingleRun::openOutputs()
 {
-    const auto output = [this](const QCommandLineOption& option) {
-        return parser_.isSet(option) ? std::make_unique<OutputFile>(parser_.value(option))
-                                     : nullptr;
+    const auto output = [](const std::optional<QString>& path) {
+        return path ? std::make_unique<OutputFile>(*path) : nullptr;
     };
-    pngFile_ = output(png_);
-    svgFile_ = output(svg_);
-    csvFile_ = output(csv_);
-    plotFile_ = output(plot_);
+    pngFile_ = output(line_.png());
+    svgFile_ = output(line_.svg());
+    csvFile_ = output(line_.csv());
+    plotFile_ = output(line_.plot());
     for (OutputFile* file : {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get()})
         if (file && !file->open())
             return Report::failure(file->error());
     if (pngFile_) {
-        pngPicture_ = std::make_unique<PatternPicture>(PatternPicture::Format::png, *pngFile_, side_);
+        pngPicture_ =
+            std::make_unique<PatternPicture>(PatternPicture::Format::png, *pngFile_, line_.side());
         if (!pngPicture_->begin())
             return Report::failure(
-                QStringLiteral("not enough memory for a %1-pixel picture").arg(side_));
+                QStringLiteral("not enough memory for a %1-pixel picture").arg(line_.side()));
     }
     if (svgFile_) {
-        svgPicture_ = std::make_unique<PatternPicture>(PatternPicture::Format::svg, *svgFile_, side_);
+        svgPicture_ =
+            std::make_unique<PatternPicture>(PatternPicture::Format::svg, *svgFile_, line_.side());
         svgPicture_->begin();
     }
     return std::nullopt;
@@ -160,11 +84,11 @@ int SingleRun::execute()
     if (const std::optional<int> failed = openOutputs())
         return *failed;
 
-    CommandLineView view(parameters_.texts(parser_), locale_);
+    CommandLineView view(line_.texts(), locale_);
     for (PatternPicture* picture : {pngPicture_.get(), svgPicture_.get()})
         if (picture)
             view.addPicture(picture->surface());
-    const bool printProgress = parser_.isSet(progress_);
+    const bool printProgress = line_.printsProgress();
     if (printProgress)
         view.onProgress = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
     const std::optional<double> imax = locale_.toNumber(view.fieldText(Parameter::Imax));
@@ -190,7 +114,7 @@ int SingleRun::execute()
     }
     if (const int status = writeOutputs(table, view); status != Report::kSuccess)
         return status;
-    if (!anyOutput_)
+    if (!line_.anyOutput())
         std::printf("%s\n", view.averageText().c_str());
     return Report::finishOutput();
 }
@@ -209,7 +133,7 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
     write(csvFile_.get(),
           [&] { return writeAll(*csvFile_, ElementCsv::write(table, view, locale_)); });
     write(plotFile_.get(), [&] {
-        return ChartFile::write(DivergenceChart::create(view), plotFormat_, *plotFile_);
+        return ChartFile::write(DivergenceChart::create(view), line_.plotFormat(), *plotFile_);
     });
     if (!failed)
         failed = OutputFile::commitAll(
@@ -222,7 +146,7 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
 int SingleRunCommand::execute(const QStringList& arguments)
 {
     SingleRun command;
-    if (const std::optional<int> status = command.parse(arguments))
-        return *status;
+    if (const LineVerdict verdict = command.read(arguments); !verdict.proceeds())
+        return verdict.tell();
     return command.execute();
 }

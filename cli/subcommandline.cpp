@@ -2,13 +2,11 @@
 
 #include "parameteroptions.h"
 #include "plainnumberlocale.h"
-#include "report.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <cmath>
-#include <cstdio>
 
 SubcommandLine::SubcommandLine(QString command)
     : command_(std::move(command)), help_({"h", "help"}, QStringLiteral("Displays this help.")),
@@ -39,7 +37,7 @@ void SubcommandLine::addJobs()
     addOption(jobs_);
 }
 
-std::optional<int> SubcommandLine::parse(const QStringList& arguments)
+std::optional<LineVerdict> SubcommandLine::parse(const QStringList& arguments)
 {
     // An option is a dash and a letter, or two dashes, and takes the next
     // argument when it has a value; anything else, "-5" included, is
@@ -63,19 +61,15 @@ std::optional<int> SubcommandLine::parse(const QStringList& arguments)
         return usage(parser_.errorText());
     if (parser_.isSet(help_)) {
         const QString tool = QCoreApplication::applicationName();
-        std::fputs(parser_.helpText()
-                       .replace(tool + " [options]", tool + ' ' + command_ + " [options]")
-                       .toUtf8()
-                       .constData(),
-                   stdout);
-        return Report::finishOutput();
+        return LineVerdict::print(
+            parser_.helpText().replace(tool + " [options]", tool + ' ' + command_ + " [options]"));
     }
     // After "--", the parser leaves the rest positional.
     positional_ += parser_.positionalArguments();
     return std::nullopt;
 }
 
-std::optional<int> SubcommandLine::readNumber(const QString& text, double& value) const
+std::optional<LineVerdict> SubcommandLine::readNumber(const QString& text, double& value) const
 {
     const std::optional<double> number = PlainNumberLocale('.').toNumber(text.toStdString());
     if (!number || !std::isfinite(*number))
@@ -84,7 +78,7 @@ std::optional<int> SubcommandLine::readNumber(const QString& text, double& value
     return std::nullopt;
 }
 
-std::optional<int> SubcommandLine::readJobs(int& value) const
+std::optional<LineVerdict> SubcommandLine::readJobs(int& value) const
 {
     bool ok = false;
     const int jobs = parser_.value(jobs_).toInt(&ok);
@@ -94,7 +88,7 @@ std::optional<int> SubcommandLine::readJobs(int& value) const
     return std::nullopt;
 }
 
-int SubcommandLine::usage(const QString& message) const
+LineVerdict SubcommandLine::usage(const QString& message) const
 {
-    return Report::usage(message, command_);
+    return LineVerdict::usage(message, command_);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lineverdict.h"
+
 #include <QCommandLineParser>
 #include <QSet>
 #include <QString>
@@ -27,20 +29,19 @@ public:
 
     static constexpr int kMaxJobs = 1024;
 
-    // The exit status when the command line decides it (a usage error,
-    // the help), else nothing and the positionals are read.
-    std::optional<int> parse(const QStringList& arguments);
+    // The verdict when the command line decides it (a usage error, the
+    // help), else nothing and the positionals are read.
+    std::optional<LineVerdict> parse(const QStringList& arguments);
     const QStringList& positional() const { return positional_; }
 
-    // Each reads a value into `value`, or returns the exit status of the
-    // usage error it is. readNumber: a finite number with a point as the
-    // decimal separator. readJobs: --jobs, a whole number from 1 to
-    // kMaxJobs.
-    std::optional<int> readNumber(const QString& text, double& value) const;
-    std::optional<int> readJobs(int& value) const;
+    // Each reads a value into `value`, or returns the usage error it is.
+    // readNumber: a finite number with a point as the decimal separator.
+    // readJobs: --jobs, a whole number from 1 to kMaxJobs.
+    std::optional<LineVerdict> readNumber(const QString& text, double& value) const;
+    std::optional<LineVerdict> readJobs(int& value) const;
 
     // A one-line usage error pointing at this command's help.
-    int usage(const QString& message) const;
+    LineVerdict usage(const QString& message) const;
 
 private:
     QString command_;

@@ -43,6 +43,9 @@ std::optional<std::vector<double>> SweepRunner::values(double from, double to, d
     if (!(span < kMaxValues))
         return std::nullopt;
     const auto last = static_cast<long>(std::floor(span + 1e-9));
+    // Values 0 to last: a span just under a million is a million of them.
+    if (static_cast<double>(last) + 1 >= kMaxValues)
+        return std::nullopt;
     std::vector<double> result;
     result.reserve(static_cast<std::size_t>(last) + 1);
     // Dividing a whole number by an exact power of ten rounds once, to the
@@ -50,6 +53,10 @@ std::optional<std::vector<double>> SweepRunner::values(double from, double to, d
     const double scale = decimals >= 0 && decimals <= 15 ? std::pow(10.0, decimals) : 0;
     for (long k = 0; k <= last; ++k) {
         double value = from + static_cast<double>(k) * step;
+        // Only the value a rounding's width past TO can overflow, at the end
+        // of the doubles' range: it is TO.
+        if (!std::isfinite(value))
+            value = to;
         if (scale != 0 && std::abs(value * scale) < 0x1p53)
             value = std::round(value * scale) / scale;
         result.push_back(value);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+// What reading a command's arguments decided, before anything runs and
+// before any file is opened: go on with the command line as read, or stop
+// with a usage error, a text to print (the help, the version) or a fault
+// that every run of the command would meet. Reading never prints; tell()
+// says it as the tool does.
+class LineVerdict {
+public:
+    enum class Kind { proceed, usage, print, fault };
+
+    static LineVerdict proceed() { return LineVerdict(Kind::proceed, {}, {}); }
+    // A usage error of `command` (empty for a single run). The message is
+    // kept to one line whatever the arguments it quotes hold: a line break
+    // or a terminal control in an argument shows as an escape.
+    static LineVerdict usage(const QString& message, const QString& command = {});
+    static LineVerdict print(QString text) { return LineVerdict(Kind::print, std::move(text), {}); }
+    static LineVerdict fault(QString message)
+    {
+        return LineVerdict(Kind::fault, std::move(message), {});
+    }
+
+    Kind kind() const { return kind_; }
+    bool proceeds() const { return kind_ == Kind::proceed; }
+    // The usage message, the text to print or the fault's message.
+    const QString& text() const { return text_; }
+    const QString& command() const { return command_; }
+
+    // The exit status the verdict stands for: 2 for a usage error, 1 for a
+    // fault, 0 otherwise.
+    int status() const;
+    // Says a verdict that stops: the usage hint or the fault on standard
+    // error, the text on standard output. Returns the exit status, 1 when
+    // the text could not be written.
+    int tell() const;
+
+    // `text` with every control character (line breaks, tabs, escapes, the
+    // Unicode line and paragraph separators) written as a visible escape.
+    static QString oneLine(const QString& text);
+
+private:
+    LineVerdict(Kind kind, QString text, QString command)
+        : kind_(kind), text_(std::move(text)), command_(std::move(command))
+    {
+    }
+
+    Kind kind_;
+    QString text_;
+    QString command_;
+};

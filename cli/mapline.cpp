@@ -1,0 +1,121 @@
+#include "mapline.h"
+
+#include "fixedparametercheck.h"
+#include "maprunner.h"
+#include "outputtargets.h"
+#include "plainnumberlocale.h"
+
+#include <QCommandLineParser>
+
+MapLine::MapLine()
+    : line_(QStringLiteral("map")),
+      png_(QStringLiteral("png"), QStringLiteral("Draw the map as PNG (required)."),
+           QStringLiteral("file")),
+      csv_(QStringLiteral("csv"), QStringLiteral("Write one CSV row per run."),
+           QStringLiteral("file")),
+      measureOption_(QStringLiteral("measure"),
+                     QStringLiteral("What colours the cells: mean, the mean divergence (default), "
+                                    "or pair, the outermost band's parastichy class."),
+                     QStringLiteral("mean|pair"), QStringLiteral("mean"))
+{
+    QCommandLineParser& parser = line_.parser();
+    parser.setApplicationDescription(QStringLiteral(
+        "Runs one pattern per pair of values of P1 and P2, N1 values of P1 from FROM to TO\n"
+        "and N2 of P2, evenly spaced with both ends included, all other parameters as\n"
+        "given, on every core. Draws the runs' mean divergences as a heat map, or the\n"
+        "parastichy class of each pattern's outermost band; runs that fault show as\n"
+        "faulted. Numbers take a point as the decimal separator."));
+    const QString parameterList =
+        QStringLiteral("f1, f2, f3, M, MM, A, B, C, Imax, stepsPerDegree or pc");
+    parser.addPositionalArgument(QStringLiteral("P1"),
+                                 QStringLiteral("The parameter along x: %1.").arg(parameterList));
+    parser.addPositionalArgument(QStringLiteral("FROM"), QStringLiteral("P1's first value."));
+    parser.addPositionalArgument(QStringLiteral("TO"), QStringLiteral("P1's last value."));
+    parser.addPositionalArgument(QStringLiteral("N1"),
+                                 QStringLiteral("P1's count of values, from 1 to %1.").arg(kMaxValues));
+    parser.addPositionalArgument(QStringLiteral("P2"),
+                                 QStringLiteral("The parameter along y, another one."));
+    parser.addPositionalArgument(QStringLiteral("FROM"), QStringLiteral("P2's first value."));
+    parser.addPositionalArgument(QStringLiteral("TO"), QStringLiteral("P2's last value."));
+    parser.addPositionalArgument(QStringLiteral("N2"),
+                                 QStringLiteral("P2's count of values, from 1 to %1.").arg(kMaxValues));
+    line_.addParameters(parameters_);
+    line_.addOption(png_);
+    line_.addOption(csv_);
+    line_.addOption(measureOption_);
+    line_.addJobs();
+}
+
+std::optional<LineVerdict> MapLine::readAxis(const QStringList& texts, const QString& name,
+                                             Axis& axis) const
+{
+    const std::optional<Parameter> parameter = ParameterOptions::byName(texts[0]);
+    if (!parameter)
+        return line_.usage(QStringLiteral("'%1' is not a parameter").arg(texts[0]));
+    if (line_.parser().isSet(parameters_.option(*parameter)))
+        return line_.usage(
+            QStringLiteral("--%1 is a parameter mapped; give it no value").arg(texts[0]));
+    double bounds[2] = {};
+    for (int k = 0; k < 2; ++k)
+        if (const std::optional<LineVerdict> bad = line_.readNumber(texts[k + 1], bounds[k]))
+            return *bad;
+    bool ok = false;
+    const int count = texts[3].toInt(&ok);
+    if (!ok || count < 1 || count > kMaxValues)
+        return line_.usage(
+            QStringLiteral("%1 takes a whole number of values from 1 to %2, not '%3'")
+                .arg(name)
+                .arg(kMaxValues)
+                .arg(texts[3]));
+    axis.parameter = *parameter;
+    axis.from = bounds[0];
+    axis.to = bounds[1];
+    axis.values = MapRunner::values(bounds[0], bounds[1], count);
+    return std::nullopt;
+}
+
+LineVerdict MapLine::read(const QStringList& arguments)
+{
+    const QCommandLineParser& parser = line_.parser();
+    if (const std::optional<LineVerdict> decided = line_.parse(arguments))
+        return *decided;
+    const QStringList& positional = line_.positional();
+    if (positional.size() != 8)
+        return line_.usage(QStringLiteral("map takes P1 FROM TO N1 P2 FROM TO N2"));
+    if (const std::optional<LineVerdict> bad =
+            readAxis(positional.mid(0, 4), QStringLiteral("N1"), x_))
+        return *bad;
+    if (const std::optional<LineVerdict> bad =
+            readAxis(positional.mid(4, 4), QStringLiteral("N2"), y_))
+        return *bad;
+    if (x_.parameter == y_.parameter)
+        return line_.usage(
+            QStringLiteral("P1 and P2 are both %1; map two different parameters").arg(positional[0]));
+
+    if (const std::optional<LineVerdict> bad = line_.readJobs(jobs_))
+        return *bad;
+    if (parser.value(measureOption_) == QLatin1String("mean"))
+        measure_ = MapPicture::Measure::mean;
+    else if (parser.value(measureOption_) == QLatin1String("pair"))
+        measure_ = MapPicture::Measure::pair;
+    else
+        return line_.usage(QStringLiteral("--measure takes mean or pair"));
+    if (!parser.isSet(png_))
+        return line_.usage(QStringLiteral("map needs --png FILE"));
+    OutputTargets targets;
+    targets.add(parser.value(png_));
+    if (parser.isSet(csv_) && !targets.add(parser.value(csv_)))
+        return line_.usage(QStringLiteral("--png and --csv write the same file"));
+    texts_ = parameters_.texts(parser);
+    if (const std::optional<std::string> fault =
+            FixedParameterCheck::fault(texts_, {x_.parameter, y_.parameter}, PlainNumberLocale('.')))
+        return LineVerdict::fault(QString::fromStdString(*fault));
+    return LineVerdict::proceed();
+}
+
+std::optional<QString> MapLine::csv() const
+{
+    if (!line_.parser().isSet(csv_))
+        return std::nullopt;
+    return line_.parser().value(csv_);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "commandlineview.h"
+#include "lineverdict.h"
+#include "mappicture.h"
+#include "parameteroptions.h"
+#include "subcommandline.h"
+
+#include <QCommandLineOption>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The command line of a map, read and checked: the two parameters mapped
+// and their values, the fixed parameters, what colours the cells, the
+// outputs and the jobs. Reading opens no file, prints nothing and runs
+// nothing beyond the check that the fixed parameters read.
+class MapLine {
+public:
+    MapLine();
+
+    // Values along each axis: 1 to this many.
+    static constexpr int kMaxValues = 1024;
+
+    // One axis of the map as the command line gives it: PARAM FROM TO N.
+    struct Axis {
+        Parameter parameter = Parameter::M;
+        double from = 0;
+        double to = 0;
+        // N values from FROM to TO, in increasing order.
+        std::vector<double> values;
+    };
+
+    // Whether the map goes on; the help, a usage error or the fault every
+    // run would meet on a fixed parameter otherwise.
+    LineVerdict read(const QStringList& arguments);
+
+    // After a read that goes on:
+    const Axis& x() const { return x_; }
+    const Axis& y() const { return y_; }
+    int jobs() const { return jobs_; }
+    MapPicture::Measure measure() const { return measure_; }
+    const CommandLineView::Texts& texts() const { return texts_; }
+    QString png() const { return line_.parser().value(png_); }
+    std::optional<QString> csv() const;
+
+private:
+    std::optional<LineVerdict> readAxis(const QStringList& texts, const QString& name,
+                                        Axis& axis) const;
+
+    SubcommandLine line_;
+    ParameterOptions parameters_;
+    QCommandLineOption png_;
+    QCommandLineOption csv_;
+    QCommandLineOption measureOption_;
+
+    Axis x_;
+    Axis y_;
+    int jobs_ = 1;
+    MapPicture::Measure measure_ = MapPicture::Measure::mean;
+    CommandLineView::Texts texts_;
+};

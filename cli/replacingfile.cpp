@@ -1,0 +1,139 @@
+#include "replacingfile.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Tries before a clash of random names is taken for a failure.
+constexpr int kNameTries = 100;
+
+// Closes a handle that no QFile took on.
+void closeHandle(int handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
+} // namespace
+
+ReplacingFile::ReplacingFile(FileName target, Naming naming)
+    : target_(std::move(target)), naming_(naming)
+{
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    cancel();
+}
+
+bool ReplacingFile::open()
+{
+    problem_.clear();
+    struct stat old {};
+    const bool replacing = ::stat(target_.data(), &old) == 0;
+    // Renaming would get past a read-only file: it is refused, as writing
+    // into it would be.
+    if (replacing && ::access(target_.data(), W_OK) != 0)
+        return fail(errno);
+    // Until the old file's permissions are copied, nobody else may read.
+    const mode_t mode = replacing ? 0600 : 0666;
+    int handle = -1;
+    // A nameless file needs /proc to be given its name at the end.
+    if (naming_ == Naming::namelessWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
+        handle = ::open(target_.folder().data(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        // Other errors (no folder, no right to write there) are the
+        // target's; these say the file system cannot make such a file.
+        if (handle < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(errno);
+    }
+    for (int k = 0; handle < 0 && k < kNameTries; ++k) {
+        const QByteArray name = temporaryName();
+        handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (handle >= 0)
+            temporary_ = name;
+        else if (errno != EEXIST)
+            return fail(errno);
+    }
+    if (handle < 0)
+        return fail(EEXIST);
+    if (replacing && ::fchmod(handle, old.st_mode & 07777) != 0) {
+        const int error = errno;
+        closeHandle(handle);
+        cancel();
+        return fail(error);
+    }
+    if (!file_.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        problem_ = file_.errorString();
+        closeHandle(handle);
+        cancel();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::commit()
+{
+    if (!file_.isOpen())
+        return false;
+    // rename() moves a name: the nameless file is given one beside the
+    // target first.
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(file_.handle());
+    for (int k = 0; !temporary_ && k < kNameTries; ++k) {
+        const QByteArray name = temporaryName();
+        if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW)
+            == 0)
+            temporary_ = name;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (!temporary_) {
+        const int error = errno;
+        cancel();
+        return fail(error);
+    }
+    file_.close();
+    if (::rename(temporary_->constData(), target_.data()) != 0) {
+        const int error = errno;
+        cancel();
+        return fail(error);
+    }
+    temporary_.reset();
+    return true;
+}
+
+void ReplacingFile::cancel()
+{
+    // A nameless file goes with its handle.
+    file_.close();
+    if (temporary_) {
+        ::unlink(temporary_->constData());
+        temporary_.reset();
+    }
+}
+
+QString ReplacingFile::errorString() const
+{
+    return problem_.isEmpty() ? file_.errorString() : problem_;
+}
+
+bool ReplacingFile::fail(int error)
+{
+    problem_ = qt_error_string(error);
+    return false;
+}
+
+QByteArray ReplacingFile::temporaryName() const
+{
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = target_.bytes() + '.';
+    for (int k = 0; k < 6; ++k)
+        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+    return name;
+}

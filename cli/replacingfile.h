@@ -1,0 +1,57 @@
+#pragma once
+
+#include "filename.h"
+
+#include <QFile>
+#include <QString>
+
+#include <optional>
+
+// The new contents of a file, written beside it and put in its place only
+// by commit(): until then, whatever becomes of the process, the target is
+// as it was. The new file has no name while it is written where the file
+// system allows (O_TMPFILE), so that not even a crash leaves it behind;
+// elsewhere it has a temporary one next to the target, removed when the
+// file is given up. Every call works on the target's bytes, which Qt's
+// QSaveFile would re-encode.
+class ReplacingFile {
+public:
+    enum class Naming {
+        namelessWherePossible,
+        // A temporary name even where the file system could do without,
+        // as on one that cannot.
+        temporaryName,
+    };
+
+    // `target`: the file to write, its symbolic links already followed.
+    explicit ReplacingFile(FileName target, Naming naming = Naming::namelessWherePossible);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Makes the new file, unbuffered; false, with errorString() set, when
+    // it cannot be made or the target may not be replaced.
+    bool open();
+    bool isOpen() const { return file_.isOpen(); }
+    // The new file, for writing, once open.
+    QFile& file() { return file_; }
+    // Renames the new file into the target's place; false, with
+    // errorString() set, when it cannot: the new file is then gone.
+    bool commit();
+    // Gives up the new file; the target stays as it was.
+    void cancel();
+
+    QString errorString() const;
+
+private:
+    bool fail(int error);
+    // The target's name with a random ending, in its folder.
+    QByteArray temporaryName() const;
+
+    FileName target_;
+    Naming naming_;
+    QFile file_;
+    // The new file's name, once it has one.
+    std::optional<QByteArray> temporary_;
+    QString problem_;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "chartfile.h"
+#include "commandlineview.h"
+#include "lineverdict.h"
+#include "parameteroptions.h"
+#include "subcommandline.h"
+
+#include <QCommandLineOption>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The command line of a sweep, read and checked: the parameter swept and
+// its values, the fixed parameters, the outputs and the jobs. Reading opens
+// no file, prints nothing and runs nothing beyond the check that the fixed
+// parameters read.
+class SweepLine {
+public:
+    SweepLine();
+
+    // Whether the sweep goes on; the help, a usage error or the fault every
+    // run would meet on a fixed parameter otherwise.
+    LineVerdict read(const QStringList& arguments);
+
+    // After a read that goes on:
+    Parameter swept() const { return swept_; }
+    // The swept parameter as the command line names it.
+    const QString& sweptName() const { return sweptName_; }
+    // FROM, TO and STEP as read.
+    double from() const { return bounds_[0]; }
+    double to() const { return bounds_[1]; }
+    double step() const { return bounds_[2]; }
+    // FROM, FROM + STEP, … up to TO: at least one, fewer than a million.
+    const std::vector<double>& values() const { return values_; }
+    int jobs() const { return jobs_; }
+    const CommandLineView::Texts& texts() const { return texts_; }
+    QString csv() const { return line_.parser().value(csv_); }
+    // The --plot file and its format, when given.
+    std::optional<QString> plot() const;
+    std::optional<ChartFile::Format> plotFormat() const { return plotFormat_; }
+
+private:
+    SubcommandLine line_;
+    ParameterOptions parameters_;
+    QCommandLineOption csv_;
+    QCommandLineOption plot_;
+
+    Parameter swept_ = Parameter::M;
+    QString sweptName_;
+    double bounds_[3] = {};
+    std::vector<double> values_;
+    int jobs_ = 1;
+    CommandLineView::Texts texts_;
+    std::optional<ChartFile::Format> plotFormat_;
+};

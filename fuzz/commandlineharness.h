@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+
+#include <string>
+#include <string_view>
+
+// Arbitrary bytes as orbelle-cli's arguments after the program's name: each
+// argument ends at a NUL byte, the last one's NUL optional, so that ""
+// gives no argument, "\0" one empty argument and "map\0M" two. Each is
+// decoded as main() decodes argv, bytes that are not UTF-8 kept.
+QStringList argumentsFromBytes(std::string_view bytes);
+
+// The reading of the tool's command line needs an application object for
+// its name, version and help; makes one, once, named as the tool.
+void prepareApplication();
+
+// The tool's own reading and checking of a command line, and checks of
+// what it decided: it returns, whatever the arguments, without an
+// exception; a usage error has status 2 and a message of one line that
+// names its command; a printed text is the help or the version; a fault
+// comes only from a sweep's or a map's fixed parameter that does not read;
+// and a command line that goes on holds values in the ranges the tool
+// documents (--size 1 to 16384, --jobs 1 to 1024, fewer than a million
+// sweep values from FROM towards TO, 1 to 1024 map values per axis from
+// FROM to TO, --bands 1 to Imax), outputs that are different files, and
+// fixed parameters that read as finite numbers. Returns the problems
+// found, empty if none.
+std::string checkCommandLine(const QStringList& arguments);
+
+// Both of the above for one fuzzer input.
+std::string checkArgumentBytes(std::string_view bytes);

@@ -1,0 +1,179 @@
+// The command-line fuzzer's harness, built by the normal compiler: its
+// pieces, and a replay of its seed corpus (and of any finding added to it).
+#include "commandlineharness.h"
+#include "commandlinereading.h"
+#include "lineverdict.h"
+#include "surrogateescape.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kCorpus = ORBELLE_CLI_FUZZ_CORPUS;
+
+std::string readSeed(const std::string& name)
+{
+    std::ifstream in(kCorpus / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> seedNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kCorpus))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string testName(std::string name)
+{
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string bytes;
+    QStringList arguments;
+};
+
+class ArgumentsFromBytes : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(ArgumentsFromBytes, EndEachArgumentAtANul)
+{
+    EXPECT_EQ(argumentsFromBytes(GetParam().bytes), GetParam().arguments);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArgumentsFromBytes,
+    testing::Values(SplitCase{"nothing", ""s, {}},
+                    SplitCase{"one_empty_argument", "\0"s, {""}},
+                    SplitCase{"last_nul_optional", "map\0M"s, {"map", "M"}},
+                    SplitCase{"last_nul_given", "map\0M\0"s, {"map", "M"}},
+                    SplitCase{"empty_between", "--png\0\0--csv\0\0"s, {"--png", "", "--csv", ""}},
+                    SplitCase{"newline_kept", "a\nb"s, {"a\nb"}}),
+    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+
+TEST(ArgumentsFromBytesEncoding, KeepsBytesThatAreNotUtf8)
+{
+    const std::string bytes = "--png\0\xff\xfe.png"s;
+    const QStringList arguments = argumentsFromBytes(bytes);
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_EQ(SurrogateEscape::encode(arguments[1]), QByteArray("\xff\xfe.png"));
+}
+
+struct OneLineCase {
+    const char* name;
+    QString text;
+    QString line;
+};
+
+class OneLine : public testing::TestWithParam<OneLineCase> {};
+
+TEST_P(OneLine, ShowsControlsAsEscapes)
+{
+    const QString line = LineVerdict::oneLine(GetParam().text);
+    EXPECT_EQ(line, GetParam().line);
+    EXPECT_EQ(LineVerdict::usage(GetParam().text).text(), line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneLine,
+    testing::Values(
+        OneLineCase{"plain", "unexpected argument 'x.png'", "unexpected argument 'x.png'"},
+        OneLineCase{"accents_kept", QString::fromUtf8("'é » ✓'"), QString::fromUtf8("'é » ✓'")},
+        OneLineCase{"line_breaks", "a\nb\r\tc", "a\\nb\\r\\tc"},
+        OneLineCase{"terminal_escape", "\x1b[31mred", "\\x1b[31mred"},
+        OneLineCase{"c1_control", QString(QChar(0x85)) + "x", "\\x85x"},
+        OneLineCase{"line_separator", QString(QChar(0x2028)) + QChar(0x2029), "\\u2028\\u2029"}),
+    [](const testing::TestParamInfo<OneLineCase>& info) { return std::string(info.param.name); });
+
+class SeedCorpus : public testing::TestWithParam<std::string> {
+protected:
+    static void SetUpTestSuite() { prepareApplication(); }
+};
+
+TEST_P(SeedCorpus, ReadsSoundly)
+{
+    EXPECT_EQ(checkArgumentBytes(readSeed(GetParam())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replay, SeedCorpus, testing::ValuesIn(seedNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return testName(info.param);
+                         });
+
+// What the seeds are there for: each reaches the verdict it was made for.
+struct SeedVerdict {
+    const char* seed;
+    LineVerdict::Kind kind;
+};
+
+class SeedVerdicts : public testing::TestWithParam<SeedVerdict> {
+protected:
+    static void SetUpTestSuite() { prepareApplication(); }
+};
+
+TEST_P(SeedVerdicts, EndAsIntended)
+{
+    const CommandLineReading reading(argumentsFromBytes(readSeed(GetParam().seed)));
+    EXPECT_EQ(reading.verdict().kind(), GetParam().kind)
+        << reading.verdict().text().toStdString();
+}
+
+constexpr auto kProceed = LineVerdict::Kind::proceed;
+constexpr auto kUsage = LineVerdict::Kind::usage;
+constexpr auto kPrint = LineVerdict::Kind::print;
+constexpr auto kFault = LineVerdict::Kind::fault;
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, SeedVerdicts,
+    testing::Values(
+        SeedVerdict{"no-arguments", kProceed}, SeedVerdict{"empty-argument", kUsage},
+        SeedVerdict{"help", kPrint}, SeedVerdict{"version-short", kPrint},
+        SeedVerdict{"all-outputs", kProceed}, SeedVerdict{"equals-forms", kProceed},
+        SeedVerdict{"parameter-not-a-number", kProceed}, SeedVerdict{"size-largest", kProceed},
+        SeedVerdict{"size-too-big", kUsage}, SeedVerdict{"size-without-picture", kUsage},
+        SeedVerdict{"plot-pdf", kUsage}, SeedVerdict{"same-file-spelled-twice", kUsage},
+        SeedVerdict{"qt-option", kUsage},
+        SeedVerdict{"negative-number-stray", kUsage}, SeedVerdict{"double-dash", kUsage},
+        SeedVerdict{"newline-in-option", kUsage}, SeedVerdict{"non-utf8-path", kProceed},
+        SeedVerdict{"sweep", kProceed}, SeedVerdict{"sweep-downward", kProceed},
+        SeedVerdict{"sweep-negative-bounds", kProceed}, SeedVerdict{"sweep-one-value", kProceed},
+        SeedVerdict{"sweep-zero-step", kUsage}, SeedVerdict{"sweep-a-million", kUsage},
+        SeedVerdict{"sweep-a-million-from-zero", kUsage},
+        SeedVerdict{"sweep-just-under-a-million", kProceed},
+        SeedVerdict{"sweep-near-largest", kProceed}, SeedVerdict{"sweep-bound-nan", kUsage},
+        SeedVerdict{"sweep-help", kPrint}, SeedVerdict{"sweep-help-all", kUsage},
+        SeedVerdict{"sweep-jobs-equals", kProceed}, SeedVerdict{"sweep-jobs-too-many", kUsage},
+        SeedVerdict{"sweep-swept-set-short", kUsage}, SeedVerdict{"sweep-same-file", kUsage},
+        SeedVerdict{"sweep-fixed-not-a-number", kFault}, SeedVerdict{"sweep-fixed-overflow", kFault},
+        SeedVerdict{"sweep-double-dash", kProceed}, SeedVerdict{"sweep-newline-fixed", kFault},
+        SeedVerdict{"map", kProceed}, SeedVerdict{"map-reversed", kProceed},
+        SeedVerdict{"map-huge-bounds", kProceed}, SeedVerdict{"map-near-largest", kProceed},
+        SeedVerdict{"map-largest-count", kProceed}, SeedVerdict{"map-count-too-big", kUsage},
+        SeedVerdict{"map-count-fraction", kUsage}, SeedVerdict{"map-same-parameter", kUsage},
+        SeedVerdict{"map-measure-bad", kUsage}, SeedVerdict{"map-measure-equals", kProceed},
+        SeedVerdict{"map-mapped-set", kUsage}, SeedVerdict{"map-fixed-not-a-number", kFault},
+        SeedVerdict{"map-help", kPrint}, SeedVerdict{"analyse", kProceed},
+        SeedVerdict{"analyse-bands-over-imax", kUsage}, SeedVerdict{"analyse-bands-seeds", kProceed},
+        SeedVerdict{"analyse-bands-imax-not-a-number", kProceed},
+        SeedVerdict{"analyse-bands-too-many", kUsage}, SeedVerdict{"analyse-same-file", kUsage},
+        SeedVerdict{"analyse-help", kPrint}, SeedVerdict{"analyse-version", kUsage}),
+    [](const testing::TestParamInfo<SeedVerdict>& info) { return testName(info.param.seed); });
+
+} // namespace
