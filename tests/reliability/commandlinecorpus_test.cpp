@@ -1,5 +1,6 @@
 // The command-line fuzzer's harness, built by the normal compiler: its
 // pieces, and a replay of its seed corpus (and of any finding added to it).
+#include "seedfiles.h"
 #include "commandlineharness.h"
 #include "commandlinereading.h"
 #include "lineverdict.h"
@@ -17,31 +18,7 @@
 
 namespace {
 
-const std::filesystem::path kCorpus = ORBELLE_CLI_FUZZ_CORPUS;
-
-std::string readSeed(const std::string& name)
-{
-    std::ifstream in(kCorpus / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> seedNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus))
-        if (entry.is_regular_file())
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string testName(std::string name)
-{
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
+const SeedFiles kCorpus(ORBELLE_CLI_FUZZ_CORPUS);
 
 struct SplitCase {
     const char* name;
@@ -109,12 +86,12 @@ protected:
 
 TEST_P(SeedCorpus, ReadsSoundly)
 {
-    EXPECT_EQ(checkArgumentBytes(readSeed(GetParam())), "");
+    EXPECT_EQ(checkArgumentBytes(kCorpus.read(GetParam())), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Replay, SeedCorpus, testing::ValuesIn(seedNames()),
+INSTANTIATE_TEST_SUITE_P(Replay, SeedCorpus, testing::ValuesIn(kCorpus.names()),
                          [](const testing::TestParamInfo<std::string>& info) {
-                             return testName(info.param);
+                             return SeedFiles::testName(info.param);
                          });
 
 // What the seeds are there for: each reaches the verdict it was made for.
@@ -130,7 +107,7 @@ protected:
 
 TEST_P(SeedVerdicts, EndAsIntended)
 {
-    const CommandLineReading reading(argumentsFromBytes(readSeed(GetParam().seed)));
+    const CommandLineReading reading(argumentsFromBytes(kCorpus.read(GetParam().seed)));
     EXPECT_EQ(reading.verdict().kind(), GetParam().kind)
         << reading.verdict().text().toStdString();
 }
@@ -174,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         SeedVerdict{"analyse-bands-imax-not-a-number", kProceed},
         SeedVerdict{"analyse-bands-too-many", kUsage}, SeedVerdict{"analyse-same-file", kUsage},
         SeedVerdict{"analyse-help", kPrint}, SeedVerdict{"analyse-version", kUsage}),
-    [](const testing::TestParamInfo<SeedVerdict>& info) { return testName(info.param.seed); });
+    [](const testing::TestParamInfo<SeedVerdict>& info) {
+        return SeedFiles::testName(info.param.seed);
+    });
 
 } // namespace

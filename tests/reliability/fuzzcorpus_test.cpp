@@ -1,6 +1,7 @@
 // The fuzzer's harness, built by the normal compiler: its pieces, and a
 // replay of the seed corpus (and of any finding added to it) in both
 // locales.
+#include "seedfiles.h"
 #include "fieldtextsharness.h"
 #include "numberlocale.h"
 #include "plainnumberlocale.h"
@@ -19,31 +20,7 @@
 
 namespace {
 
-const std::filesystem::path kCorpus = ORBELLE_FUZZ_CORPUS;
-
-std::string readSeed(const std::string& name)
-{
-    std::ifstream in(kCorpus / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> seedNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kCorpus))
-        if (entry.is_regular_file())
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string testName(std::string name)
-{
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
+const SeedFiles kCorpus(ORBELLE_FUZZ_CORPUS);
 
 std::string at(const FieldTexts& texts, Parameter p)
 {
@@ -181,16 +158,16 @@ class SeedCorpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(SeedCorpus, RunsSoundlyInBothLocales)
 {
-    const std::string bytes = readSeed(GetParam());
+    const std::string bytes = kCorpus.read(GetParam());
     for (const char separator : {'.', ','}) {
         SCOPED_TRACE(std::string("decimal separator ") + separator);
         EXPECT_EQ(checkInput(bytes, PlainNumberLocale(separator)), "");
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replay, SeedCorpus, testing::ValuesIn(seedNames()),
+INSTANTIATE_TEST_SUITE_P(Replay, SeedCorpus, testing::ValuesIn(kCorpus.names()),
                          [](const testing::TestParamInfo<std::string>& info) {
-                             return testName(info.param);
+                             return SeedFiles::testName(info.param);
                          });
 
 // What the seeds are there for: each reaches the outcome it was made for.
@@ -207,7 +184,7 @@ TEST_P(SeedOutcomes, EndAsIntended)
 {
     const SeedOutcome& c = GetParam();
     const PlainNumberLocale locale(c.separator);
-    FieldTexts texts = fieldTextsFromBytes(readSeed(c.seed));
+    FieldTexts texts = fieldTextsFromBytes(kCorpus.read(c.seed));
     ASSERT_FALSE(boundWork(texts, locale, kWorkBudget)) << "the seed must reach the run as it is";
     const HarnessReport report = runFieldTexts(texts, locale);
     EXPECT_EQ(report.problem, "");
@@ -247,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SeedOutcome{"imax-2001", '.', kFaulted, FaultKind::indexOutOfRange},
                     SeedOutcome{"downward-zone", '.', kCompleted, {}}),
     [](const testing::TestParamInfo<SeedOutcome>& info) {
-        return testName(std::string(info.param.seed)
+        return SeedFiles::testName(std::string(info.param.seed)
                         + (info.param.separator == '.' ? "_point" : "_comma"));
     });
 
