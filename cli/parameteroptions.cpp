@@ -1,5 +1,7 @@
 #include "parameteroptions.h"
 
+#include "surrogateescape.h"
+
 #include <QCommandLineParser>
 
 #include <array>
@@ -51,7 +53,10 @@ CommandLineView::Texts ParameterOptions::texts(const QCommandLineParser& parser)
 {
     CommandLineView::Texts texts;
     for (std::size_t k = 0; k < kParameterCount; ++k)
-        texts[k] = parser.value(options_[static_cast<qsizetype>(k)]).toStdString();
+        // A value given in bytes that are not UTF-8 is no number either; its
+        // fault message shows the bad bytes as U+FFFD.
+        texts[k] = SurrogateEscape::readable(parser.value(options_[static_cast<qsizetype>(k)]))
+                       .toStdString();
     return texts;
 }
 

@@ -204,6 +204,16 @@ private slots:
                                 "file or directory\n"));
         QCOMPARE(dir.entries(), QList<QByteArray>());
     }
+
+    void aParameterInBadBytesIsQuotedReadably()
+    {
+        RawFolder dir;
+        QVERIFY(dir.isValid());
+        const RawRun run = runRaw(dir.path(), {"--MM", "1\xe9"});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("« 1\uFFFD »")),
+                 run.err.constData());
+    }
 };
 
 QTEST_MAIN(RawNamesTest)
