@@ -1,6 +1,7 @@
 #include "chartfile.h"
 
 #include "outputfile.h"
+#include "pngoutput.h"
 
 #include <QChart>
 #include <QFileInfo>
@@ -54,5 +55,5 @@ bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputFile& 
         painter.setRenderHint(QPainter::Antialiasing);
         scene.render(&painter, area, area);
     }
-    return image.save(&file.device(), "PNG") && !file.failed();
+    return PngOutput::write(image, file);
 }

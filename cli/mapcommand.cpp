@@ -7,6 +7,7 @@
 #include "mappicture.h"
 #include "maprunner.h"
 #include "outputfile.h"
+#include "pngoutput.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
@@ -64,7 +65,7 @@ int MapCommand::execute(const QStringList& arguments)
     // Both outputs are written before either is committed, so that one
     // that fails leaves both targets as they were.
     const QImage image = MapPicture(grid, line.measure()).paint();
-    if (!image.save(&pngFile.device(), "PNG"))
+    if (!PngOutput::write(image, pngFile))
         return pngFile.reportFailure();
     if (csvFile && !writeAll(*csvFile, QByteArray::fromStdString(MapCsv::write(grid, locale))))
         return csvFile->reportFailure();

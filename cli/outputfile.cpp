@@ -20,6 +20,11 @@ bool OutputFile::open()
         problem_ = QStringLiteral("it is a folder");
         return false;
     }
+    // Found before the run, not by the rename after it.
+    if (path_.isEmpty()) {
+        problem_ = QStringLiteral("the file name is empty");
+        return false;
+    }
     // Unbuffered: a write that the file system refuses fails then, in the
     // device's hands, not in a last flush that nobody checks.
     if (direct_) {
@@ -84,12 +89,30 @@ OutputFile* OutputFile::commitAll(std::initializer_list<OutputFile*> files)
             }
         return first;
     }
+    // Every new file gets its name beside its target before any is renamed:
+    // a folder without room for one more name fails here, not halfway.
+    for (OutputFile* file : files)
+        if (file && !file->giveName()) {
+            discardAll();
+            return file;
+        }
     for (OutputFile* file : files)
         if (file && !file->replace()) {
             discardAll();
             return file;
         }
     return nullptr;
+}
+
+bool OutputFile::giveName()
+{
+    if (direct_)
+        return true;
+    if (!file_.giveName()) {
+        problem_ = file_.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool OutputFile::interrupted() const

@@ -59,6 +59,7 @@ private:
     // Everything written is on the file system; the file is still to be
     // renamed into place.
     bool settle();
+    bool giveName();
     bool replace();
     // Gives up the file: the temporary one is removed, the target kept.
     void discard();

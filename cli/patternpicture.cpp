@@ -1,6 +1,7 @@
 #include "patternpicture.h"
 
 #include "outputfile.h"
+#include "pngoutput.h"
 #include "singleruncommand.h"
 
 PatternPicture::PatternPicture(Format format, OutputFile& file, int side)
@@ -47,6 +48,6 @@ bool PatternPicture::finish()
     // that drops a failed write unsaid: the file knows.
     const bool ended = painter_->end();
     if (format_ == Format::png)
-        return image_.save(&file_.device(), "PNG") && !file_.failed();
+        return PngOutput::write(image_, file_);
     return ended && !file_.failed();
 }

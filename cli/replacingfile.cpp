@@ -77,7 +77,7 @@ bool ReplacingFile::open()
     return true;
 }
 
-bool ReplacingFile::commit()
+bool ReplacingFile::giveName()
 {
     if (!file_.isOpen())
         return false;
@@ -97,6 +97,13 @@ bool ReplacingFile::commit()
         cancel();
         return fail(error);
     }
+    return true;
+}
+
+bool ReplacingFile::commit()
+{
+    if (!giveName())
+        return false;
     file_.close();
     if (::rename(temporary_->constData(), target_.data()) != 0) {
         const int error = errno;
@@ -132,7 +139,10 @@ QByteArray ReplacingFile::temporaryName() const
 {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = target_.bytes() + '.';
+    // In the target's folder, so that renaming it is atomic, and short, so
+    // that it fits wherever the target's own name fits.
+    const QByteArray& target = target_.bytes();
+    QByteArray name = target.left(target.lastIndexOf('/') + 1) + ".orbelle-";
     for (int k = 0; k < 6; ++k)
         name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
     return name;

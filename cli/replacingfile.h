@@ -35,6 +35,12 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     // The new file, for writing, once open.
     QFile& file() { return file_; }
+    // Gives the new file a temporary name beside the target, if it has
+    // none yet: the step of commit() that can fail for want of room in the
+    // folder, so that several files can all take it before any is renamed.
+    // False, with errorString() set, when it cannot: the new file is then
+    // gone.
+    bool giveName();
     // Renames the new file into the target's place; false, with
     // errorString() set, when it cannot: the new file is then gone.
     bool commit();

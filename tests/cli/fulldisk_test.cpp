@@ -153,11 +153,9 @@ private slots:
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         const QString err = QString::fromUtf8(tool.readAllStandardError());
         QCOMPARE(tool.exitCode(), 1);
-        // Qt's PNG encoder may have its say first ("libpng error").
-        QVERIFY2(err.endsWith(QStringLiteral("orbelle-cli: cannot write '%1': No space left on "
-                                             "device\n")
-                                  .arg(target)),
-                 qPrintable(err));
+        // One line, the tool's: not libpng's as well.
+        QCOMPARE(err, QStringLiteral("orbelle-cli: cannot write '%1': No space left on device\n")
+                          .arg(target));
         QCOMPARE(contents(disk.filePath(target)), oldContents(target));
         QStringList left{"filler", target};
         left.sort();

@@ -148,6 +148,13 @@ private slots:
         QTemporaryDir dir;
         QProcess tool;
         tool.setWorkingDirectory(dir.path());
+        // An encode cut short leaves Qt's PNG writer's row buffer behind, a
+        // leak of Qt's that a sanitized build would report at exit.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS"))
+                               + QStringLiteral(":detect_leaks=0"));
+        tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral(ORBELLE_CLI), {"--png", "big.png", "--size", "8192"});
         QVERIFY(tool.waitForStarted());
         // The picture is painted during the run and encoded after it: its

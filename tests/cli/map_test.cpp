@@ -471,6 +471,9 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves far more address space than the limit set here");
+#endif
         QTemporaryDir dir;
         QProcess tool;
         tool.setWorkingDirectory(dir.path());

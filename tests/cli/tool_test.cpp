@@ -223,6 +223,30 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // The longest names a folder takes are written like any other: the new
+    // file's temporary name beside the target is short.
+    void theLongestNamesAreWritten()
+    {
+        QTemporaryDir dir;
+        const QString csv = QString(251, 'c') + ".csv";
+        const QString plot = QString(251, 'p') + ".svg";
+        QVERIFY(setContents(dir.filePath(csv), "old"));
+        const Result result = runToolIn(dir.path(), {"--Imax", "200", "--csv", csv, "--plot", plot});
+        QCOMPARE(result.status, 0);
+        QVERIFY(contents(dir.filePath(csv)).startsWith("index,"));
+        QVERIFY(contents(dir.filePath(plot)).contains("<svg"));
+        QCOMPARE(entries(dir.path()), (QStringList{csv, plot}));
+    }
+
+    void anEmptyFileNameIsRefusedBeforeTheRun()
+    {
+        QTemporaryDir dir;
+        const Result result = runToolIn(dir.path(), {"--svg", "x.svg", "--csv", ""});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains("the file name is empty"), qPrintable(result.err));
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
     void aStopRequestEndsAnyWorkWithinAMoment_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -1,0 +1,44 @@
+#include "pngoutput.h"
+
+#include "interruption.h"
+#include "outputfile.h"
+
+#include <QImage>
+#include <QIODevice>
+
+namespace {
+
+// Hands the encoder's bytes to the file, never refusing them but when the
+// user has interrupted the tool.
+class PngSink : public QIODevice {
+public:
+    explicit PngSink(OutputFile& file) : file_(file) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (Interruption::requested()) {
+            // The file refuses it too, and so knows it was interrupted.
+            file_.device().write(data, size);
+            return -1;
+        }
+        if (!file_.failed())
+            file_.device().write(data, size);
+        return size;
+    }
+
+private:
+    OutputFile& file_;
+};
+
+} // namespace
+
+bool PngOutput::write(const QImage& image, OutputFile& file)
+{
+    PngSink sink(file);
+    if (!sink.open(QIODevice::WriteOnly))
+        return false;
+    const bool encoded = image.save(&sink, "PNG");
+    return encoded && !file.failed();
+}
