@@ -7,9 +7,35 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// The descriptor a name stands for when it names one of this process's own
+// open files (/dev/stdout, /dev/fd/3, /proc/self/fd/1), else -1. Such a
+// name is written through the descriptor the tool was given, in place: a
+// redirection's file must keep what it held (`>> log`) and what the shell
+// writes after the tool, which replacing it by a new file would lose.
+int ownDescriptor(const QByteArray& name)
+{
+    if (name == "/dev/stdout")
+        return STDOUT_FILENO;
+    if (name == "/dev/stderr")
+        return STDERR_FILENO;
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!name.startsWith(prefix))
+            continue;
+        bool number = false;
+        const int handle = name.mid(qstrlen(prefix)).toInt(&number);
+        return number && handle >= 0 ? handle : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
 OutputFile::OutputFile(const QString& path)
-    : path_(path), name_(path),
-      direct_(name_.exists() && !name_.isRegularFile() && !name_.isFolder()),
+    : path_(path), name_(path), ownHandle_(ownDescriptor(name_.bytes())),
+      direct_(ownHandle_ >= 0
+              || (name_.exists() && !name_.isRegularFile() && !name_.isFolder())),
       file_(name_.linksFollowed()), device_(direct_ ? directFile_ : file_.file(), !direct_)
 {
 }
@@ -28,7 +54,9 @@ bool OutputFile::open()
     // Unbuffered: a write that the file system refuses fails then, in the
     // device's hands, not in a last flush that nobody checks.
     if (direct_) {
-        const int handle = ::open(name_.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const int handle = ownHandle_ >= 0
+                               ? ::fcntl(ownHandle_, F_DUPFD_CLOEXEC, 0)
+                               : ::open(name_.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (handle < 0) {
             problem_ = qt_error_string(errno);
             return false;

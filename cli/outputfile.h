@@ -15,9 +15,11 @@
 // byte written is known to be on the file system. Destroyed uncommitted, or
 // failed, it leaves the target as it was.
 //
-// A target that exists and is not a regular file (/dev/stdout, /dev/null,
-// a pipe) cannot be replaced by renaming; it is written directly, and a
-// failed write is still an error.
+// A target that exists and is not a regular file (/dev/null, a pipe)
+// cannot be replaced by renaming; it is written directly, and a failed
+// write is still an error. So is one of the tool's own open files
+// (/dev/stdout, /dev/fd/N), through the descriptor it was given, even when
+// that is a redirection to a regular file.
 //
 // Once the user has interrupted the tool, nothing more is committed and
 // every write fails.
@@ -67,6 +69,7 @@ private:
 
     QString path_;
     FileName name_;
+    int ownHandle_; // the descriptor the name stands for, or -1
     bool direct_;
     ReplacingFile file_;
     QFile directFile_;

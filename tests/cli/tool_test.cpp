@@ -238,6 +238,24 @@ private slots:
         QCOMPARE(entries(dir.path()), (QStringList{csv, plot}));
     }
 
+    // The shell's redirection keeps what it held and what follows the tool.
+    void standardOutputRedirectedToAFileIsWrittenInPlace()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath("log");
+        QVERIFY(setContents(log, "before\n"));
+        QProcess shell;
+        shell.start("/bin/sh", {"-c", QString("\"$0\" --Imax 10 --csv /dev/stdout >> \"$1\"; echo after >> \"$1\""),
+                                QStringLiteral(ORBELLE_CLI), log});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 0);
+        const QByteArray written = contents(log);
+        QVERIFY2(written.startsWith("before\nindex,") && written.endsWith("\nafter\n"),
+                 written.constData());
+        // before, the header, ten elements, after.
+        QCOMPARE(written.count('\n'), 1 + 1 + 10 + 1);
+    }
+
     void anEmptyFileNameIsRefusedBeforeTheRun()
     {
         QTemporaryDir dir;
