@@ -1,4 +1,5 @@
 #include "analysecommand.h"
+#include "commandlinereading.h"
 #include "interruption.h"
 #include "mapcommand.h"
 #include "report.h"
@@ -47,17 +48,19 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int k = 1; k < argc; ++k)
         arguments.append(SurrogateEscape::decode(argv[k]));
-    if (!arguments.isEmpty() && arguments.first() == QLatin1String("sweep")) {
+    // The same choice the command-line fuzzer reads the line by.
+    const CommandLineReading::Command command = CommandLineReading::commandOf(arguments);
+    if (command != CommandLineReading::Command::singleRun)
         arguments.removeFirst();
+    switch (command) {
+    case CommandLineReading::Command::sweep:
         return SweepCommand::execute(arguments);
-    }
-    if (!arguments.isEmpty() && arguments.first() == QLatin1String("map")) {
-        arguments.removeFirst();
+    case CommandLineReading::Command::map:
         return MapCommand::execute(arguments);
-    }
-    if (!arguments.isEmpty() && arguments.first() == QLatin1String("analyse")) {
-        arguments.removeFirst();
+    case CommandLineReading::Command::analyse:
         return AnalyseCommand::execute(arguments);
+    case CommandLineReading::Command::singleRun:
+        break;
     }
     return SingleRunCommand::execute(arguments);
 }

@@ -29,7 +29,7 @@ void interrupt()
 }
 
 // Whether the process has a file of `folder` open with something in it:
-// QSaveFile's temporary file, which on Linux has no name to look for.
+// the new file beside the target, which on Linux has no name to look for.
 bool writesInto(qint64 pid, const QString& folder)
 {
     const QDir handles(QStringLiteral("/proc/%1/fd").arg(pid));
