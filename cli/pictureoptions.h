@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// How the tool's pictures are drawn and what they say of themselves: read
+// from the command line once, handed to every picture a command writes
+// (patterns, charts, maps).
+struct PictureOptions {
+    enum class Background { white, transparent };
+
+    // The side a pattern picture has by default: the window's canvas.
+    static constexpr int kDefaultSide = 702;
+    static constexpr int kMaxSide = 16384;
+
+    // --size N, when given; each kind of picture has its own default size
+    // without it (a pattern the canvas's side, a chart or a map its own).
+    std::optional<int> size;
+    // --fit: a pattern is scaled to fill its picture, whatever its extent.
+    bool fit = false;
+    Background background = Background::white;
+    // --dpi N: the resolution a PNG declares, for print.
+    std::optional<int> dpi;
+
+    // What the picture records of how it was made: the tool and its version
+    // ("orbelle-cli 0.5.0") and the orbelle-cli command line that makes it
+    // again, every one of the eleven parameters spelled out.
+    QString software;
+    QString command;
+};
