@@ -25,7 +25,7 @@ inline void timeDrawingRuns(benchmark::State& state, const char* stepsPerDegree,
         DrawingRun run(view, table, locale, search);
         const RunOutcome outcome = run.run();
         if (outcome.status != RunOutcome::Status::completed) {
-            state.SkipWithError(outcome.message.c_str());
+            state.SkipWithError(faultCauseName(outcome.fault.cause));
             return;
         }
         parameters = run.parameters();

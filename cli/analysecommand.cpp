@@ -15,6 +15,7 @@
 #include "progressbar.h"
 #include "report.h"
 #include "singleruncommand.h"
+#include "toolfaulttext.h"
 
 #include <cstdio>
 #include <memory>
@@ -81,7 +82,7 @@ int AnalyseCommand::execute(const QStringList& arguments)
     if (outcome.status == RunOutcome::Status::closing)
         return Report::interrupted();
     if (outcome.status == RunOutcome::Status::faulted)
-        return Report::failure(QString::fromStdString(outcome.message));
+        return Report::failure(ToolFaultText::of(outcome.fault));
 
     const PatternAnalysis analysis(*table, view.elementsDrawn(), view.divergences());
     const std::vector<PatternAnalysis::Band> bands =

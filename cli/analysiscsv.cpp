@@ -7,7 +7,7 @@ std::string AnalysisCsv::write(const PatternAnalysis& analysis,
                                const NumberLocale& locale)
 {
     std::string csv =
-        "band,first,last,innerRadius,outerRadius,m,n,class,rows,share,contacts,meanDivergence,A,B,C\n";
+        "band,first,last,innerRadius,outerRadius,m,n,class,rows,share,contacts,mean,A,B,C\n";
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const PatternAnalysis::Band& band = bands[b];
         const bool paired = band.pairClass != PairClass::none;

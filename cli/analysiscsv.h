@@ -9,7 +9,7 @@ class NumberLocale;
 
 // The analysis as CSV, one row per band: band, first, last, innerRadius,
 // outerRadius, m, n, class, rows (0 for spirals), share, contacts,
-// meanDivergence and the marking periods A, B, C suggested for the band.
+// mean and the marking periods A, B, C suggested for the band.
 // Cells are empty where a band has no value (no pair, no divergence, no
 // marking); numbers have the fewest digits that read back to the same
 // double.

@@ -2,6 +2,7 @@
 
 #include "isolatedrun.h"
 #include "numberlocale.h"
+#include "toolfaulttext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,5 +30,5 @@ std::optional<std::string> FixedParameterCheck::fault(const CommandLineView::Tex
     RunOutcome outcome = run.run();
     if (outcome.status != RunOutcome::Status::faulted)
         return std::nullopt;
-    return std::move(outcome.message);
+    return ToolFaultText::of(outcome.fault).toStdString();
 }

@@ -2,6 +2,7 @@
 
 #include "csvtext.h"
 #include "numberlocale.h"
+#include "toolfaulttext.h"
 
 std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
 {
@@ -24,7 +25,7 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
             csv += completed ? std::string(pairClassName(point.pairClass)) : "faulted";
             csv += ',';
             if (point.outcome.status == RunOutcome::Status::faulted)
-                csv += CsvText::quoted(point.outcome.message);
+                csv += CsvText::quoted(ToolFaultText::of(point.outcome.fault).toStdString());
             csv += '\n';
         }
     }

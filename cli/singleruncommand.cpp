@@ -13,6 +13,7 @@
 #include "progressbar.h"
 #include "report.h"
 #include "singlerunline.h"
+#include "toolfaulttext.h"
 
 #include <QChart>
 
@@ -110,7 +111,7 @@ int SingleRun::execute()
         return Report::interrupted();
     if (outcome.status == RunOutcome::Status::faulted) {
         Report::finishOutput();
-        return Report::failure(QString::fromStdString(outcome.message));
+        return Report::failure(ToolFaultText::of(outcome.fault));
     }
     if (const int status = writeOutputs(table, view); status != Report::kSuccess)
         return status;

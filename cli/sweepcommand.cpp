@@ -64,7 +64,7 @@ int SweepCommand::execute(const QStringList& arguments)
 
     // Both outputs are written before either is committed, so that one
     // that fails leaves both targets as they were.
-    const std::string text = SweepCsv::write(points, locale);
+    const std::string text = SweepCsv::write(points, line.swept(), locale);
     if (csvFile.device().write(text.data(), static_cast<qint64>(text.size()))
         != static_cast<qint64>(text.size()))
         return csvFile.reportFailure();

@@ -2,13 +2,15 @@
 
 #include "csvtext.h"
 #include "numberlocale.h"
+#include "toolfaulttext.h"
 
-std::string SweepCsv::write(const std::vector<SweepPoint>& points, const NumberLocale& locale)
+std::string SweepCsv::write(const std::vector<SweepPoint>& points, Parameter swept,
+                            const NumberLocale& locale)
 {
     const auto number = [&locale](const std::optional<double>& value) {
         return value ? locale.toText(*value) : std::string();
     };
-    std::string csv = "value,mean,deviation,last,fault\n";
+    std::string csv = std::string(parameterName(swept)) + ",mean,deviation,last,fault\n";
     for (const SweepPoint& point : points) {
         csv += locale.toText(point.value);
         csv += ',' + number(point.mean);
@@ -16,7 +18,7 @@ std::string SweepCsv::write(const std::vector<SweepPoint>& points, const NumberL
         csv += ',' + number(point.lastDivergence);
         csv += ',';
         if (point.outcome.status == RunOutcome::Status::faulted)
-            csv += CsvText::quoted(point.outcome.message);
+            csv += CsvText::quoted(ToolFaultText::of(point.outcome.fault).toStdString());
         csv += '\n';
     }
     return csv;

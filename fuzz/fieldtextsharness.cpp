@@ -51,7 +51,7 @@ std::string describe(const RunOutcome& outcome)
         break;
     }
     return "faulted (kind " + std::to_string(static_cast<int>(outcome.faultKind)) + "): "
-           + outcome.message;
+           + faultCauseName(outcome.fault.cause);
 }
 
 } // namespace
@@ -128,9 +128,8 @@ HarnessReport runFieldTexts(const FieldTexts& texts, const NumberLocale& locale)
         fail("the run reports closing, but no yield refused");
     if (outcome.status == RunOutcome::Status::faulted) {
         if (outcome.faultKind == FaultKind::operationFailed)
-            fail("a fault that the texts cannot cause: " + outcome.message);
-        if (outcome.message.empty())
-            fail("a fault without a message");
+            fail(std::string("a fault that the texts cannot cause: ")
+                 + faultCauseName(outcome.fault.cause));
     }
     if (view.clears() != 1)
         fail("the canvas was cleared " + std::to_string(view.clears()) + " times");

@@ -8,7 +8,7 @@
 
 int AngleSearch::firstNeighbour(int i, double pc)
 {
-    double first = std::floor(checkedResult(i * (pc / 100), "l'indice de début du voisinage")) - 1;
+    double first = std::floor(checkedResult(i * (pc / 100), FaultQuantity::neighbourStart)) - 1;
     if (first < 1)
         first = 1;
     if (first > i - 1)
@@ -19,39 +19,38 @@ int AngleSearch::firstNeighbour(int i, double pc)
 AngleSearch::Zone AngleSearch::zone(double previousAngle, int i, const RunParameters& parameters)
 {
     Zone zone{};
-    zone.end = checkedResult(previousAngle + parameters.MM, "la fin de la zone de recherche");
-    zone.start = checkedResult(previousAngle + parameters.M, "le début de la zone de recherche");
+    zone.end = checkedResult(previousAngle + parameters.MM, FaultQuantity::zoneEnd);
+    zone.start = checkedResult(previousAngle + parameters.M, FaultQuantity::zoneStart);
     if (parameters.stepsPerDegree == 0)
-        throw RunFault(FaultKind::divisionByZero,
-                       "Division par zéro : le pas des angles candidats est l'inverse du nombre "
-                       "de pas par degré, qui vaut 0 (élément " + std::to_string(i) + ").");
-    zone.step = checkedResult(1 / parameters.stepsPerDegree, "le pas des angles candidats");
+        throw RunFault({.kind = FaultKind::divisionByZero,
+                        .cause = FaultCause::noStepsPerDegree,
+                        .element = i});
+    zone.step = checkedResult(1 / parameters.stepsPerDegree, FaultQuantity::candidateStep);
     return zone;
 }
 
 void AngleSearch::raiseNegativeAngle(double candidateAngle, int i)
 {
-    throw RunFault(FaultKind::invalidArgument,
-                   "Argument incorrect : racine carrée d'un angle candidat négatif ("
-                       + shortestText(candidateAngle) + " degrés, élément " + std::to_string(i)
-                       + ").");
+    throw RunFault({.kind = FaultKind::invalidArgument,
+                    .cause = FaultCause::negativeCandidate,
+                    .element = i,
+                    .value = candidateAngle});
 }
 
 double AngleSearch::nextCandidate(double candidateAngle, const Zone& zone, int i)
 {
-    const double next = checkedResult(candidateAngle + zone.step, "l'angle candidat");
+    const double next = checkedResult(candidateAngle + zone.step, FaultQuantity::candidateAngle);
     if (next == candidateAngle)
-        throw RunFault(FaultKind::invalidArgument,
-                       "Argument incorrect : le pas des angles candidats (l'inverse du "
-                       "nombre de pas par degré) est trop petit pour faire avancer "
-                       "l'angle candidat (élément " + std::to_string(i) + ").");
+        throw RunFault({.kind = FaultKind::invalidArgument,
+                        .cause = FaultCause::stepTooSmall,
+                        .element = i});
     return next;
 }
 
 void AngleSearch::win(double candidateAngle, double previousAngle)
 {
     bestAngle_ = candidateAngle;
-    divergence_ = checkedResult(candidateAngle - previousAngle, "la divergence");
+    divergence_ = checkedResult(candidateAngle - previousAngle, FaultQuantity::divergence);
 }
 
 void AngleSearch::askPoll()

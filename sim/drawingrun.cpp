@@ -6,6 +6,7 @@
 #include "markingcycles.h"
 #include "numberlocale.h"
 #include "referencesearch.h"
+#include "runfault.h"
 #include "runtexts.h"
 #include "runview.h"
 
@@ -41,14 +42,17 @@ RunOutcome DrawingRun::run() noexcept
         // neither shown nor drawn, as if the program closed at its yield.
         return RunOutcome::closing();
     } catch (const RunFault& fault) {
-        return RunOutcome::faulted(fault.kind(), fault.what());
+        return RunOutcome::faulted(fault.facts());
     } catch (const std::bad_alloc&) {
-        return RunOutcome::faulted(FaultKind::operationFailed, "Mémoire insuffisante.");
+        return RunOutcome::faulted(
+            {.kind = FaultKind::operationFailed, .cause = FaultCause::outOfMemory});
     } catch (const std::exception& error) {
-        return RunOutcome::faulted(FaultKind::operationFailed,
-                                   std::string("Opération impossible : ") + error.what());
+        return RunOutcome::faulted({.kind = FaultKind::operationFailed,
+                                    .cause = FaultCause::operationFailed,
+                                    .detail = error.what()});
     } catch (...) {
-        return RunOutcome::faulted(FaultKind::operationFailed, "Opération impossible.");
+        return RunOutcome::faulted(
+            {.kind = FaultKind::operationFailed, .cause = FaultCause::operationFailed});
     }
 }
 
@@ -57,15 +61,16 @@ void DrawingRun::readParameters()
     for (const Parameter parameter : kReadOrder) {
         const std::string text = view_.fieldText(parameter);
         const std::optional<double> value = locale_.toNumber(text);
-        const std::string field = "le champ « " + std::string(fieldCaption(parameter)) + " »";
         if (!value || std::isnan(*value))
-            throw RunFault(FaultKind::notANumber, "Type incompatible : " + field + " contient "
-                                                      + quotedFieldText(text)
-                                                      + ", qui n'est pas un nombre.");
+            throw RunFault({.kind = FaultKind::notANumber,
+                            .cause = FaultCause::fieldNotANumber,
+                            .field = parameter,
+                            .text = text});
         if (std::isinf(*value))
-            throw RunFault(FaultKind::overflow, "Dépassement de capacité : " + field
-                                                    + " contient " + quotedFieldText(text)
-                                                    + ", un nombre trop grand.");
+            throw RunFault({.kind = FaultKind::overflow,
+                            .cause = FaultCause::fieldTooLarge,
+                            .field = parameter,
+                            .text = text});
         parameters_[parameter] = *value;
         if (parameter == Parameter::f1)
             table_.setAngle(1, *value);
@@ -102,7 +107,7 @@ RunOutcome DrawingRun::execute()
         view_.showProgress(progressText(i, search.divergence(), locale_));
         if (i > 160)
             divergenceSum = checkedResult(divergenceSum + search.divergence().value_or(0),
-                                          "la somme des divergences");
+                                          FaultQuantity::divergenceSum);
         table_.placeElement(i, search.bestAngle().value_or(0), degToRad);
         marking.markNext(surface);
         drawElement(surface, table_, i);
@@ -113,9 +118,8 @@ RunOutcome DrawingRun::execute()
     // The divisor is Imax as read, not the number of divergences summed.
     const double divisor = parameters_.Imax - 160;
     if (divisor == 0)
-        throw RunFault(FaultKind::divisionByZero,
-                       "Division par zéro : la moyenne divise par Imax - 160, qui vaut 0.");
-    const double average = checkedResult(divergenceSum / divisor, "la moyenne des divergences");
+        throw RunFault({.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
+    const double average = checkedResult(divergenceSum / divisor, FaultQuantity::mean);
     view_.showAverage(averageText(average, locale_));
     return RunOutcome::completed();
 }

@@ -14,10 +14,9 @@ double computeDegToRad()
 void ElementTable::checkIndex(int i)
 {
     if (i < 0 || i > kMaxElement)
-        throw RunFault(FaultKind::indexOutOfRange,
-                       "Indice hors limites : l'élément " + std::to_string(i)
-                           + " dépasse le dernier élément possible ("
-                           + std::to_string(kMaxElement) + ").");
+        throw RunFault({.kind = FaultKind::indexOutOfRange,
+                        .cause = FaultCause::elementPastLast,
+                        .element = i});
 }
 
 void ElementTable::placeElement(int i, double angle, double degToRad)

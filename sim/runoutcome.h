@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runfault.h"
+#include "faultfacts.h"
 
 #include <string>
 
@@ -8,18 +8,19 @@
 struct RunOutcome {
     enum class Status {
         completed, // the average line was written
-        faulted,   // stopped by a fault where it happened; see kind and message
+        faulted,   // stopped by a fault where it happened; see fault
         closing,   // the program is closing: the run stopped at a yield
     };
 
     Status status = Status::completed;
     FaultKind faultKind = FaultKind::notANumber; // meaningful when faulted
-    std::string message;                         // names the fault, in French
+    FaultFacts fault;                            // meaningful when faulted
 
     static RunOutcome completed() { return {}; }
     static RunOutcome closing() { return {Status::closing, FaultKind::notANumber, {}}; }
-    static RunOutcome faulted(FaultKind kind, std::string message)
+    static RunOutcome faulted(FaultFacts facts)
     {
-        return {Status::faulted, kind, std::move(message)};
+        const FaultKind kind = facts.kind;
+        return {Status::faulted, kind, std::move(facts)};
     }
 };

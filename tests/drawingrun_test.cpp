@@ -50,7 +50,7 @@ Harness* DefaultRun::run = nullptr;
 
 TEST_F(DefaultRun, Completes)
 {
-    EXPECT_EQ(run->outcome.status, RunOutcome::Status::completed) << run->outcome.message;
+    EXPECT_EQ(run->outcome.status, RunOutcome::Status::completed) << faultCauseName(run->outcome.fault.cause);
     EXPECT_EQ(run->view.yields, 1197);
 }
 
@@ -214,7 +214,7 @@ TEST_P(ImaxBounds, GrowsUpToTheLastWholeIndexNotAboveImax)
     Harness run;
     run.view.set(Parameter::Imax, c.Imax);
     run.go();
-    EXPECT_EQ(run.outcome.status, c.status) << run.outcome.message;
+    EXPECT_EQ(run.outcome.status, c.status) << faultCauseName(run.outcome.fault.cause);
     EXPECT_EQ(static_cast<int>(run.view.canvas.circles().size()), c.circles);
     if (c.lastProgress) {
         ASSERT_FALSE(run.view.progress.empty());
@@ -253,7 +253,7 @@ struct FaultCase {
     std::size_t fieldsRead;
     std::size_t circles;
     std::size_t progressLines;
-    const char* messagePart;
+    FaultFacts facts;
 };
 
 class Faults : public testing::TestWithParam<FaultCase> {};
@@ -269,8 +269,16 @@ TEST_P(Faults, StopTheRunWhereTheyHappen)
     run.view.progress.push_back("previous run");
     run.go();
     ASSERT_EQ(run.outcome.status, RunOutcome::Status::faulted);
-    EXPECT_EQ(run.outcome.faultKind, c.kind) << run.outcome.message;
-    EXPECT_NE(run.outcome.message.find(c.messagePart), std::string::npos) << run.outcome.message;
+    EXPECT_EQ(run.outcome.faultKind, c.kind) << faultCauseName(run.outcome.fault.cause);
+    EXPECT_EQ(run.outcome.fault.kind, c.kind);
+    EXPECT_EQ(run.outcome.fault.cause, c.facts.cause) << faultCauseName(run.outcome.fault.cause);
+    EXPECT_EQ(run.outcome.fault.field, c.facts.field);
+    EXPECT_EQ(run.outcome.fault.text, c.facts.text);
+    EXPECT_EQ(run.outcome.fault.element, c.facts.element);
+    EXPECT_EQ(run.outcome.fault.value, c.facts.value);
+    if (c.facts.cause == FaultCause::nonFiniteResult) {
+        EXPECT_EQ(run.outcome.fault.quantity, c.facts.quantity);
+    }
     EXPECT_EQ(run.view.reads.size(), c.fieldsRead);
     ASSERT_FALSE(run.view.canvas.calls.empty());
     EXPECT_EQ(run.view.canvas.calls.front().kind, Call::Kind::clear);
@@ -280,29 +288,36 @@ TEST_P(Faults, StopTheRunWhereTheyHappen)
 }
 
 using P = Parameter;
+using C = FaultCause;
 INSTANTIATE_TEST_SUITE_P(
     Faults, Faults,
     testing::Values(
-        FaultCase{"letters", {{P::pc, "abc"}}, FaultKind::notANumber, 11, 0, 0, "« abc »"},
-        FaultCase{"empty_field_stops_reading", {{P::f2, ""}}, FaultKind::notANumber, 2, 0, 0, "f2"},
-        FaultCase{"nan_spelling", {{P::M, "nan"}}, FaultKind::notANumber, 4, 0, 0, "« nan »"},
-        FaultCase{"inf_spelling", {{P::A, "-Infinity"}}, FaultKind::notANumber, 6, 0, 0, "A"},
-        FaultCase{"too_large_a_text", {{P::f1, "1e999"}}, FaultKind::overflow, 1, 0, 0, "f1"},
+        FaultCase{"letters", {{P::pc, "abc"}}, FaultKind::notANumber, 11, 0, 0,
+                  {.cause = C::fieldNotANumber, .field = P::pc, .text = "abc"}},
+        FaultCase{"empty_field_stops_reading", {{P::f2, ""}}, FaultKind::notANumber, 2, 0, 0,
+                  {.cause = C::fieldNotANumber, .field = P::f2, .text = ""}},
+        FaultCase{"nan_spelling", {{P::M, "nan"}}, FaultKind::notANumber, 4, 0, 0,
+                  {.cause = C::fieldNotANumber, .field = P::M, .text = "nan"}},
+        FaultCase{"inf_spelling", {{P::A, "-Infinity"}}, FaultKind::notANumber, 6, 0, 0,
+                  {.cause = C::fieldNotANumber, .field = P::A, .text = "-Infinity"}},
+        FaultCase{"too_large_a_text", {{P::f1, "1e999"}}, FaultKind::overflow, 1, 0, 0,
+                  {.cause = C::fieldTooLarge, .field = P::f1, .text = "1e999"}},
         FaultCase{"no_steps_per_degree", {{P::stepsPerDegree, "0"}}, FaultKind::divisionByZero,
-                  11, 3, 0, "pas par degré"},
+                  11, 3, 0, {.cause = C::noStepsPerDegree, .element = 4}},
         FaultCase{"negative_first_candidate", {{P::f3, "-200"}}, FaultKind::invalidArgument, 11,
-                  3, 0, "-70"},
+                  3, 0, {.cause = C::negativeCandidate, .element = 4, .value = -70}},
         FaultCase{"downward_step_below_zero",
                   {{P::MM, "-2000"}, {P::stepsPerDegree, "-1"}}, FaultKind::invalidArgument, 11, 3,
-                  0, "-1 "},
+                  0, {.cause = C::negativeCandidate, .element = 4, .value = -1}},
         FaultCase{"step_too_small_to_advance", {{P::stepsPerDegree, "1e17"}},
-                  FaultKind::invalidArgument, 11, 3, 0, "trop petit"},
+                  FaultKind::invalidArgument, 11, 3, 0, {.cause = C::stepTooSmall, .element = 4}},
         FaultCase{"zone_beyond_doubles", {{P::f3, "1e308"}, {P::M, "1e308"}, {P::MM, "1e308"}},
-                  FaultKind::overflow, 11, 3, 0, "zone"},
+                  FaultKind::overflow, 11, 3, 0,
+                  {.cause = C::nonFiniteResult, .quantity = FaultQuantity::zoneEnd}},
         FaultCase{"past_the_table", {{P::Imax, "2001"}}, FaultKind::indexOutOfRange, 11, 2000,
-                  1998, "2001"},
+                  1998, {.cause = C::elementPastLast, .element = 2001}},
         FaultCase{"average_over_no_divisor", {{P::Imax, "160"}}, FaultKind::divisionByZero, 11,
-                  160, 157, "Imax - 160"}),
+                  160, 157, {.cause = C::meanDivisorZero}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct QuoteCase {
@@ -341,17 +356,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "« " + repeated("é", 25) + "…" + repeated("è", 25) + " » (61 caractères)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DrawingRun, APastedFileIsQuotedByItsEnds)
+// The fault holds the text whole: each front end decides how much of it
+// its message quotes.
+TEST(DrawingRun, APastedFileIsKeptWholeInTheFault)
 {
     Harness run;
     const std::string paste = "12" + std::string(1 << 20, 'x') + "34";
     run.view.set(Parameter::Imax, paste);
     ASSERT_EQ(run.go().status, RunOutcome::Status::faulted);
     EXPECT_EQ(run.outcome.faultKind, FaultKind::notANumber);
-    EXPECT_LT(run.outcome.message.size(), 200u) << run.outcome.message;
-    EXPECT_NE(run.outcome.message.find("« 12xxx"), std::string::npos) << run.outcome.message;
-    EXPECT_NE(run.outcome.message.find("xx34 » (1048580 caractères)"), std::string::npos)
-        << run.outcome.message;
+    EXPECT_EQ(run.outcome.fault.field, Parameter::Imax);
+    EXPECT_EQ(run.outcome.fault.text, paste);
 }
 
 // Two candidates one double apart, both at the same centre with the same
@@ -366,7 +381,7 @@ TEST(DrawingRun, EqualClearancesLeaveTheWinToTheFirstCandidate)
     run.view.set(Parameter::MM, "2.98023223876953125e-08"); // 2^-25, one step of a double here
     run.view.set(Parameter::stepsPerDegree, "33554432");    // 2^25
     run.view.set(Parameter::Imax, "4");
-    ASSERT_EQ(run.go().status, RunOutcome::Status::completed) << run.outcome.message;
+    ASSERT_EQ(run.go().status, RunOutcome::Status::completed) << faultCauseName(run.outcome.fault.cause);
     EXPECT_EQ(run.table.angle(4), 250000137);
     EXPECT_EQ(run.view.progress, std::vector<std::string>{"4   0"});
 }

@@ -77,7 +77,8 @@ TEST(ElementTable, RefusesIndicesOutsideTheTableBeforeWriting)
         FAIL() << "index 2001 was accepted";
     } catch (const RunFault& fault) {
         EXPECT_EQ(fault.kind(), FaultKind::indexOutOfRange);
-        EXPECT_NE(std::string(fault.what()).find("2001"), std::string::npos);
+        EXPECT_EQ(fault.facts().cause, FaultCause::elementPastLast);
+        EXPECT_EQ(fault.facts().element, 2001);
     }
     EXPECT_THROW(table.placeElement(-1, 10, computeDegToRad()), RunFault);
     EXPECT_THROW(table.setAngle(2001, 20), RunFault);

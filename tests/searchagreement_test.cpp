@@ -86,7 +86,7 @@ RunRecord expectSameRuns(const Changes& changes, const Changes& earlier = {})
     const RunRecord fast = record(DrawingRun::Search::fast, changes, earlier);
     EXPECT_EQ(fast.outcome.status, reference.outcome.status);
     EXPECT_EQ(fast.outcome.faultKind, reference.outcome.faultKind);
-    EXPECT_EQ(fast.outcome.message, reference.outcome.message);
+    EXPECT_EQ(fast.outcome.fault, reference.outcome.fault);
     const Difference d = firstDifference(reference.table, fast.table);
     EXPECT_EQ(d.entry, -1) << d.field << " of element " << d.entry << ": reference "
                            << d.first << ", fast " << d.second;
@@ -112,7 +112,7 @@ TEST_P(SearchesAgree, OverAWholeRun)
     const RunCase& c = GetParam();
     const RunRecord reference = expectSameRuns(c.changes, c.earlier);
     // The case is worth its name only if it runs as meant.
-    EXPECT_EQ(reference.outcome.status, c.status) << reference.outcome.message;
+    EXPECT_EQ(reference.outcome.status, c.status) << faultCauseName(reference.outcome.fault.cause);
     EXPECT_GE(reference.progress.size(), c.grownAtLeast);
 }
 

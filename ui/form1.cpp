@@ -3,6 +3,7 @@
 #include "drawingrun.h"
 #include "picture1.h"
 #include "qtnumberlocale.h"
+#include "windowfaulttext.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -303,7 +304,7 @@ void Form1::showFault(const RunOutcome& outcome)
     // for a window under a modal box, and a close is never refused. The
     // event filter keeps the person's input from the window instead, which
     // is all the modality was for.
-    QMessageBox box(QMessageBox::Critical, "Orbelle", QString::fromStdString(outcome.message),
+    QMessageBox box(QMessageBox::Critical, "Orbelle", QString::fromStdString(WindowFaultText::of(outcome.fault)),
                     QMessageBox::Ok, this);
     box.setObjectName("faultMessage");
     box.setWindowModality(Qt::NonModal);

@@ -24,14 +24,16 @@ TEST(MapCsvTest, ARowPerPointByXThenY)
     grid.xs = {-0.5, 840};
     grid.ys = {80, 84.25};
     MapPoint faulted;
-    faulted.outcome = RunOutcome::faulted(FaultKind::overflow, "trop \"grand\", hélas");
+    faulted.outcome = RunOutcome::faulted({.kind = FaultKind::operationFailed,
+                                           .cause = FaultCause::operationFailed,
+                                           .detail = "trop \"grand\", hélas"});
     grid.points = {completed(99.50156, 4, 7, PairClass::lucas), faulted,
                    completed(137.5, 0, 0, PairClass::none),
                    completed(1e20, 21, 34, PairClass::fibonacci)};
     EXPECT_EQ(MapCsv::write(grid, PlainNumberLocale()),
               "f2,pc,mean,m,n,class,fault\n"
               "-0.5,80,99.50156,4,7,Lucas,\n"
-              "-0.5,84.25,,,,faulted,\"trop \"\"grand\"\", hélas\"\n"
+              "-0.5,84.25,,,,faulted,\"operation failed: trop \"\"grand\"\", hélas\"\n"
               "840,80,137.5,,,none,\n"
               "840,84.25,1e+20,21,34,Fibonacci,\n");
 }

@@ -81,7 +81,7 @@ TEST(MapRunnerTest, EachPointIsTheSingleRunOfItsTwoValues)
                 view, *table);
             const MapPoint& point = grid.at(i, j);
             EXPECT_EQ(point.outcome.status, outcome.status);
-            EXPECT_EQ(point.outcome.message, outcome.message);
+            EXPECT_EQ(point.outcome.fault, outcome.fault);
             if (outcome.status == RunOutcome::Status::completed) {
                 ASSERT_TRUE(point.mean);
                 EXPECT_EQ(locale.toText(*point.mean), view.averages.back());

@@ -124,12 +124,14 @@ TEST(SweepRunnerTest, AFaultIsTheRowsAndTheOthersGoOn)
     EXPECT_FALSE(points[2].mean);
     EXPECT_TRUE(points[2].deviation);
     EXPECT_EQ(points[3].outcome.status, RunOutcome::Status::completed);
-    const std::string csv = SweepCsv::write(points, locale);
+    const std::string csv = SweepCsv::write(points, Parameter::Imax, locale);
     // The faulted run still reports the last divergence it grew.
-    EXPECT_NE(csv.find("\n160,,,136,\"Division par zéro : la moyenne divise par Imax - 160, qui vaut "
-                       "0.\"\n"),
-              std::string::npos);
-    EXPECT_EQ(csv.substr(0, csv.find('\n')), "value,mean,deviation,last,fault");
+    EXPECT_NE(csv.find("\n160,,,136,\"division by zero: the mean divides by Imax - 160, which is "
+                       "0\"\n"),
+              std::string::npos)
+        << csv;
+    // The values' column is named after the parameter swept, as a map's are.
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "Imax,mean,deviation,last,fault");
 }
 
 TEST(SweepRunnerTest, AStopRequestEndsEveryRun)

@@ -158,7 +158,7 @@ std::string checkCase(const RunParameters& p, ElementTable& table, Coverage& cov
     if (outcome.status != RunOutcome::Status::completed
         && (outcome.status != RunOutcome::Status::faulted
             || outcome.faultKind == FaultKind::operationFailed))
-        return "ended " + outcomeName(outcome) + ": " + outcome.message;
+        return "ended " + outcomeName(outcome) + ": " + faultCauseName(outcome.fault.cause);
 
     const std::vector<Call> circles = view.canvas.circles();
     const int placed = static_cast<int>(circles.size());

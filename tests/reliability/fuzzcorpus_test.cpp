@@ -188,9 +188,9 @@ TEST_P(SeedOutcomes, EndAsIntended)
     ASSERT_FALSE(boundWork(texts, locale, kWorkBudget)) << "the seed must reach the run as it is";
     const HarnessReport report = runFieldTexts(texts, locale);
     EXPECT_EQ(report.problem, "");
-    EXPECT_EQ(report.outcome.status, c.status) << report.outcome.message;
+    EXPECT_EQ(report.outcome.status, c.status) << faultCauseName(report.outcome.fault.cause);
     if (c.status == RunOutcome::Status::faulted) {
-        EXPECT_EQ(report.outcome.faultKind, c.kind) << report.outcome.message;
+        EXPECT_EQ(report.outcome.faultKind, c.kind) << faultCauseName(report.outcome.fault.cause);
     }
 }
 
