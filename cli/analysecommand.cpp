@@ -108,6 +108,8 @@ int AnalyseCommand::execute(const QStringList& arguments)
     if (failed)
         return failed->reportFailure();
 
-    std::fputs(AnalysisTable::write(analysis, bands, view.averageText()).c_str(), stdout);
+    // An output written to the standard output is all it holds.
+    if (line.printsTable())
+        std::fputs(AnalysisTable::write(analysis, bands, view.averageText()).c_str(), stdout);
     return Report::finishOutput();
 }

@@ -2,10 +2,11 @@
 
 #include "commandlineview.h"
 #include "lineverdict.h"
-#include "parameteroptions.h"
+#include "outputoptions.h"
+#include "pictureoptions.h"
+#include "subcommandline.h"
 
 #include <QCommandLineOption>
-#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
@@ -23,24 +24,26 @@ public:
     LineVerdict read(const QStringList& arguments);
 
     // After a read that goes on:
-    CommandLineView::Texts texts() const { return parameters_.texts(parser_); }
-    // --bands: 1 to kMaxElement, and no more than Imax when Imax reads;
+    CommandLineView::Texts texts() const { return line_.parameters().texts(line_.parser()); }
+    // --bands: 1 to kMaxElement, and no more than Imax;
     // nothing for bands of the default size.
     std::optional<int> bandCount() const { return bandCount_; }
-    std::optional<QString> svg() const { return path(svg_); }
-    std::optional<QString> png() const { return path(png_); }
-    std::optional<QString> csv() const { return path(csv_); }
+    std::optional<QString> svg() const { return outputs_.path(OutputOptions::Output::svg); }
+    std::optional<QString> png() const { return outputs_.path(OutputOptions::Output::png); }
+    std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
+    std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
+    // Whether the table is printed: not when an output takes the standard
+    // output.
+    bool printsTable() const { return !outputs_.toStandardOutput(); }
+    PictureOptions pictureOptions() const { return pictures_; }
+    // The command line that makes the same outputs again.
+    QString command() const { return pictures_.command; }
 
 private:
-    std::optional<QString> path(const QCommandLineOption& option) const;
-
-    QCommandLineParser parser_;
-    ParameterOptions parameters_;
-    QCommandLineOption help_;
+    SubcommandLine line_;
+    OutputOptions outputs_;
     QCommandLineOption bands_;
-    QCommandLineOption svg_;
-    QCommandLineOption png_;
-    QCommandLineOption csv_;
 
     std::optional<int> bandCount_;
+    PictureOptions pictures_;
 };

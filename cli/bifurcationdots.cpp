@@ -31,8 +31,7 @@ std::int64_t rowOf(double divergence, double height)
 } // namespace
 
 BifurcationDots::BifurcationDots(const std::vector<double>& values)
-    : values_(values), low_(kLucasAngle), high_(kGoldenAngle),
-      rowHeight_(rowHeightFor(low_, high_)),
+    : values_(values), rowHeight_(rowHeightFor(0, 0)),
       columns_(static_cast<std::size_t>(ChartFile::kSize.width()) + 1)
 {
     if (!values.empty()) {
@@ -119,13 +118,13 @@ double BifurcationDots::rowHeight() const
 double BifurcationDots::low() const
 {
     const std::lock_guard lock(mutex_);
-    return low_;
+    return low_ <= high_ ? low_ : kGoldenAngle;
 }
 
 double BifurcationDots::high() const
 {
     const std::lock_guard lock(mutex_);
-    return high_;
+    return low_ <= high_ ? high_ : kGoldenAngle;
 }
 
 std::vector<BifurcationDots::Dot> BifurcationDots::dots() const

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -13,7 +14,8 @@
 // Each column of the chart's width holds the values that fall in it; a
 // column's divergences fall into rows of one height, a power of two that
 // doubles as the divergences spread, so that kRows rows always cover them
-// all. A cell keeps the dot that a plot drawing every dot in sweep order
+// all, and no more than the divergences' own span: the chart's axis fits
+// them, not the reference angles. A cell keeps the dot that a plot drawing every dot in sweep order
 // would draw first there: the earliest value's, and of its divergences
 // the earliest. Nothing of that depends on the order the runs finish in.
 class BifurcationDots {
@@ -44,7 +46,8 @@ public:
     // each side of a single one.
     double first() const { return first_; }
     double last() const { return last_; }
-    // The divergences' span, widened to show the golden and Lucas angles.
+    // The divergences' span: the lowest and the highest added, both the
+    // golden angle before any was.
     double low() const;
     double high() const;
 
@@ -70,8 +73,9 @@ private:
     double first_ = 0;
     double last_ = 1;
     mutable std::mutex mutex_;
-    double low_;
-    double high_;
+    // No divergence yet: an empty span.
+    double low_ = std::numeric_limits<double>::infinity();
+    double high_ = -std::numeric_limits<double>::infinity();
     double rowHeight_;
     std::vector<std::vector<Cell>> columns_;
 };

@@ -1,14 +1,19 @@
 #include "chartfile.h"
 
 #include "outputfile.h"
+#include "picturemetadata.h"
 #include "pngoutput.h"
 
+#include <QAbstractSeries>
 #include <QChart>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
 
 std::optional<ChartFile::Format> ChartFile::formatOf(const QString& path)
 {
@@ -20,15 +25,33 @@ std::optional<ChartFile::Format> ChartFile::formatOf(const QString& path)
     return std::nullopt;
 }
 
-bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputFile& file, QSize size)
+QSize ChartFile::sizeFor(const PictureOptions& options)
 {
+    const int width = options.size.value_or(kSize.width());
+    const auto height = static_cast<int>(
+        std::lround(static_cast<double>(width) * kSize.height() / kSize.width()));
+    return QSize(width, std::max(height, 1));
+}
+
+bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputFile& file,
+                      const PictureOptions& options)
+{
+    const QSize size = sizeFor(options);
+    const QString title = chart->title();
+    QStringList shown;
+    for (const QAbstractSeries* series : chart->series())
+        shown.append(series->name());
+    const QString description = QStringLiteral("%1: %2").arg(title, shown.join(QStringLiteral("; ")));
+
     chart->setAnimationOptions(QChart::NoAnimation);
-    chart->resize(size);
+    if (options.background == PictureOptions::Background::transparent)
+        chart->setBackgroundVisible(false);
+    chart->resize(kSize);
     // The scene lays the chart out and owns it from here on.
     QGraphicsScene scene;
-    QChart* laidOut = chart.release();
-    scene.addItem(laidOut);
-    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    scene.addItem(chart.release());
+    const QRectF layout(QPointF(0, 0), kSize);
+    scene.setSceneRect(layout);
     const QRectF area(QPointF(0, 0), size);
 
     if (format == Format::svg) {
@@ -37,23 +60,26 @@ bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputFile& 
         generator.setSize(size);
         generator.setViewBox(area);
         generator.setResolution(96);
-        generator.setTitle(laidOut->title());
+        PictureMetadata::stamp(generator, options, title, description);
         QPainter painter;
         if (!painter.begin(&generator))
             return false;
-        painter.fillRect(area, Qt::white);
-        scene.render(&painter, area, area);
+        if (options.background == PictureOptions::Background::white)
+            painter.fillRect(area, Qt::white);
+        scene.render(&painter, area, layout, Qt::IgnoreAspectRatio);
         // The generator writes through a text stream that drops a failed
         // write unsaid: the file knows.
         return painter.end() && !file.failed();
     }
 
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = PictureMetadata::blankImage(size, options);
+    if (image.isNull())
+        return false;
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        scene.render(&painter, area, area);
+        scene.render(&painter, area, layout, Qt::IgnoreAspectRatio);
     }
+    PictureMetadata::stamp(image, options, title, description);
     return PngOutput::write(image, file);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pictureoptions.h"
+
 #include <QSize>
 #include <QString>
 
@@ -10,7 +12,9 @@ class OutputFile;
 class QChart;
 
 // Renders a chart into a picture file, as PNG or as SVG, without showing
-// any window.
+// any window. The chart is laid out at kSize and drawn scaled to the
+// picture's size, its texts and lines with it, so that it looks the same
+// at any size.
 class ChartFile {
 public:
     enum class Format { png, svg };
@@ -21,7 +25,13 @@ public:
 
     static constexpr QSize kSize{1200, 800};
 
-    // Writes the chart into the open file; false when painting failed.
+    // The options' size wide (kSize without one), its height in kSize's
+    // proportion.
+    static QSize sizeFor(const PictureOptions& options);
+
+    // Writes the chart into the open file, with what it says of itself
+    // (its title, and its series for a description); false when painting
+    // failed.
     static bool write(std::unique_ptr<QChart> chart, Format format, OutputFile& file,
-                      QSize size = kSize);
+                      const PictureOptions& options = {});
 };

@@ -22,9 +22,12 @@ std::unique_ptr<QChart> DivergenceChart::create(const CommandLineView& view)
 
     // The same sum the run makes for its average, element by element, so
     // that the line ends on the average the run reports.
+    // The mean soon lies within a hundredth of a degree of the golden
+    // angle: a broad line under the golden angle's thin dashed one, so
+    // that both show.
     auto* mean = new QLineSeries;
     mean->setName(QStringLiteral("running mean from element 161"));
-    mean->setPen(QPen(QColor(220, 40, 40), 2));
+    mean->setPen(QPen(QColor(230, 70, 60), 3));
 
     const int last = view.elementsDrawn();
     double sum = 0;
@@ -45,7 +48,9 @@ std::unique_ptr<QChart> DivergenceChart::create(const CommandLineView& view)
 
     auto* golden = new QLineSeries;
     golden->setName(QStringLiteral("golden angle 137.5078°"));
-    golden->setPen(QPen(QColor(40, 150, 40), 1.5, Qt::DashLine));
+    QPen goldenPen(QColor(20, 90, 20), 1.5);
+    goldenPen.setDashPattern({4, 3});
+    golden->setPen(goldenPen);
     golden->append(1, kGoldenAngle);
     golden->append(std::max(last, 2), kGoldenAngle);
 
@@ -61,8 +66,8 @@ std::unique_ptr<QChart> DivergenceChart::create(const CommandLineView& view)
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries* series : {static_cast<QAbstractSeries*>(dots),
-                                    static_cast<QAbstractSeries*>(golden),
-                                    static_cast<QAbstractSeries*>(mean)}) {
+                                    static_cast<QAbstractSeries*>(mean),
+                                    static_cast<QAbstractSeries*>(golden)}) {
         chart->addSeries(series);
         series->attachAxis(x);
         series->attachAxis(y);

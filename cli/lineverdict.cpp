@@ -2,6 +2,8 @@
 
 #include "report.h"
 
+#include <QList>
+
 #include <cstdio>
 
 LineVerdict LineVerdict::usage(const QString& message, const QString& command)
@@ -37,6 +39,21 @@ int LineVerdict::tell() const
         break;
     }
     return Report::kSuccess;
+}
+
+QString LineVerdict::quoted(const QString& text)
+{
+    // Counted and cut by characters, never inside a surrogate pair.
+    QList<qsizetype> starts;
+    for (qsizetype at = 0; at < text.size(); ++at)
+        if (!(text[at].isLowSurrogate() && at > 0 && text[at - 1].isHighSurrogate()))
+            starts.append(at);
+    const qsizetype count = starts.size();
+    if (count <= kQuotedLimit)
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    return QStringLiteral("'%1…%2' (%3 characters)")
+        .arg(text.left(starts[kQuotedEnds]), text.mid(starts[count - kQuotedEnds]))
+        .arg(count);
 }
 
 QString LineVerdict::oneLine(const QString& text)

@@ -36,6 +36,13 @@ public:
     // the text could not be written.
     int tell() const;
 
+    // An argument as a message quotes it: in single quotes, whole up to
+    // kQuotedLimit characters; a longer one, a pasted file say, keeps its
+    // first and last kQuotedEnds around "…" and says how long it is.
+    static constexpr int kQuotedLimit = 60;
+    static constexpr int kQuotedEnds = 25;
+    static QString quoted(const QString& text);
+
     // `text` with every control character (line breaks, tabs, escapes, the
     // Unicode line and paragraph separators) written as a visible escape.
     static QString oneLine(const QString& text);

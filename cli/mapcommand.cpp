@@ -32,9 +32,12 @@ int MapCommand::execute(const QStringList& arguments)
         return verdict.tell();
     const PlainNumberLocale locale('.');
 
-    OutputFile pngFile(line.png());
-    if (!pngFile.open())
-        return Report::failure(pngFile.error());
+    std::unique_ptr<OutputFile> pngFile;
+    if (const std::optional<QString> png = line.png()) {
+        pngFile = std::make_unique<OutputFile>(*png);
+        if (!pngFile->open())
+            return Report::failure(pngFile->error());
+    }
     std::unique_ptr<OutputFile> csvFile;
     if (const std::optional<QString> csv = line.csv()) {
         csvFile = std::make_unique<OutputFile>(*csv);
@@ -65,11 +68,11 @@ int MapCommand::execute(const QStringList& arguments)
     // Both outputs are written before either is committed, so that one
     // that fails leaves both targets as they were.
     const QImage image = MapPicture(grid, line.measure()).paint();
-    if (!PngOutput::write(image, pngFile))
-        return pngFile.reportFailure();
+    if (pngFile && !PngOutput::write(image, *pngFile))
+        return pngFile->reportFailure();
     if (csvFile && !writeAll(*csvFile, QByteArray::fromStdString(MapCsv::write(grid, locale))))
         return csvFile->reportFailure();
-    if (OutputFile* failed = OutputFile::commitAll({&pngFile, csvFile.get()}))
+    if (OutputFile* failed = OutputFile::commitAll({pngFile.get(), csvFile.get()}))
         return failed->reportFailure();
     return Report::kSuccess;
 }

@@ -1,18 +1,17 @@
 #include "mapline.h"
 
-#include "fixedparametercheck.h"
 #include "maprunner.h"
-#include "outputtargets.h"
-#include "plainnumberlocale.h"
 
 #include <QCommandLineParser>
 
 MapLine::MapLine()
     : line_(QStringLiteral("map")),
-      png_(QStringLiteral("png"), QStringLiteral("Draw the map as PNG (required)."),
-           QStringLiteral("file")),
-      csv_(QStringLiteral("csv"), QStringLiteral("Write one CSV row per run."),
-           QStringLiteral("file")),
+      outputs_({{OutputOptions::Output::png, QStringLiteral("Draw the map as PNG.")},
+                {OutputOptions::Output::svg, QStringLiteral("Draw the map as SVG.")},
+                {OutputOptions::Output::csv, QStringLiteral("Write one CSV row per run.")},
+                {OutputOptions::Output::json,
+                 QStringLiteral("Write a summary of the map as JSON.")}},
+               false),
       measureOption_(QStringLiteral("measure"),
                      QStringLiteral("What colours the cells: mean, the mean divergence (default), "
                                     "or pair, the outermost band's parastichy class."),
@@ -24,7 +23,8 @@ MapLine::MapLine()
         "and N2 of P2, evenly spaced with both ends included, all other parameters as\n"
         "given, on every core. Draws the runs' mean divergences as a heat map, or the\n"
         "parastichy class of each pattern's outermost band; runs that fault show as\n"
-        "faulted. Numbers take a point as the decimal separator."));
+        "faulted. The map is drawn to --png, --svg or both; an output named '-' goes to\n"
+        "the standard output. Numbers take a point as the decimal separator."));
     const QString parameterList =
         QStringLiteral("f1, f2, f3, M, MM, A, B, C, Imax, stepsPerDegree or pc");
     parser.addPositionalArgument(QStringLiteral("P1"),
@@ -39,9 +39,8 @@ MapLine::MapLine()
     parser.addPositionalArgument(QStringLiteral("TO"), QStringLiteral("P2's last value."));
     parser.addPositionalArgument(QStringLiteral("N2"),
                                  QStringLiteral("P2's count of values, from 1 to %1.").arg(kMaxValues));
-    line_.addParameters(parameters_);
-    line_.addOption(png_);
-    line_.addOption(csv_);
+    line_.addParameters();
+    outputs_.addTo(line_);
     line_.addOption(measureOption_);
     line_.addJobs();
 }
@@ -51,8 +50,9 @@ std::optional<LineVerdict> MapLine::readAxis(const QStringList& texts, const QSt
 {
     const std::optional<Parameter> parameter = ParameterOptions::byName(texts[0]);
     if (!parameter)
-        return line_.usage(QStringLiteral("'%1' is not a parameter").arg(texts[0]));
-    if (line_.parser().isSet(parameters_.option(*parameter)))
+        return line_.usage(QStringLiteral("%1 is not a parameter; the parameters are %2")
+                               .arg(LineVerdict::quoted(texts[0]), ParameterOptions::names()));
+    if (line_.parser().isSet(line_.parameters().option(*parameter)))
         return line_.usage(
             QStringLiteral("--%1 is a parameter mapped; give it no value").arg(texts[0]));
     double bounds[2] = {};
@@ -100,22 +100,11 @@ LineVerdict MapLine::read(const QStringList& arguments)
         measure_ = MapPicture::Measure::pair;
     else
         return line_.usage(QStringLiteral("--measure takes mean or pair"));
-    if (!parser.isSet(png_))
-        return line_.usage(QStringLiteral("map needs --png FILE"));
-    OutputTargets targets;
-    targets.add(parser.value(png_));
-    if (parser.isSet(csv_) && !targets.add(parser.value(csv_)))
-        return line_.usage(QStringLiteral("--png and --csv write the same file"));
-    texts_ = parameters_.texts(parser);
-    if (const std::optional<std::string> fault =
-            FixedParameterCheck::fault(texts_, {x_.parameter, y_.parameter}, PlainNumberLocale('.')))
-        return LineVerdict::fault(QString::fromStdString(*fault));
+    if (const std::optional<LineVerdict> bad = outputs_.read(line_))
+        return *bad;
+    if (!png() && !svg())
+        return line_.usage(QStringLiteral("map needs a picture: --png FILE or --svg FILE"));
+    texts_ = line_.parameters().texts(parser);
+    pictures_ = outputs_.pictureOptions(line_.commandText({x_.parameter, y_.parameter}));
     return LineVerdict::proceed();
-}
-
-std::optional<QString> MapLine::csv() const
-{
-    if (!line_.parser().isSet(csv_))
-        return std::nullopt;
-    return line_.parser().value(csv_);
 }

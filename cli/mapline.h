@@ -3,7 +3,9 @@
 #include "commandlineview.h"
 #include "lineverdict.h"
 #include "mappicture.h"
+#include "outputoptions.h"
 #include "parameteroptions.h"
+#include "pictureoptions.h"
 #include "subcommandline.h"
 
 #include <QCommandLineOption>
@@ -16,7 +18,7 @@
 // The command line of a map, read and checked: the two parameters mapped
 // and their values, the fixed parameters, what colours the cells, the
 // outputs and the jobs. Reading opens no file, prints nothing and runs
-// nothing beyond the check that the fixed parameters read.
+// nothing.
 class MapLine {
 public:
     MapLine();
@@ -33,8 +35,7 @@ public:
         std::vector<double> values;
     };
 
-    // Whether the map goes on; the help, a usage error or the fault every
-    // run would meet on a fixed parameter otherwise.
+    // Whether the map goes on; the help or a usage error otherwise.
     LineVerdict read(const QStringList& arguments);
 
     // After a read that goes on:
@@ -43,17 +44,21 @@ public:
     int jobs() const { return jobs_; }
     MapPicture::Measure measure() const { return measure_; }
     const CommandLineView::Texts& texts() const { return texts_; }
-    QString png() const { return line_.parser().value(png_); }
-    std::optional<QString> csv() const;
+    // The outputs given: a picture, --png or --svg, at least.
+    std::optional<QString> png() const { return outputs_.path(OutputOptions::Output::png); }
+    std::optional<QString> svg() const { return outputs_.path(OutputOptions::Output::svg); }
+    std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
+    std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
+    PictureOptions pictureOptions() const { return pictures_; }
+    // The command line that makes the same outputs again.
+    QString command() const { return pictures_.command; }
 
 private:
     std::optional<LineVerdict> readAxis(const QStringList& texts, const QString& name,
                                         Axis& axis) const;
 
     SubcommandLine line_;
-    ParameterOptions parameters_;
-    QCommandLineOption png_;
-    QCommandLineOption csv_;
+    OutputOptions outputs_;
     QCommandLineOption measureOption_;
 
     Axis x_;
@@ -61,4 +66,5 @@ private:
     int jobs_ = 1;
     MapPicture::Measure measure_ = MapPicture::Measure::mean;
     CommandLineView::Texts texts_;
+    PictureOptions pictures_;
 };

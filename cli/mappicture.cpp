@@ -1,5 +1,7 @@
 #include "mappicture.h"
 
+#include "picturemetadata.h"
+
 #include <QFont>
 #include <QPainter>
 
@@ -10,8 +12,8 @@
 
 namespace {
 
-// Where the cells go; the axes' ticks and titles sit left of and below it,
-// the colour scale or the legend right of it.
+// The layout, at kSize: where the cells go; the axes' ticks and titles sit
+// left of and below it, the colour scale or the legend right of it.
 constexpr QRect kPlot(110, 70, 680, 620);
 constexpr QRect kScaleBar(830, 100, 28, 460);
 constexpr int kSwatchSide = 18;
@@ -99,8 +101,13 @@ QFont font(int pixels, bool bold = false)
 
 } // namespace
 
-MapPicture::MapPicture(const MapGrid& grid, Measure measure) : grid_(grid), measure_(measure)
+MapPicture::MapPicture(const MapGrid& grid, Measure measure, const PictureOptions& options)
+    : grid_(grid), measure_(measure), options_(options)
 {
+    const int width = options.size.value_or(kSize.width());
+    size_ = QSize(width, std::max(1, static_cast<int>(std::lround(static_cast<double>(width)
+                                                                  * kSize.height() / kSize.width()))));
+    scale_ = static_cast<double>(width) / kSize.width();
     for (const MapPoint& point : grid_.points) {
         if (!point.mean)
             continue;
@@ -126,8 +133,11 @@ QColor MapPicture::rampColour(double fraction)
 
 QColor MapPicture::classColour(PairClass pairClass)
 {
-    // Hues that stay apart for the common kinds of colour blindness; the
-    // rare "none" is dark, apart from every hue and from the faulted grey.
+    // Hues that stay apart for the common kinds of colour blindness, for
+    // the classes a reader looks for. "Other" is what most of a map's
+    // disordered runs are: a light grey that leaves them in the
+    // background. The rare "none" is a dark grey, and the faulted runs'
+    // grey lies between the two, some twenty steps of lightness from each.
     switch (pairClass) {
     case PairClass::fibonacci:
         return QColor(0xe6, 0x9f, 0x00);
@@ -138,7 +148,7 @@ QColor MapPicture::classColour(PairClass pairClass)
     case PairClass::distichous:
         return QColor(0xcc, 0x79, 0xa7);
     case PairClass::other:
-        return QColor(0x00, 0x72, 0xb2);
+        return QColor(0xdd, 0xdd, 0xdd);
     case PairClass::none:
         break;
     }
@@ -148,6 +158,22 @@ QColor MapPicture::classColour(PairClass pairClass)
 QColor MapPicture::faultedColour()
 {
     return QColor(0xa6, 0xa6, 0xa6);
+}
+
+bool MapPicture::faulted(const MapPoint& point) const
+{
+    return point.outcome.status != RunOutcome::Status::completed
+           || (measure_ == Measure::mean && !point.mean);
+}
+
+QColor MapPicture::colourOf(const std::optional<PairClass>& shade)
+{
+    return shade ? classColour(*shade) : faultedColour();
+}
+
+QString MapPicture::nameOf(const std::optional<PairClass>& shade)
+{
+    return shade ? fromView(pairClassName(*shade)) : QStringLiteral("faulted");
 }
 
 QColor MapPicture::meanColour(double mean) const
@@ -160,65 +186,108 @@ QColor MapPicture::meanColour(double mean) const
 QColor MapPicture::cellColour(std::size_t i, std::size_t j) const
 {
     const MapPoint& point = grid_.at(i, j);
-    if (point.outcome.status != RunOutcome::Status::completed)
+    if (faulted(point))
         return faultedColour();
-    if (measure_ == Measure::pair)
-        return classColour(point.pairClass);
-    return point.mean ? meanColour(*point.mean) : faultedColour();
+    return measure_ == Measure::mean ? meanColour(*point.mean) : classColour(point.pairClass);
 }
 
-QRect MapPicture::cellRect(int columns, int rows, int i, int j)
+QRect MapPicture::scaled(const QRect& layout) const
+{
+    const auto at = [this](int coordinate) {
+        return static_cast<int>(std::lround(coordinate * scale_));
+    };
+    const int left = at(layout.left());
+    const int top = at(layout.top());
+    return QRect(left, top, at(layout.left() + layout.width()) - left,
+                 at(layout.top() + layout.height()) - top);
+}
+
+QRect MapPicture::cellRect(int i, int j) const
 {
     // Whole-pixel edges, worked out in integers: every pixel of the area
     // belongs to exactly one cell.
+    const int columns = static_cast<int>(grid_.xs.size());
+    const int rows = static_cast<int>(grid_.ys.size());
+    const QRect plot = scaled(kPlot);
     const auto edge = [](int k, int count, int length) {
         return static_cast<int>(static_cast<long long>(k) * length / count);
     };
-    const int left = kPlot.left() + edge(i, columns, kPlot.width());
-    const int right = kPlot.left() + edge(i + 1, columns, kPlot.width());
-    const int bottom = kPlot.top() + kPlot.height() - edge(j, rows, kPlot.height());
-    const int top = kPlot.top() + kPlot.height() - edge(j + 1, rows, kPlot.height());
+    const int left = plot.left() + edge(i, columns, plot.width());
+    const int right = plot.left() + edge(i + 1, columns, plot.width());
+    const int bottom = plot.top() + plot.height() - edge(j, rows, plot.height());
+    const int top = plot.top() + plot.height() - edge(j + 1, rows, plot.height());
     return QRect(left, top, right - left, bottom - top);
 }
 
-std::vector<MapPicture::LegendEntry> MapPicture::legend(Measure measure)
+std::vector<MapPicture::LegendEntry> MapPicture::legend() const
 {
+    // Every class the map could show, faulted runs last, listed when a
+    // cell shows it.
+    std::vector<std::optional<PairClass>> listed;
+    if (measure_ == Measure::pair)
+        listed = {PairClass::fibonacci, PairClass::lucas, PairClass::multijugate,
+                  PairClass::distichous, PairClass::other, PairClass::none};
+    listed.push_back(std::nullopt);
     std::vector<LegendEntry> entries;
-    if (measure == Measure::pair)
-        for (const PairClass pairClass : {PairClass::fibonacci, PairClass::lucas,
-                                          PairClass::multijugate, PairClass::distichous,
-                                          PairClass::other, PairClass::none})
-            entries.push_back({fromView(pairClassName(pairClass)), classColour(pairClass)});
-    entries.push_back({QStringLiteral("faulted"), faultedColour()});
+    for (const std::optional<PairClass>& shade : listed) {
+        const bool present =
+            std::any_of(grid_.points.begin(), grid_.points.end(), [&](const MapPoint& point) {
+                return faulted(point) ? !shade : shade && point.pairClass == *shade;
+            });
+        if (present)
+            entries.push_back({nameOf(shade), colourOf(shade)});
+    }
     return entries;
 }
 
-QStringList MapPicture::legendNames(Measure measure)
+QStringList MapPicture::legendNames() const
 {
     QStringList names;
-    for (const LegendEntry& entry : legend(measure))
+    for (const LegendEntry& entry : legend())
         names.append(entry.name);
     return names;
 }
 
-QRect MapPicture::swatchRect(Measure measure, int entry)
+QRect MapPicture::swatchRect(int entry) const
 {
-    const int top = measure == Measure::mean ? kFaultedTop : kLegendTop + entry * kLegendSpacing;
-    return QRect(kScaleBar.left(), top, kSwatchSide, kSwatchSide);
+    const int top = measure_ == Measure::mean ? kFaultedTop : kLegendTop + entry * kLegendSpacing;
+    return scaled(QRect(kScaleBar.left(), top, kSwatchSide, kSwatchSide));
 }
 
 QImage MapPicture::paint() const
 {
-    QImage image(kSize, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = PictureMetadata::blankImage(size_, options_);
+    if (image.isNull())
+        return image;
     QPainter painter(&image);
     paintCells(painter);
+    paintFrame(painter, scaled(kPlot));
+    painter.scale(scale_, scale_);
     paintAxes(painter);
     if (measure_ == Measure::mean)
         paintScale(painter);
     paintLegend(painter);
     painter.end();
+
+    const QString xName = fromView(parameterName(grid_.xParameter));
+    const QString yName = fromView(parameterName(grid_.yParameter));
+    const QString description =
+        QStringLiteral("%1 from %2 to %3 (%4 values), %5 from %6 to %7 (%8 values)")
+            .arg(xName, tickText(grid_.xs.front()), tickText(grid_.xs.back()))
+            .arg(grid_.xs.size())
+            .arg(yName, tickText(grid_.ys.front()), tickText(grid_.ys.back()))
+            .arg(grid_.ys.size());
+    PictureMetadata::stamp(image, options_, title(), description);
     return image;
+}
+
+QString MapPicture::title() const
+{
+    const QString title = measure_ == Measure::mean
+                              ? QStringLiteral("Mean divergence over %1 and %2")
+                              : QStringLiteral("Parastichy class of the outermost band over %1 and %2");
+    return title.arg(fromView(parameterName(grid_.xParameter)),
+                     fromView(parameterName(grid_.yParameter)));
 }
 
 void MapPicture::paintCells(QPainter& painter) const
@@ -227,11 +296,23 @@ void MapPicture::paintCells(QPainter& painter) const
     const int rows = static_cast<int>(grid_.ys.size());
     for (int i = 0; i < columns; ++i)
         for (int j = 0; j < rows; ++j) {
-            const QRect cell = cellRect(columns, rows, i, j);
+            const QRect cell = cellRect(i, j);
             if (!cell.isEmpty())
                 painter.fillRect(
                     cell, cellColour(static_cast<std::size_t>(i), static_cast<std::size_t>(j)));
         }
+}
+
+// A frame just outside the area, in whole pixels, so that it covers none
+// of it: one layout pixel thick.
+void MapPicture::paintFrame(QPainter& painter, const QRect& inside) const
+{
+    const int t = std::max(1, static_cast<int>(std::lround(scale_)));
+    const QRect outside = inside.adjusted(-t, -t, t, t);
+    painter.fillRect(QRect(outside.left(), outside.top(), outside.width(), t), kFrame);
+    painter.fillRect(QRect(outside.left(), inside.bottom() + 1, outside.width(), t), kFrame);
+    painter.fillRect(QRect(outside.left(), inside.top(), t, inside.height()), kFrame);
+    painter.fillRect(QRect(inside.right() + 1, inside.top(), t, inside.height()), kFrame);
 }
 
 void MapPicture::paintAxes(QPainter& painter) const
@@ -243,16 +324,8 @@ void MapPicture::paintAxes(QPainter& painter) const
 
     painter.setPen(kText);
     painter.setFont(font(20, true));
-    const QString title = measure_ == Measure::mean
-                              ? QStringLiteral("Mean divergence over %1 and %2")
-                              : QStringLiteral("Parastichy class of the outermost band over %1 and %2");
     painter.drawText(QRect(0, 16, kSize.width(), 32), Qt::AlignCenter,
-                     title.arg(xName, yName)
-                         + QStringLiteral("  (%1 × %2 runs)").arg(columns).arg(rows));
-
-    // The frame lies just outside the cells, so that it covers none of them.
-    painter.setPen(kFrame);
-    painter.drawRect(kPlot.adjusted(-1, -1, 0, 0));
+                     title() + QStringLiteral("  (%1 × %2 runs)").arg(columns).arg(rows));
 
     painter.setFont(font(13));
     for (const double value : niceTicks(grid_.xs.front(), grid_.xs.back())) {
@@ -260,7 +333,7 @@ void MapPicture::paintAxes(QPainter& painter) const
                       + static_cast<int>(std::lround(along(value, grid_.xs.front(), grid_.xs.back(),
                                                            columns, kPlot.width())));
         painter.setPen(kFrame);
-        painter.drawLine(x, kPlot.bottom() + 1, x, kPlot.bottom() + 6);
+        painter.drawLine(x, kPlot.bottom() + 2, x, kPlot.bottom() + 6);
         painter.setPen(kText);
         painter.drawText(QRect(x - 60, kPlot.bottom() + 8, 120, 20), Qt::AlignHCenter | Qt::AlignTop,
                          tickText(value));
@@ -294,21 +367,26 @@ void MapPicture::paintScale(QPainter& painter) const
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("mean divergence (°)"));
     if (!lowest_)
         return;
-    // Row by row from the bottom, each row the ramp's colour at its middle.
-    const int height = kScaleBar.height();
+    // Row by row of the picture's pixels from the bottom, each row the
+    // ramp's colour at its middle.
+    painter.save();
+    painter.resetTransform();
+    const QRect bar = scaled(kScaleBar);
+    const int height = bar.height();
     for (int r = 0; r < height; ++r)
-        painter.fillRect(QRect(kScaleBar.left(), kScaleBar.bottom() - r, kScaleBar.width(), 1),
+        painter.fillRect(QRect(bar.left(), bar.bottom() - r, bar.width(), 1),
                          rampColour((r + 0.5) / height));
-    painter.setPen(kFrame);
-    painter.drawRect(kScaleBar.adjusted(-1, -1, 0, 0));
+    paintFrame(painter, bar);
+    painter.restore();
 
     painter.setFont(font(13));
     const bool single = !(*highest_ > *lowest_);
     for (const double value : niceTicks(*lowest_, *highest_)) {
         const double fraction = single ? 0.5 : (value - *lowest_) / (*highest_ - *lowest_);
-        const int y = kScaleBar.bottom() - static_cast<int>(std::lround(fraction * (height - 1)));
+        const int y = kScaleBar.bottom()
+                      - static_cast<int>(std::lround(fraction * (kScaleBar.height() - 1)));
         painter.setPen(kFrame);
-        painter.drawLine(kScaleBar.right() + 1, y, kScaleBar.right() + 6, y);
+        painter.drawLine(kScaleBar.right() + 2, y, kScaleBar.right() + 6, y);
         painter.setPen(kText);
         painter.drawText(QRect(kScaleBar.right() + 9, y - 10, 120, 20),
                          Qt::AlignLeft | Qt::AlignVCenter, tickText(value));
@@ -317,6 +395,7 @@ void MapPicture::paintScale(QPainter& painter) const
 
 void MapPicture::paintLegend(QPainter& painter) const
 {
+    const std::vector<LegendEntry> entries = legend();
     if (measure_ == Measure::pair) {
         painter.setPen(kText);
         painter.setFont(font(14, true));
@@ -324,14 +403,18 @@ void MapPicture::paintLegend(QPainter& painter) const
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("outermost band"));
     }
     painter.setFont(font(14));
-    const std::vector<LegendEntry> entries = legend(measure_);
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        const QRect swatch = swatchRect(measure_, static_cast<int>(k));
+        const int top = measure_ == Measure::mean
+                            ? kFaultedTop
+                            : kLegendTop + static_cast<int>(k) * kLegendSpacing;
+        painter.save();
+        painter.resetTransform();
+        const QRect swatch = swatchRect(static_cast<int>(k));
         painter.fillRect(swatch, entries[k].colour);
-        painter.setPen(kFrame);
-        painter.drawRect(swatch.adjusted(-1, -1, 0, 0));
+        paintFrame(painter, swatch);
+        painter.restore();
         painter.setPen(kText);
-        painter.drawText(QRect(swatch.right() + 10, swatch.top() - 3, 130, swatch.height() + 6),
+        painter.drawText(QRect(kScaleBar.left() + kSwatchSide + 10, top - 3, 130, kSwatchSide + 6),
                          Qt::AlignLeft | Qt::AlignVCenter, entries[k].name);
     }
 }

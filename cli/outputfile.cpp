@@ -10,13 +10,13 @@
 namespace {
 
 // The descriptor a name stands for when it names one of this process's own
-// open files (/dev/stdout, /dev/fd/3, /proc/self/fd/1), else -1. Such a
-// name is written through the descriptor the tool was given, in place: a
+// open files ("-" and /dev/stdout, /dev/fd/3, /proc/self/fd/1), else -1.
+// Such a name is written through the descriptor the tool was given, in place: a
 // redirection's file must keep what it held (`>> log`) and what the shell
 // writes after the tool, which replacing it by a new file would lose.
 int ownDescriptor(const QByteArray& name)
 {
-    if (name == "/dev/stdout")
+    if (name == "-" || name == "/dev/stdout")
         return STDOUT_FILENO;
     if (name == "/dev/stderr")
         return STDERR_FILENO;
@@ -154,6 +154,8 @@ QString OutputFile::error() const
                            : device_.failed()  ? device_.reason()
                            : direct_           ? directFile_.errorString()
                                                : file_.errorString();
+    if (name_.bytes() == "-")
+        return QStringLiteral("cannot write the standard output: %1").arg(reason);
     return QStringLiteral("cannot write '%1': %2").arg(name_.readable(), reason);
 }
 

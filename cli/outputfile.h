@@ -18,8 +18,9 @@
 // A target that exists and is not a regular file (/dev/null, a pipe)
 // cannot be replaced by renaming; it is written directly, and a failed
 // write is still an error. So is one of the tool's own open files
-// (/dev/stdout, /dev/fd/N), through the descriptor it was given, even when
-// that is a redirection to a regular file.
+// ("-", the standard output, and /dev/stdout, /dev/fd/N), through the
+// descriptor it was given, even when that is a redirection to a regular
+// file.
 //
 // Once the user has interrupted the tool, nothing more is committed and
 // every write fails.
@@ -51,7 +52,8 @@ public:
     bool interrupted() const;
 
     const QString& path() const { return path_; }
-    // "cannot write 'path': reason".
+    // "cannot write 'path': reason", or "cannot write the standard output:
+    // reason" for "-".
     QString error() const;
     // Says on standard error why the file was not written, and returns the
     // exit status that goes with it: interrupted or failed.

@@ -11,6 +11,9 @@ bool OutputTargets::add(const QString& path)
 
 FileName OutputTargets::fileOf(const FileName& path)
 {
+    // "-" writes the standard output, the file /dev/stdout names.
+    if (path.bytes() == "-")
+        return fileOf(FileName::fromBytes("/dev/stdout"));
     // Writing follows links the way OutputFile does, a link whose target is
     // not there yet included.
     const FileName file = path.linksFollowed();

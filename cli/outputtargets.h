@@ -9,8 +9,9 @@
 // The files a command's outputs write, each known by the one name every
 // spelling of it comes down to, so that two outputs never write one file
 // and lose the first: "x.png", "./x.png", a symbolic link to it or to its
-// folder all name the same file. Names are compared by their bytes: two
-// names that differ only in bytes that are not UTF-8 are two files.
+// folder all name the same file, and "-" is the standard output as
+// /dev/stdout is. Names are compared by their bytes: two names that differ
+// only in bytes that are not UTF-8 are two files.
 class OutputTargets {
 public:
     // Adds the file a path writes; false when an output added before

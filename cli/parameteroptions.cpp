@@ -1,10 +1,13 @@
 #include "parameteroptions.h"
 
+#include "lineverdict.h"
+#include "plainnumberlocale.h"
 #include "surrogateescape.h"
 
 #include <QCommandLineParser>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -58,6 +61,32 @@ CommandLineView::Texts ParameterOptions::texts(const QCommandLineParser& parser)
         texts[k] = SurrogateEscape::readable(parser.value(options_[static_cast<qsizetype>(k)]))
                        .toStdString();
     return texts;
+}
+
+std::optional<QString> ParameterOptions::unreadable(const QCommandLineParser& parser) const
+{
+    // The texts and the reading the run itself takes: a text refused here
+    // is one the run would fault on, and every one it reads goes through.
+    const PlainNumberLocale locale('.');
+    const CommandLineView::Texts all = texts(parser);
+    for (std::size_t k = 0; k < kParameterCount; ++k) {
+        const std::optional<double> value = locale.toNumber(all[k]);
+        if (value && std::isfinite(*value))
+            continue;
+        const QCommandLineOption& option = options_[static_cast<qsizetype>(k)];
+        return QStringLiteral("--%1: %2 is not a number")
+            .arg(option.names().first(), LineVerdict::quoted(parser.value(option)));
+    }
+    return std::nullopt;
+}
+
+QString ParameterOptions::names()
+{
+    QStringList names;
+    for (std::size_t k = 0; k < kParameterCount; ++k)
+        names.append(fromView(parameterName(static_cast<Parameter>(k))));
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 std::optional<Parameter> ParameterOptions::byName(const QString& name)

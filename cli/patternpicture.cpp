@@ -1,11 +1,35 @@
 #include "patternpicture.h"
 
 #include "outputfile.h"
+#include "paintersurface.h"
+#include "picturemetadata.h"
 #include "pngoutput.h"
-#include "singleruncommand.h"
+#include "svgdrawing.h"
+
+#include <algorithm>
+
+namespace {
+
+// The canvas's pen, one canvas pixel wide.
+constexpr double kOutline = 1;
+
+PictureOptions sized(int side)
+{
+    PictureOptions options;
+    options.size = side;
+    return options;
+}
+
+} // namespace
+
+PatternPicture::PatternPicture(Format format, OutputFile& file, const PictureOptions& options)
+    : format_(format), file_(file), options_(options),
+      side_(options.size.value_or(PictureOptions::kDefaultSide))
+{
+}
 
 PatternPicture::PatternPicture(Format format, OutputFile& file, int side)
-    : format_(format), file_(file), side_(side)
+    : PatternPicture(format, file, sized(side))
 {
 }
 
@@ -17,37 +41,77 @@ PatternPicture::~PatternPicture()
 
 bool PatternPicture::begin()
 {
+    // The image is made before the run, so that a side too large for the
+    // memory costs no run.
     if (format_ == Format::png) {
-        image_ = QImage(side_, side_, QImage::Format_RGB32);
-        if (image_.isNull())
-            return false;
-        image_.fill(Qt::white);
-        painter_ = std::make_unique<QPainter>(&image_);
-    } else {
-        generator_ = std::make_unique<QSvgGenerator>();
-        generator_->setOutputDevice(&file_.device());
-        generator_->setSize(QSize(side_, side_));
-        generator_->setViewBox(QRect(0, 0, side_, side_));
-        generator_->setResolution(96);
-        generator_->setTitle(QStringLiteral("Orbelle"));
-        painter_ = std::make_unique<QPainter>(generator_.get());
+        image_ = PictureMetadata::blankImage(QSize(side_, side_), options_);
+        return !image_.isNull();
     }
-    // At the canvas's own size the scale is one and nothing is transformed.
-    const double scale = side_ / static_cast<double>(SingleRunCommand::kDefaultSize);
-    if (scale != 1)
-        painter_->scale(scale, scale);
-    surface_ = std::make_unique<PainterSurface>(*painter_, QRect(0, 0, side_, side_));
+    drawing_ = std::make_unique<SvgDrawing>(QSize(side_, side_));
     return true;
+}
+
+QTransform PatternPicture::placement(const PatternRecording& recording, int side, bool fit)
+{
+    const QRectF extent = recording.extent(kOutline);
+    QTransform transform;
+    if (!fit || extent.isEmpty()) {
+        // At the canvas's own side the scale is one and nothing is
+        // transformed.
+        const double scale = side / static_cast<double>(PictureOptions::kDefaultSide);
+        if (scale != 1)
+            transform.scale(scale, scale);
+        return transform;
+    }
+    // Two pixels at least, for the antialiased rim past the outlines.
+    const double margin = std::max(2.0, side * kFitMargin);
+    const double scale = (side - 2 * margin) / std::max(extent.width(), extent.height());
+    transform.translate(side / 2.0, side / 2.0);
+    transform.scale(scale, scale);
+    transform.translate(-extent.center().x(), -extent.center().y());
+    return transform;
+}
+
+void PatternPicture::paintPattern()
+{
+    if (format_ == Format::png)
+        painter_ = std::make_unique<QPainter>(&image_);
+    else {
+        painter_ = std::make_unique<QPainter>(drawing_.get());
+        if (options_.background == PictureOptions::Background::white)
+            painter_->fillRect(QRect(0, 0, side_, side_), Qt::white);
+    }
+    painter_->setTransform(placement(recording_, side_, options_.fit));
+    // The canvas's own painting, its clearing aside: the picture already
+    // has its background.
+    PainterSurface surface(*painter_, QRect(0, 0, side_, side_));
+    recording_.playBack(surface, options_.marking.value_or(true));
+}
+
+QPainter& PatternPicture::painter()
+{
+    if (!painter_)
+        paintPattern();
+    return *painter_;
 }
 
 bool PatternPicture::finish()
 {
-    if (!painter_)
+    if (format_ == Format::png ? image_.isNull() : !drawing_)
         return false;
-    // The SVG generator writes the drawing out here, through a text stream
-    // that drops a failed write unsaid: the file knows.
-    const bool ended = painter_->end();
-    if (format_ == Format::png)
+    painter();
+    painter_->end();
+    const QString description =
+        !description_.isEmpty()
+            ? description_
+            : QStringLiteral("A phyllotaxis pattern of %1 elements").arg(recording_.circles().size());
+    if (format_ == Format::png) {
+        PictureMetadata::stamp(image_, options_, title_, description);
         return PngOutput::write(image_, file_);
-    return ended && !file_.failed();
+    }
+    drawing_->setTitle(title_);
+    drawing_->setDescription(PictureMetadata::svgDescription(options_, description));
+    const QByteArray document = drawing_->document();
+    const bool written = file_.device().write(document) == document.size();
+    return written && !file_.failed();
 }

@@ -1,26 +1,40 @@
 #pragma once
 
 #include "chartfile.h"
-#include "paintersurface.h"
+#include "patternrecording.h"
+#include "pictureoptions.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
+#include <QString>
+#include <QTransform>
 
 #include <memory>
 
 class OutputFile;
+class SvgDrawing;
 
-// A run's pattern painted into a picture file as the run draws it: a PNG
-// image or an SVG drawing of `side` pixels, the canvas scaled about its
-// origin so that the pattern centre keeps its place relative to the side.
-// After the run its owner may paint over the pattern, in canvas pixels,
-// before finish() writes the file.
+// A run's pattern as a picture file: a PNG image or an SVG drawing of
+// side × side pixels (the options' size, the canvas's side by default).
+// The run draws on a recording, and the picture is painted from it once
+// the run is done: the canvas scaled about its origin so that the pattern
+// centre keeps its place relative to the side, or, with fit, the whole
+// pattern scaled to fill the picture within a small margin. Either way the
+// outlines are the canvas's pen scaled with the circles, and at the
+// canvas's own side, unfitted, the PNG is the canvas pixel for pixel.
+//
+// After the run its owner may paint over the pattern through painter(),
+// in canvas pixels, before finish() writes the file.
 class PatternPicture {
 public:
     using Format = ChartFile::Format;
 
+    // A fitted picture's margin on each side, as a part of its side.
+    static constexpr double kFitMargin = 0.025;
+
     // The file must be open and outlive the picture.
+    PatternPicture(Format format, OutputFile& file, const PictureOptions& options);
+    // A picture of that side, with the options' defaults otherwise.
     PatternPicture(Format format, OutputFile& file, int side);
     ~PatternPicture();
     PatternPicture(const PatternPicture&) = delete;
@@ -29,19 +43,35 @@ public:
     // False when there is no memory for the image.
     bool begin();
     // What the run draws on.
-    DrawingSurface& surface() { return *surface_; }
-    // For painting over the pattern, in canvas pixels, once the run is done.
-    QPainter& painter() { return *painter_; }
-    // Ends the painting and writes the picture out; false when writing
-    // failed. The file is still to be committed.
+    DrawingSurface& surface() { return recording_; }
+    // The first call paints the pattern drawn so far; the painter then
+    // paints over it in canvas pixels.
+    QPainter& painter();
+    int side() const { return side_; }
+
+    // What the file says it shows: by default "Orbelle pattern" and the
+    // count of its elements.
+    void setTitle(const QString& title) { title_ = title; }
+    void setDescription(const QString& description) { description_ = description; }
+
+    // Ends the painting and writes the picture out, with what it says of
+    // itself; false when writing failed. The file is still to be committed.
     bool finish();
 
 private:
+    // Canvas pixels to picture pixels, for a picture of `side` of that
+    // recording.
+    static QTransform placement(const PatternRecording& recording, int side, bool fit);
+    void paintPattern();
+
     Format format_;
     OutputFile& file_;
+    PictureOptions options_;
     int side_;
+    QString title_ = QStringLiteral("Orbelle pattern");
+    QString description_;
+    PatternRecording recording_;
     QImage image_;
-    std::unique_ptr<QSvgGenerator> generator_;
+    std::unique_ptr<SvgDrawing> drawing_;
     std::unique_ptr<QPainter> painter_;
-    std::unique_ptr<PainterSurface> surface_;
 };

@@ -22,6 +22,11 @@ struct PictureOptions {
     Background background = Background::white;
     // --dpi N: the resolution a PNG declares, for print.
     std::optional<int> dpi;
+    // Whether the circles are filled as the marking periods A, B and C say.
+    // Without a choice each picture keeps its own: a run's pattern shows
+    // the marking, as the canvas does; an analysis leaves it out, its lines
+    // being the marking.
+    std::optional<bool> marking;
 
     // What the picture records of how it was made: the tool and its version
     // ("orbelle-cli 0.5.0") and the orbelle-cli command line that makes it

@@ -3,9 +3,11 @@
 #include "chartfile.h"
 #include "commandlineview.h"
 #include "lineverdict.h"
-#include "parameteroptions.h"
+#include "outputoptions.h"
+#include "pictureoptions.h"
+#include "subcommandline.h"
 
-#include <QCommandLineParser>
+#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -22,34 +24,30 @@ public:
     LineVerdict read(const QStringList& arguments);
 
     // After a read that goes on:
-    CommandLineView::Texts texts() const { return parameters_.texts(parser_); }
-    bool printsProgress() const { return parser_.isSet(progress_); }
-    // The side of the pictures, 1 to SingleRunCommand's kMaxSize.
-    int side() const { return side_; }
-    std::optional<QString> png() const { return path(png_); }
-    std::optional<QString> svg() const { return path(svg_); }
-    std::optional<QString> csv() const { return path(csv_); }
-    std::optional<QString> plot() const { return path(plot_); }
+    CommandLineView::Texts texts() const { return line_.parameters().texts(line_.parser()); }
+    bool printsProgress() const { return line_.parser().isSet(progress_); }
+    // The side of the pattern pictures: --size, else the canvas's.
+    int side() const { return pictures_.size.value_or(PictureOptions::kDefaultSide); }
+    std::optional<QString> png() const { return outputs_.path(OutputOptions::Output::png); }
+    std::optional<QString> svg() const { return outputs_.path(OutputOptions::Output::svg); }
+    std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
+    std::optional<QString> plot() const { return outputs_.path(OutputOptions::Output::plot); }
+    std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
     // The format the --plot file asks for by its suffix.
-    ChartFile::Format plotFormat() const { return plotFormat_; }
-    // Whether any output is a file; without one the run prints its mean.
-    bool anyOutput() const { return anyOutput_; }
+    ChartFile::Format plotFormat() const
+    {
+        return outputs_.plotFormat().value_or(ChartFile::Format::png);
+    }
+    // Whether any output is given, "-" included; without one the run
+    // prints its mean.
+    bool anyOutput() const { return outputs_.anyOutput(); }
+    PictureOptions pictureOptions() const { return pictures_; }
+    // The command line that makes the same outputs again.
+    QString command() const { return pictures_.command; }
 
 private:
-    std::optional<QString> path(const QCommandLineOption& option) const;
-
-    QCommandLineParser parser_;
-    ParameterOptions parameters_;
-    QCommandLineOption help_;
-    QCommandLineOption version_;
+    SubcommandLine line_;
+    OutputOptions outputs_;
     QCommandLineOption progress_;
-    QCommandLineOption png_;
-    QCommandLineOption size_;
-    QCommandLineOption svg_;
-    QCommandLineOption csv_;
-    QCommandLineOption plot_;
-
-    int side_;
-    ChartFile::Format plotFormat_ = ChartFile::Format::png;
-    bool anyOutput_ = false;
+    PictureOptions pictures_;
 };

@@ -1,35 +1,79 @@
 #include "subcommandline.h"
 
-#include "parameteroptions.h"
 #include "plainnumberlocale.h"
+#include "surrogateescape.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A dash and a letter, or two dashes: anything else, "-5" and "-" included,
+// is positional.
+bool isOption(const QString& argument)
+{
+    return argument.size() > 1 && argument[0] == '-'
+           && (argument[1].isLetter() || argument[1] == '-');
+}
+
+// A word as a POSIX shell reads it back: bare when it holds nothing the
+// shell would take apart, else in single quotes, a quote inside closed,
+// escaped and reopened.
+QString shellWord(const QString& word)
+{
+    const auto plain = [](QChar c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+               || QStringView(u"@%+=:,./_-").contains(c);
+    };
+    if (!word.isEmpty() && std::all_of(word.begin(), word.end(), plain))
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
 
 SubcommandLine::SubcommandLine(QString command)
     : command_(std::move(command)), help_({"h", "help"}, QStringLiteral("Displays this help.")),
+      version_({"v", "version"}, QStringLiteral("Displays the version.")),
       jobs_(QStringLiteral("jobs"),
             QStringLiteral("Runs at once (default: one per core, here %1).")
                 .arg(QThread::idealThreadCount()),
             QStringLiteral("n"), QString::number(QThread::idealThreadCount()))
 {
-    parser_.addOption(help_);
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    addOption(help_);
 }
 
 void SubcommandLine::addOption(const QCommandLineOption& option)
 {
     parser_.addOption(option);
-    if (!option.valueName().isEmpty())
-        for (const QString& name : option.names())
+    for (const QString& name : option.names()) {
+        names_.insert(name);
+        if (!option.valueName().isEmpty())
             valueOptions_.insert(name);
+    }
 }
 
-void SubcommandLine::addParameters(const ParameterOptions& parameters)
+void SubcommandLine::addParameters()
 {
     for (std::size_t k = 0; k < kParameterCount; ++k)
-        addOption(parameters.option(static_cast<Parameter>(k)));
+        addOption(parameters_.option(static_cast<Parameter>(k)));
+}
+
+void SubcommandLine::addVersion()
+{
+    addOption(version_);
+    hasVersion_ = true;
 }
 
 void SubcommandLine::addJobs()
@@ -37,35 +81,78 @@ void SubcommandLine::addJobs()
     addOption(jobs_);
 }
 
+QStringList SubcommandLine::longForms(const QString& argument) const
+{
+    if (argument.startsWith(QLatin1String("--")))
+        return {argument};
+    const QString word = argument.mid(1);
+    if (names_.contains(word.section('=', 0, 0)))
+        return {argument};
+    // No option of that name: one-letter options run together, the last
+    // one's value, if it takes one, attached ("-M100", "-M=100").
+    QStringList forms;
+    for (qsizetype at = 0; at < word.size(); ++at) {
+        const QString letter = word.mid(at, 1);
+        if (!names_.contains(letter))
+            return {argument};
+        const qsizetype rest = at + 1 < word.size() && word[at + 1] == '=' ? at + 2 : at + 1;
+        if (valueOptions_.contains(letter)) {
+            forms.append(rest < word.size() || rest > at + 1
+                             ? QStringLiteral("-%1=%2").arg(letter, word.mid(rest))
+                             : QStringLiteral("-%1").arg(letter));
+            return forms;
+        }
+        // A value given to an option that takes none: the parser says so.
+        if (rest > at + 1)
+            return {argument};
+        forms.append(QStringLiteral("-%1").arg(letter));
+    }
+    return forms;
+}
+
 std::optional<LineVerdict> SubcommandLine::parse(const QStringList& arguments)
 {
-    // An option is a dash and a letter, or two dashes, and takes the next
-    // argument when it has a value; anything else, "-5" included, is
-    // positional.
+    arguments_ = arguments;
+    endOfOptions_ = -1;
+    // The options go to the parser, each with the next argument when it
+    // takes a value; the positionals stay here.
     QStringList options;
     positional_.clear();
     for (qsizetype k = 0; k < arguments.size(); ++k) {
         const QString& argument = arguments[k];
-        const bool isOption = argument.size() > 1 && argument[0] == '-'
-                              && (argument[1].isLetter() || argument[1] == '-');
-        if (!isOption) {
+        if (!isOption(argument)) {
             positional_.append(argument);
             continue;
         }
-        options.append(argument);
-        const QString name = argument.mid(argument.startsWith("--") ? 2 : 1);
+        if (argument == QLatin1String("--") && endOfOptions_ < 0)
+            endOfOptions_ = k;
+        const QStringList forms = longForms(argument);
+        options += forms;
+        const QString name = forms.last().mid(forms.last().startsWith("--") ? 2 : 1);
         if (!name.contains('=') && valueOptions_.contains(name) && k + 1 < arguments.size())
             options.append(arguments[++k]);
     }
-    if (!parser_.parse(QStringList(QCoreApplication::applicationName()) + options))
+    const QString tool = QCoreApplication::applicationName();
+    if (!parser_.parse(QStringList(tool) + options)) {
+        if (!parser_.unknownOptionNames().isEmpty())
+            return usage(QStringLiteral("unknown option %1; the parameters are %2")
+                             .arg(LineVerdict::quoted(parser_.unknownOptionNames().first()),
+                                  ParameterOptions::names()));
         return usage(parser_.errorText());
-    if (parser_.isSet(help_)) {
-        const QString tool = QCoreApplication::applicationName();
-        return LineVerdict::print(
-            parser_.helpText().replace(tool + " [options]", tool + ' ' + command_ + " [options]"));
     }
+    if (parser_.isSet(help_)) {
+        QString help = parser_.helpText();
+        if (!command_.isEmpty())
+            help.replace(tool + " [options]", tool + ' ' + command_ + " [options]");
+        return LineVerdict::print(help);
+    }
+    if (hasVersion_ && parser_.isSet(version_))
+        return LineVerdict::print(
+            QStringLiteral("%1 %2\n").arg(tool, QCoreApplication::applicationVersion()));
     // After "--", the parser leaves the rest positional.
     positional_ += parser_.positionalArguments();
+    if (const std::optional<QString> bad = parameters_.unreadable(parser_))
+        return usage(*bad);
     return std::nullopt;
 }
 
@@ -73,7 +160,7 @@ std::optional<LineVerdict> SubcommandLine::readNumber(const QString& text, doubl
 {
     const std::optional<double> number = PlainNumberLocale('.').toNumber(text.toStdString());
     if (!number || !std::isfinite(*number))
-        return usage(QStringLiteral("'%1' is not a number").arg(text));
+        return usage(QStringLiteral("%1 is not a number").arg(LineVerdict::quoted(text)));
     value = *number;
     return std::nullopt;
 }
@@ -91,4 +178,29 @@ std::optional<LineVerdict> SubcommandLine::readJobs(int& value) const
 LineVerdict SubcommandLine::usage(const QString& message) const
 {
     return LineVerdict::usage(message, command_);
+}
+
+QString SubcommandLine::commandText(std::initializer_list<Parameter> varied) const
+{
+    QStringList defaults;
+    for (std::size_t k = 0; k < kParameterCount; ++k) {
+        const auto parameter = static_cast<Parameter>(k);
+        if (parser_.isSet(parameters_.option(parameter))
+            || std::find(varied.begin(), varied.end(), parameter) != varied.end())
+            continue;
+        defaults << QStringLiteral("--") + fromView(parameterName(parameter))
+                 << fromView(defaultText(parameter));
+    }
+    // Options after "--" would be positionals.
+    QStringList typed = arguments_;
+    const qsizetype at = endOfOptions_ >= 0 ? endOfOptions_ : typed.size();
+    for (qsizetype k = 0; k < defaults.size(); ++k)
+        typed.insert(at + k, defaults[k]);
+
+    QStringList words{QStringLiteral("orbelle-cli")};
+    if (!command_.isEmpty())
+        words.append(command_);
+    for (const QString& argument : std::as_const(typed))
+        words.append(shellWord(SurrogateEscape::readable(argument)));
+    return words.join(QLatin1Char(' '));
 }

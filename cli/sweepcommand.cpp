@@ -27,9 +27,12 @@ int SweepCommand::execute(const QStringList& arguments)
     const std::vector<double>& values = line.values();
     const PlainNumberLocale locale('.');
 
-    OutputFile csvFile(line.csv());
-    if (!csvFile.open())
-        return Report::failure(csvFile.error());
+    std::unique_ptr<OutputFile> csvFile;
+    if (const std::optional<QString> csv = line.csv()) {
+        csvFile = std::make_unique<OutputFile>(*csv);
+        if (!csvFile->open())
+            return Report::failure(csvFile->error());
+    }
     std::unique_ptr<OutputFile> plotFile;
     if (const std::optional<QString> plot = line.plot()) {
         plotFile = std::make_unique<OutputFile>(*plot);
@@ -65,14 +68,15 @@ int SweepCommand::execute(const QStringList& arguments)
     // Both outputs are written before either is committed, so that one
     // that fails leaves both targets as they were.
     const std::string text = SweepCsv::write(points, line.swept(), locale);
-    if (csvFile.device().write(text.data(), static_cast<qint64>(text.size()))
-        != static_cast<qint64>(text.size()))
-        return csvFile.reportFailure();
+    if (csvFile
+        && csvFile->device().write(text.data(), static_cast<qint64>(text.size()))
+               != static_cast<qint64>(text.size()))
+        return csvFile->reportFailure();
     if (plotFile
         && !ChartFile::write(BifurcationChart::create(points, *dots, line.sweptName()),
                              *line.plotFormat(), *plotFile))
         return plotFile->reportFailure();
-    if (OutputFile* failed = OutputFile::commitAll({&csvFile, plotFile.get()}))
+    if (OutputFile* failed = OutputFile::commitAll({csvFile.get(), plotFile.get()}))
         return failed->reportFailure();
     return Report::kSuccess;
 }

@@ -1,8 +1,5 @@
 #include "sweepline.h"
 
-#include "fixedparametercheck.h"
-#include "outputtargets.h"
-#include "plainnumberlocale.h"
 #include "sweeprunner.h"
 
 #include <QCommandLineParser>
@@ -11,17 +8,21 @@
 
 SweepLine::SweepLine()
     : line_(QStringLiteral("sweep")),
-      csv_(QStringLiteral("csv"), QStringLiteral("Write one CSV row per value (required)."),
-           QStringLiteral("file")),
-      plot_(QStringLiteral("plot"), QStringLiteral("Draw the bifurcation diagram (.svg or .png)."),
-            QStringLiteral("file"))
+      outputs_({{OutputOptions::Output::csv, QStringLiteral("Write one CSV row per value.")},
+                {OutputOptions::Output::plot,
+                 QStringLiteral("Draw the bifurcation diagram (.svg or .png).")},
+                {OutputOptions::Output::json,
+                 QStringLiteral("Write a summary of the sweep as JSON.")}},
+               false)
 {
     QCommandLineParser& parser = line_.parser();
     parser.setApplicationDescription(QStringLiteral(
         "Runs one pattern per value of PARAM, from FROM to TO by STEP, all other parameters\n"
         "as given, on every core. Writes per value: the mean divergence, the standard\n"
         "deviation of the divergences from element 161 on, the last divergence and the\n"
-        "fault if the run stopped. Numbers take a point as the decimal separator."));
+        "fault if the run stopped, to at least one of --csv, --plot and --json; an output\n"
+        "named '-' goes to the standard output. Numbers take a point as the decimal\n"
+        "separator."));
     parser.addPositionalArgument(QStringLiteral("PARAM"),
                                  QStringLiteral("The parameter swept: f1, f2, f3, M, MM, A, B, C, "
                                                 "Imax, stepsPerDegree or pc."));
@@ -29,9 +30,8 @@ SweepLine::SweepLine()
     parser.addPositionalArgument(QStringLiteral("TO"), QStringLiteral("The last value."));
     parser.addPositionalArgument(QStringLiteral("STEP"),
                                  QStringLiteral("The step, negative to sweep downward."));
-    line_.addParameters(parameters_);
-    line_.addOption(csv_);
-    line_.addOption(plot_);
+    line_.addParameters();
+    outputs_.addTo(line_);
     line_.addJobs();
 }
 
@@ -45,8 +45,9 @@ LineVerdict SweepLine::read(const QStringList& arguments)
         return line_.usage(QStringLiteral("sweep takes PARAM FROM TO STEP"));
     const std::optional<Parameter> swept = ParameterOptions::byName(positional[0]);
     if (!swept)
-        return line_.usage(QStringLiteral("'%1' is not a parameter").arg(positional[0]));
-    if (parser.isSet(parameters_.option(*swept)))
+        return line_.usage(QStringLiteral("%1 is not a parameter; the parameters are %2")
+                               .arg(LineVerdict::quoted(positional[0]), ParameterOptions::names()));
+    if (parser.isSet(line_.parameters().option(*swept)))
         return line_.usage(
             QStringLiteral("--%1 is the parameter swept; give it no value").arg(positional[0]));
 
@@ -66,31 +67,14 @@ LineVerdict SweepLine::read(const QStringList& arguments)
 
     if (const std::optional<LineVerdict> bad = line_.readJobs(jobs_))
         return *bad;
-    if (!parser.isSet(csv_))
-        return line_.usage(QStringLiteral("sweep needs --csv FILE"));
-    if (parser.isSet(plot_)) {
-        plotFormat_ = ChartFile::formatOf(parser.value(plot_));
-        if (!plotFormat_)
-            return line_.usage(QStringLiteral("--plot writes a .svg or a .png file"));
-        OutputTargets targets;
-        targets.add(parser.value(csv_));
-        if (!targets.add(parser.value(plot_)))
-            return line_.usage(QStringLiteral("--csv and --plot write the same file"));
-    }
-    texts_ = parameters_.texts(parser);
-    if (const std::optional<std::string> fault =
-            FixedParameterCheck::fault(texts_, {*swept}, PlainNumberLocale('.')))
-        return LineVerdict::fault(QString::fromStdString(*fault));
-
+    if (const std::optional<LineVerdict> bad = outputs_.read(line_))
+        return *bad;
+    if (!outputs_.anyOutput())
+        return line_.usage(QStringLiteral("sweep needs an output: --csv, --plot or --json"));
+    texts_ = line_.parameters().texts(parser);
     swept_ = *swept;
     sweptName_ = positional[0];
     values_ = std::move(*values);
+    pictures_ = outputs_.pictureOptions(line_.commandText({*swept}));
     return LineVerdict::proceed();
-}
-
-std::optional<QString> SweepLine::plot() const
-{
-    if (!plotFormat_)
-        return std::nullopt;
-    return line_.parser().value(plot_);
 }

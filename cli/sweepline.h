@@ -3,10 +3,11 @@
 #include "chartfile.h"
 #include "commandlineview.h"
 #include "lineverdict.h"
+#include "outputoptions.h"
 #include "parameteroptions.h"
+#include "pictureoptions.h"
 #include "subcommandline.h"
 
-#include <QCommandLineOption>
 #include <QString>
 #include <QStringList>
 
@@ -15,14 +16,12 @@
 
 // The command line of a sweep, read and checked: the parameter swept and
 // its values, the fixed parameters, the outputs and the jobs. Reading opens
-// no file, prints nothing and runs nothing beyond the check that the fixed
-// parameters read.
+// no file, prints nothing and runs nothing.
 class SweepLine {
 public:
     SweepLine();
 
-    // Whether the sweep goes on; the help, a usage error or the fault every
-    // run would meet on a fixed parameter otherwise.
+    // Whether the sweep goes on; the help or a usage error otherwise.
     LineVerdict read(const QStringList& arguments);
 
     // After a read that goes on:
@@ -37,16 +36,19 @@ public:
     const std::vector<double>& values() const { return values_; }
     int jobs() const { return jobs_; }
     const CommandLineView::Texts& texts() const { return texts_; }
-    QString csv() const { return line_.parser().value(csv_); }
+    // The outputs given, at least one of --csv, --plot and --json.
+    std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
     // The --plot file and its format, when given.
-    std::optional<QString> plot() const;
-    std::optional<ChartFile::Format> plotFormat() const { return plotFormat_; }
+    std::optional<QString> plot() const { return outputs_.path(OutputOptions::Output::plot); }
+    std::optional<ChartFile::Format> plotFormat() const { return outputs_.plotFormat(); }
+    std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
+    PictureOptions pictureOptions() const { return pictures_; }
+    // The command line that makes the same outputs again.
+    QString command() const { return pictures_.command; }
 
 private:
     SubcommandLine line_;
-    ParameterOptions parameters_;
-    QCommandLineOption csv_;
-    QCommandLineOption plot_;
+    OutputOptions outputs_;
 
     Parameter swept_ = Parameter::M;
     QString sweptName_;
@@ -54,5 +56,5 @@ private:
     std::vector<double> values_;
     int jobs_ = 1;
     CommandLineView::Texts texts_;
-    std::optional<ChartFile::Format> plotFormat_;
+    PictureOptions pictures_;
 };

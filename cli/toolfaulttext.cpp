@@ -4,8 +4,6 @@
 #include "lineverdict.h"
 #include "runfault.h"
 
-#include <string>
-
 namespace {
 
 QString quantityText(FaultQuantity quantity)
@@ -30,27 +28,13 @@ QString elementText(int i)
 
 } // namespace
 
-QString ToolFaultText::quoted(const QString& text)
-{
-    constexpr qsizetype kLimit = 60;
-    constexpr qsizetype kEnds = 25;
-    const std::u32string codePoints = text.toStdU32String();
-    const auto count = static_cast<qsizetype>(codePoints.size());
-    if (count <= kLimit)
-        return QLatin1Char('\'') + LineVerdict::oneLine(text) + QLatin1Char('\'');
-    const QString head = QString::fromStdU32String(codePoints.substr(0, kEnds));
-    const QString tail = QString::fromStdU32String(codePoints.substr(codePoints.size() - kEnds));
-    return QStringLiteral("'%1…%2' (%3 characters)")
-        .arg(LineVerdict::oneLine(head), LineVerdict::oneLine(tail))
-        .arg(count);
-}
-
 QString ToolFaultText::of(const FaultFacts& fault)
 {
     const QString field = QStringLiteral("--%1").arg(
         QString::fromUtf8(parameterName(fault.field).data(),
                           static_cast<qsizetype>(parameterName(fault.field).size())));
-    const QString text = quoted(QString::fromStdString(fault.text));
+    const QString text =
+        LineVerdict::oneLine(LineVerdict::quoted(QString::fromStdString(fault.text)));
     switch (fault.cause) {
     case FaultCause::fieldNotANumber:
         return QStringLiteral("%1: %2 is not a number").arg(field, text);

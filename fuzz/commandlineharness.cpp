@@ -11,6 +11,7 @@
 #include "sweepline.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ namespace {
 
 // The limits as the tool's help and messages state them.
 constexpr int kMaxSize = 16384;
+constexpr int kMaxDpi = 100000;
 constexpr int kMaxJobs = 1024;
 constexpr std::size_t kMaxSweepValues = 999999;
 constexpr std::size_t kMaxMapValues = 1024;
@@ -80,9 +82,11 @@ void checkTexts(const CommandLineView::Texts& texts, std::initializer_list<Param
 }
 
 // Outputs that go on are different files, by their names and by the files
-// the names come down to.
+// the names come down to; "-", the standard output, is one of them at most.
 void checkOutputs(const std::vector<QString>& paths, Problems& fail)
 {
+    if (std::count(paths.begin(), paths.end(), QStringLiteral("-")) > 1)
+        fail("two outputs to the standard output");
     for (std::size_t i = 0; i < paths.size(); ++i)
         for (std::size_t j = i + 1; j < paths.size(); ++j)
             if (paths[i] == paths[j]
@@ -110,20 +114,132 @@ void checkPlotSuffix(const QString& path, ChartFile::Format format, Problems& fa
         fail("the plot " + quoted(path) + " is written as " + suffix.toStdString());
 }
 
+// A --png or --svg picture's name says its format, or says none.
+void checkPictureSuffix(const std::optional<QString>& path, const char* suffix, Problems& fail)
+{
+    if (!path || QFileInfo(*path).suffix().isEmpty())
+        return;
+    if (QFileInfo(*path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) != 0)
+        fail("the picture " + quoted(*path) + " is written as ." + suffix);
+}
+
+// What the pictures are drawn with holds values in range, for pictures
+// that are there, and says how they were made.
+void checkPictures(const PictureOptions& options, const std::optional<QString>& png,
+                   const std::optional<QString>& svg, std::optional<ChartFile::Format> plot,
+                   bool patterns, Problems& fail)
+{
+    checkPictureSuffix(png, "png", fail);
+    checkPictureSuffix(svg, "svg", fail);
+    const bool picture = png || svg || plot;
+    if (options.size && (*options.size < 1 || *options.size > kMaxSize))
+        fail("--size " + std::to_string(*options.size));
+    if (options.size && !picture)
+        fail("a size of " + std::to_string(*options.size) + " without a picture");
+    if (options.background != PictureOptions::Background::white && !picture)
+        fail("a background without a picture");
+    if (options.dpi && (*options.dpi < 1 || *options.dpi > kMaxDpi))
+        fail("--dpi " + std::to_string(*options.dpi));
+    if (options.dpi && !png && plot != ChartFile::Format::png)
+        fail("a resolution without a PNG");
+    if (options.fit && (!patterns || (!png && !svg)))
+        fail("--fit without a pattern picture");
+    if (options.software != "orbelle-cli " + QCoreApplication::applicationVersion())
+        fail("the pictures name their maker " + quoted(options.software));
+}
+
+// The words a POSIX shell reads in a command of plain words and single
+// quotes, a quote escaped between them.
+QStringList shellWords(const QString& command)
+{
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    for (qsizetype at = 0; at < command.size(); ++at) {
+        const QChar c = command[at];
+        if (c == ' ') {
+            if (inWord)
+                words.append(word);
+            word.clear();
+            inWord = false;
+        } else if (c == '\'') {
+            const qsizetype close = command.indexOf('\'', at + 1);
+            word += command.mid(at + 1, close - at - 1);
+            at = close < 0 ? command.size() : close;
+            inWord = true;
+        } else if (c == '\\' && at + 1 < command.size()) {
+            word += command[++at];
+            inWord = true;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.append(word);
+    return words;
+}
+
+// The command a line says makes its outputs again is what the pictures
+// record, and read back as a shell reads it, it is the same command line:
+// it goes on, gives the run the same texts and says the same command.
+void checkCommandAgain(const QString& command, const PictureOptions& pictures,
+                       const CommandLineView::Texts& texts, const QStringList& arguments,
+                       Problems& fail)
+{
+    if (pictures.command != command)
+        fail("the pictures and the line disagree on the command");
+    QStringList words = shellWords(command);
+    if (words.isEmpty() || words.first() != "orbelle-cli") {
+        fail("the command " + quoted(command) + " is not orbelle-cli's");
+        return;
+    }
+    words.removeFirst();
+    // Bytes that are not UTF-8 show as U+FFFD in the command, which names
+    // other files.
+    if (std::any_of(arguments.begin(), arguments.end(),
+                    [](const QString& a) { return SurrogateEscape::readable(a) != a; }))
+        return;
+    const CommandLineReading again(words);
+    if (!again.verdict().proceeds()) {
+        fail("the command " + quoted(command) + " does not go on: "
+             + quoted(again.verdict().text()));
+        return;
+    }
+    const auto same = [&](const CommandLineView::Texts& other, const QString& otherCommand) {
+        if (other != texts)
+            fail("the command " + quoted(command) + " runs other texts");
+        if (otherCommand != command)
+            fail("the command " + quoted(command) + " reads back as " + quoted(otherCommand));
+    };
+    if (const SingleRunLine* line = again.singleRun())
+        same(line->texts(), line->command());
+    else if (const SweepLine* line = again.sweep())
+        same(line->texts(), line->command());
+    else if (const MapLine* line = again.map())
+        same(line->texts(), line->command());
+    else if (const AnalyseLine* line = again.analyse())
+        same(line->texts(), line->command());
+}
+
 void checkSingleRun(const SingleRunLine& line, Problems& fail)
 {
     if (line.side() < 1 || line.side() > kMaxSize)
         fail("--size " + std::to_string(line.side()));
-    if (line.side() != 702 && !line.png() && !line.svg())
-        fail("a size of " + std::to_string(line.side()) + " without a picture");
+    checkTexts(line.texts(), {}, fail);
     if (line.plot())
         checkPlotSuffix(*line.plot(), line.plotFormat(), fail);
+    checkPictures(line.pictureOptions(), line.png(), line.svg(),
+                  line.plot() ? std::optional(line.plotFormat()) : std::nullopt, true, fail);
     std::vector<QString> paths;
-    for (const std::optional<QString>& path : {line.png(), line.svg(), line.csv(), line.plot()})
+    for (const std::optional<QString>& path :
+         {line.png(), line.svg(), line.csv(), line.plot(), line.json()})
         add(paths, path);
     checkOutputs(paths, fail);
     if (line.anyOutput() != !paths.empty())
         fail("outputs and the printed mean disagree");
+    if (line.printsProgress() && std::count(paths.begin(), paths.end(), QStringLiteral("-")) > 0)
+        fail("progress lines and an output both to the standard output");
 }
 
 void checkSweep(const SweepLine& line, Problems& fail)
@@ -165,9 +281,14 @@ void checkSweep(const SweepLine& line, Problems& fail)
     }
     if (std::fabs(values.front() - from) > slack)
         fail("the first value is not FROM");
-    std::vector<QString> paths{line.csv()};
-    add(paths, line.plot());
+    std::vector<QString> paths;
+    for (const std::optional<QString>& path : {line.csv(), line.plot(), line.json()})
+        add(paths, path);
+    if (paths.empty())
+        fail("a sweep without an output");
     checkOutputs(paths, fail);
+    checkPictures(line.pictureOptions(), std::nullopt, std::nullopt, line.plotFormat(), false,
+                  fail);
     if (line.plot().has_value() != line.plotFormat().has_value())
         fail("a plot without a format, or a format without a plot");
     if (line.plot() && line.plotFormat())
@@ -208,13 +329,18 @@ void checkMap(const MapLine& line, Problems& fail)
     checkAxis("P1", line.x(), fail);
     checkAxis("P2", line.y(), fail);
     checkTexts(line.texts(), {line.x().parameter, line.y().parameter}, fail);
-    std::vector<QString> paths{line.png()};
-    add(paths, line.csv());
+    std::vector<QString> paths;
+    for (const std::optional<QString>& path : {line.png(), line.svg(), line.csv(), line.json()})
+        add(paths, path);
+    if (!line.png() && !line.svg())
+        fail("a map without a picture");
     checkOutputs(paths, fail);
+    checkPictures(line.pictureOptions(), line.png(), line.svg(), std::nullopt, false, fail);
 }
 
 void checkAnalyse(const AnalyseLine& line, Problems& fail)
 {
+    checkTexts(line.texts(), {}, fail);
     if (const std::optional<int> bands = line.bandCount()) {
         const std::optional<double> imax =
             number(line.texts()[static_cast<std::size_t>(Parameter::Imax)]);
@@ -222,9 +348,12 @@ void checkAnalyse(const AnalyseLine& line, Problems& fail)
             fail("--bands " + std::to_string(*bands));
     }
     std::vector<QString> paths;
-    for (const std::optional<QString>& path : {line.svg(), line.png(), line.csv()})
+    for (const std::optional<QString>& path : {line.svg(), line.png(), line.csv(), line.json()})
         add(paths, path);
     checkOutputs(paths, fail);
+    if (line.printsTable() == (std::count(paths.begin(), paths.end(), QStringLiteral("-")) > 0))
+        fail("the table and an output both to the standard output, or neither");
+    checkPictures(line.pictureOptions(), line.png(), line.svg(), std::nullopt, true, fail);
 }
 
 bool isOneLine(const QString& text)
@@ -235,7 +364,8 @@ bool isOneLine(const QString& text)
     });
 }
 
-void checkVerdict(const CommandLineReading& reading, Problems& fail)
+void checkVerdict(const CommandLineReading& reading, const QStringList& arguments,
+                  Problems& fail)
 {
     const LineVerdict& verdict = reading.verdict();
     const QString command = nameOf(reading.command());
@@ -265,26 +395,33 @@ void checkVerdict(const CommandLineReading& reading, Problems& fail)
         break;
     }
     case LineVerdict::Kind::fault:
-        if (verdict.status() != 1)
-            fail("a fault with status " + std::to_string(verdict.status()));
-        if (verdict.text().isEmpty())
-            fail("a fault without a message");
-        if (!reading.sweep() && !reading.map())
-            fail("a fault while reading the command line of " + quoted(command));
+        // A parameter that does not read is a usage error; nothing else
+        // while reading is the run's to say.
+        fail("a fault while reading the command line of " + quoted(command) + ": "
+             + quoted(verdict.text()));
         break;
     case LineVerdict::Kind::proceed:
         if (verdict.status() != 0)
             fail("a command line that goes on with status " + std::to_string(verdict.status()));
-        if (const SingleRunLine* line = reading.singleRun())
+        if (const SingleRunLine* line = reading.singleRun()) {
             checkSingleRun(*line, fail);
-        else if (const SweepLine* line = reading.sweep())
+            checkCommandAgain(line->command(), line->pictureOptions(), line->texts(), arguments,
+                              fail);
+        } else if (const SweepLine* line = reading.sweep()) {
             checkSweep(*line, fail);
-        else if (const MapLine* line = reading.map())
+            checkCommandAgain(line->command(), line->pictureOptions(), line->texts(), arguments,
+                              fail);
+        } else if (const MapLine* line = reading.map()) {
             checkMap(*line, fail);
-        else if (const AnalyseLine* line = reading.analyse())
+            checkCommandAgain(line->command(), line->pictureOptions(), line->texts(), arguments,
+                              fail);
+        } else if (const AnalyseLine* line = reading.analyse()) {
             checkAnalyse(*line, fail);
-        else
+            checkCommandAgain(line->command(), line->pictureOptions(), line->texts(), arguments,
+                              fail);
+        } else {
             fail("no command line was read");
+        }
         break;
     }
 }
@@ -328,7 +465,7 @@ std::string checkCommandLine(const QStringList& arguments)
         const bool named = first == "sweep" || first == "map" || first == "analyse";
         if (named ? command != first : !command.isEmpty())
             fail("the first argument " + quoted(first) + " picks the command " + quoted(command));
-        checkVerdict(reading, fail);
+        checkVerdict(reading, arguments, fail);
     } catch (const std::exception& e) {
         fail(std::string("an exception escaped the reading: ") + e.what());
     } catch (...) {

@@ -1,19 +1,44 @@
 #include "plainnumberlocale.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+constexpr std::string_view kBlanks = " \t";
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+// Whether a well-formed unsigned number, with a point, that a double cannot
+// hold is too large for one rather than too small: whether its leading
+// digit's power of ten, exponent included, is positive.
+bool tooLarge(std::string_view number)
+{
+    const std::size_t e = number.find_first_of("eE");
+    const std::string_view digits = number.substr(0, e);
+    const std::size_t leading = digits.find_first_of("123456789");
+    if (leading == std::string_view::npos)
+        return false;
+    const std::size_t point = std::min(digits.find('.'), digits.size());
+    const long long power = leading < point ? static_cast<long long>(point - leading - 1)
+                                            : -static_cast<long long>(leading - point);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view text = number.substr(e + 1);
+        if (text.front() == '+')
+            text.remove_prefix(1);
+        // An exponent past a long long's range is as far off as one can be.
+        constexpr long long kFarthest = std::numeric_limits<long long>::max() / 2;
+        if (std::from_chars(text.data(), text.data() + text.size(), exponent).ec
+            == std::errc::result_out_of_range)
+            exponent = text.front() == '-' ? -kFarthest : kFarthest;
+    }
+    return power + exponent > 0;
 }
 
 } // namespace
@@ -24,80 +49,38 @@ PlainNumberLocale::PlainNumberLocale(char decimalSeparator) : decimalSeparator_(
 
 std::optional<double> PlainNumberLocale::toNumber(std::string_view text) const
 {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 
-    // Rewrite the number in the form from_chars reads, checking its shape on
-    // the way. `magnitude` is the power of ten of its leading digit, enough to
-    // tell an overflow from an underflow.
-    std::string plain;
-    std::size_t p = begin;
-    bool negative = false;
-    if (p < end && (text[p] == '+' || text[p] == '-')) {
-        negative = text[p] == '-';
-        ++p;
-    }
-    bool anyDigit = false;
-    bool nonZeroSeen = false;
-    long long magnitude = 0;
-    while (p < end && isDigit(text[p])) {
-        if (text[p] != '0')
-            nonZeroSeen = true;
-        if (nonZeroSeen)
-            ++magnitude;
-        plain += text[p++];
-        anyDigit = true;
-    }
-    if (p < end && text[p] == decimalSeparator_) {
-        plain += '.';
-        ++p;
-        while (p < end && isDigit(text[p])) {
-            if (!nonZeroSeen) {
-                if (text[p] == '0')
-                    --magnitude;
-                else
-                    nonZeroSeen = true;
-            }
-            plain += text[p++];
-            anyDigit = true;
-        }
-    }
-    if (!anyDigit)
+    // One sign at most, read here: from_chars takes no plus, and would read
+    // "inf" and "nan". After it, a number starts with a digit or the
+    // separator.
+    const bool negative = text.front() == '-';
+    if (text.front() == '+' || negative)
+        text.remove_prefix(1);
+    if (text.empty() || !(isDigit(text.front()) || text.front() == decimalSeparator_))
         return std::nullopt;
-    long long exponent = 0;
-    if (p < end && (text[p] == 'e' || text[p] == 'E')) {
-        plain += 'e';
-        ++p;
-        bool negativeExponent = false;
-        if (p < end && (text[p] == '+' || text[p] == '-')) {
-            negativeExponent = text[p] == '-';
-            plain += text[p++];
-        }
-        if (p == end || !isDigit(text[p]))
+
+    // from_chars knows only the point.
+    std::string withPoint;
+    if (decimalSeparator_ != '.') {
+        if (text.find('.') != std::string_view::npos)
             return std::nullopt;
-        while (p < end && isDigit(text[p])) {
-            if (exponent < 100000)
-                exponent = exponent * 10 + (text[p] - '0');
-            plain += text[p++];
-        }
-        if (negativeExponent)
-            exponent = -exponent;
+        withPoint.assign(text);
+        std::replace(withPoint.begin(), withPoint.end(), decimalSeparator_, '.');
+        text = withPoint;
     }
-    if (p != end)
-        return std::nullopt;
 
     double value = 0;
-    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        const bool tooLarge = nonZeroSeen && magnitude + exponent > 0;
-        value = tooLarge ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (end != text.data() + text.size())
         return std::nullopt;
-    }
+    if (error == std::errc::result_out_of_range)
+        value = tooLarge(text) ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (error != std::errc())
+        return std::nullopt;
     return negative ? -value : value;
 }
 

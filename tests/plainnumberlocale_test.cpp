@@ -12,7 +12,7 @@ namespace {
 struct ParseCase {
     const char* name;
     char separator;
-    const char* text;
+    std::string text;
     std::optional<double> value;
 };
 
@@ -30,6 +30,8 @@ TEST_P(PlainParsing, ReadsPlainNumbersOnly)
 }
 
 const double kInf = std::numeric_limits<double>::infinity();
+const double kLargest = std::numeric_limits<double>::max();
+const double kSmallestDenormal = std::numeric_limits<double>::denorm_min();
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PlainParsing,
@@ -62,7 +64,51 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"nan", '.', "nan", std::nullopt},
                     ParseCase{"inf", '.', "inf", std::nullopt},
                     ParseCase{"infinity", '.', "-Infinity", std::nullopt},
-                    ParseCase{"hexadecimal", '.', "0x10", std::nullopt}),
+                    ParseCase{"hexadecimal", '.', "0x10", std::nullopt},
+                    // The edges of the grammar, each read as the command line
+                    // has always read it.
+                    ParseCase{"signed_leading_separator", '.', "+.5", 0.5},
+                    ParseCase{"negative_leading_separator", '.', "-.5", -0.5},
+                    ParseCase{"separator_then_exponent", '.', "5.e1", 50.0},
+                    ParseCase{"leading_zeros", '.', "007.50", 7.5},
+                    ParseCase{"tabs_around", '.', "\t7 \t", 7.0},
+                    ParseCase{"exponent_with_plus", '.', "2E+2", 200.0},
+                    ParseCase{"exponent_leading_zeros", '.', "1e0005", 1e5},
+                    ParseCase{"largest", '.', "1.7976931348623157e308", kLargest},
+                    ParseCase{"just_past_largest", '.', "1.8e308", kInf},
+                    ParseCase{"smallest_denormal", '.', "5e-324", kSmallestDenormal},
+                    ParseCase{"negative_underflow", '.', "-1e-999", -0.0},
+                    ParseCase{"zero_huge_exponent", '.', "0e99999", 0.0},
+                    ParseCase{"exponent_past_long_long", '.', "1e99999999999999999999", kInf},
+                    ParseCase{"negative_exponent_past_long_long", '.', "1e-99999999999999999999",
+                              0.0},
+                    ParseCase{"digits_past_largest", '.', std::string(400, '9'), kInf},
+                    ParseCase{"digits_past_largest_then_tiny_exponent", '.',
+                              std::string(400, '9') + "e-800", 0.0},
+                    ParseCase{"long_zero_fraction", '.', "0." + std::string(400, '0') + "1e400",
+                              0.1},
+                    ParseCase{"comma_exponent", ',', "2,5e1", 25.0},
+                    ParseCase{"comma_leading_separator", ',', ",5", 0.5},
+                    ParseCase{"comma_in_point_locale", '.', "1,5", std::nullopt},
+                    ParseCase{"two_commas", ',', "1,2,3", std::nullopt},
+                    ParseCase{"sign_after_sign", '.', "+-5", std::nullopt},
+                    ParseCase{"two_minus_signs", '.', "--5", std::nullopt},
+                    ParseCase{"blank_after_sign", '.', "- 5", std::nullopt},
+                    ParseCase{"lone_sign_in_blanks", '.', " + ", std::nullopt},
+                    ParseCase{"line_break_after", '.', "7\n", std::nullopt},
+                    ParseCase{"exponent_sign_alone", '.', "1e-", std::nullopt},
+                    ParseCase{"exponent_then_separator", '.', "1e5.5", std::nullopt},
+                    ParseCase{"exponent_alone", '.', "e5", std::nullopt},
+                    ParseCase{"separator_exponent", '.', ".e5", std::nullopt},
+                    ParseCase{"blank_in_exponent", '.', "1e 5", std::nullopt},
+                    ParseCase{"hexadecimal_float", '.', "0x1p3", std::nullopt},
+                    ParseCase{"nan_with_payload", '.', "nan(1)", std::nullopt},
+                    ParseCase{"signed_inf", '.', "+inf", std::nullopt},
+                    ParseCase{"capital_inf", '.', "INF", std::nullopt},
+                    ParseCase{"negative_nan", '.', "-nan", std::nullopt},
+                    ParseCase{"digit_group_underscore", '.', "1_000", std::nullopt},
+                    ParseCase{"arabic_digit", '.', "\u0661", std::nullopt},
+                    ParseCase{"fullwidth_digit", '.', "\uff11", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FormatCase {

@@ -114,7 +114,7 @@ private slots:
         const QList<QStringList> rows = csvRows(csv);
         QCOMPARE(rows.size(), 11);
         QCOMPARE(rows[0].join(','), QStringLiteral("band,first,last,innerRadius,outerRadius,m,n,"
-                                                   "class,rows,share,contacts,meanDivergence,A,B,C"));
+                                                   "class,rows,share,contacts,mean,A,B,C"));
         const auto text = [&](double value) { return QString::fromStdString(analysed.locale.toText(value)); };
         for (std::size_t b = 0; b < bands.size(); ++b) {
             const PatternAnalysis::Band& band = bands[b];
@@ -250,11 +250,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString csv = dir.filePath("bands.csv");
-        const ToolResult result = runTool({"analyse", "--pc", "abc", "--csv", csv, "--svg",
-                                           dir.filePath("lines.svg")});
+        const ToolResult result = runTool({"analyse", "--stepsPerDegree", "0", "--csv", csv,
+                                           "--svg", dir.filePath("lines.svg")});
         QCOMPARE(result.status, 1);
         QCOMPARE(result.out, QString());
-        QVERIFY2(result.err.contains("« pc »"), qPrintable(result.err));
+        QVERIFY2(result.err.contains("stepsPerDegree is 0"), qPrintable(result.err));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         const ToolResult unwritable = runTool({"analyse", "--csv", dir.filePath("no/such/bands.csv")});
         QCOMPARE(unwritable.status, 1);

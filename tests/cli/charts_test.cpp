@@ -1,3 +1,5 @@
+#include "cli/testfiles.h"
+
 #include "bifurcationchart.h"
 #include "bifurcationdots.h"
 #include "chartfile.h"
@@ -5,6 +7,7 @@
 #include "divergencechart.h"
 #include "drawingrun.h"
 #include "elementtable.h"
+#include "outputfile.h"
 #include "plainnumberlocale.h"
 #include "runpool.h"
 #include "sweeprunner.h"
@@ -12,7 +15,9 @@
 #include <QChart>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QTemporaryDir>
 #include <QValueAxis>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
@@ -38,6 +43,63 @@ QStringList axisTitles(QChart& chart)
     for (QAbstractAxis* axis : chart.axes())
         titles.append(axis->titleText());
     return titles;
+}
+
+QValueAxis* axisTitled(QChart& chart, const QString& title)
+{
+    for (QAbstractAxis* axis : chart.axes())
+        if (axis->titleText() == title)
+            return qobject_cast<QValueAxis*>(axis);
+    return nullptr;
+}
+
+std::unique_ptr<QChart> defaultDivergenceChart(int imax = 1200)
+{
+    const PlainNumberLocale locale;
+    CommandLineView::Texts texts = CommandLineView::defaultTexts();
+    texts[static_cast<std::size_t>(Parameter::Imax)] = std::to_string(imax);
+    CommandLineView view(texts, locale);
+    const auto table = std::make_unique<ElementTable>();
+    if (DrawingRun(view, *table, locale).run().status != RunOutcome::Status::completed)
+        return nullptr;
+    return DivergenceChart::create(view);
+}
+
+// The chart written as the tool writes it, read back; a null image when
+// anything failed.
+QImage writtenChart(std::unique_ptr<QChart> chart, const PictureOptions& options,
+                    ChartFile::Format format = ChartFile::Format::png)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(format == ChartFile::Format::png ? "c.png" : "c.svg");
+    OutputFile file(path);
+    if (!chart || !file.open() || !ChartFile::write(std::move(chart), format, file, options)
+        || !file.commit())
+        return {};
+    return QImage(path);
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+               + std::abs(a.blue() - b.blue())
+           < 60;
+}
+
+// The mean difference of two pictures' channels, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                   + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
 }
 
 } // namespace
@@ -73,6 +135,41 @@ private slots:
         for (const QPointF& point : golden->points())
             QCOMPARE(point.y(), 137.5078);
         QCOMPARE(axisTitles(*chart), (QStringList{"element", "divergence (°)"}));
+    }
+
+    // The running mean ends within a hundredth of a degree of the golden
+    // angle: the golden angle's line is drawn over it, thinner and dashed,
+    // in another colour, and both show along the whole right half.
+    void theGoldenAngleShowsOverTheRunningMean()
+    {
+        std::unique_ptr<QChart> chart = defaultDivergenceChart();
+        QVERIFY(chart);
+        QXYSeries* mean = seriesNamed(*chart, "running mean");
+        QXYSeries* golden = seriesNamed(*chart, "golden angle");
+        QVERIFY(mean && golden);
+        QVERIFY(chart->series().indexOf(golden) > chart->series().indexOf(mean));
+        QVERIFY(golden->pen().widthF() < mean->pen().widthF());
+        QVERIFY(golden->pen().style() != Qt::SolidLine);
+        const QColor meanColour = mean->pen().color();
+        const QColor goldenColour = golden->pen().color();
+        QVERIFY(!near(meanColour, goldenColour));
+
+        const QImage image = writtenChart(std::move(chart), {});
+        QCOMPARE(image.size(), ChartFile::kSize);
+        // Below the legend, whose markers have the same colours.
+        int both = 0;
+        const int columns = 400;
+        for (int x = 650; x < 650 + columns; ++x) {
+            bool meanSeen = false;
+            bool goldenSeen = false;
+            for (int y = 100; y < image.height(); ++y) {
+                meanSeen = meanSeen || near(image.pixelColor(x, y), meanColour);
+                goldenSeen = goldenSeen || near(image.pixelColor(x, y), goldenColour);
+            }
+            both += meanSeen && goldenSeen;
+        }
+        // Dashes leave gaps: more than half the columns show both.
+        QVERIFY2(both > columns / 2, qPrintable(QString::number(both)));
     }
 
     void bifurcationChartShowsEachValueAndTheReferences()
@@ -264,6 +361,97 @@ private slots:
         QVERIFY(dots);
         QVERIFY2(dots->count() <= 1201 * 801, qPrintable(QString::number(dots->count())));
         QVERIFY(dots->count() > 1000);
+    }
+
+    // The divergence axis fits the divergences and means, not the
+    // reference angles; a reference off the axis says where it lies.
+    void theSweepAxisFitsTheDivergences_data()
+    {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<QString>("goldenName");
+        QTest::addColumn<QString>("lucasName");
+        QTest::addRow("well above the Lucas angle")
+            << 130.0 << 180.0 << "golden angle 137.5078°" << "Lucas angle 99.5016°, below the axis";
+        QTest::addRow("down to the Lucas angle")
+            << 95.0 << 140.0 << "golden angle 137.5078°" << "Lucas angle 99.5016°";
+        QTest::addRow("under the golden angle")
+            << 100.0 << 120.0 << "golden angle 137.5078°, above the axis" << "Lucas angle 99.5016°";
+        QTest::addRow("between the two")
+            << 110.0 << 130.0 << "golden angle 137.5078°, above the axis"
+            << "Lucas angle 99.5016°, below the axis";
+    }
+    void theSweepAxisFitsTheDivergences()
+    {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(QString, goldenName);
+        QFETCH(QString, lucasName);
+        const std::vector<double> values = {150, 151, 152};
+        BifurcationDots dots(values);
+        std::vector<SweepPoint> points;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            std::vector<double> divergences;
+            for (int d = 0; d <= 50; ++d)
+                divergences.push_back(low + (high - low) * d / 50);
+            dots.add(k, divergences);
+            SweepPoint point;
+            point.value = values[k];
+            point.mean = (low + high) / 2;
+            points.push_back(point);
+        }
+        QCOMPARE(dots.low(), low);
+        QCOMPARE(dots.high(), high);
+        const std::unique_ptr<QChart> chart = BifurcationChart::create(points, dots, "MM");
+        QValueAxis* y = axisTitled(*chart, QStringLiteral("divergence (°)"));
+        QVERIFY(y);
+        QVERIFY2(y->min() <= low && y->max() >= high && y->max() - y->min() < (high - low) * 1.5,
+                 qPrintable(QStringLiteral("%1 to %2").arg(y->min()).arg(y->max())));
+        QVERIFY(seriesNamed(*chart, "golden angle"));
+        QCOMPARE(seriesNamed(*chart, "golden angle")->name(), goldenName);
+        QCOMPARE(seriesNamed(*chart, "Lucas angle")->name(), lucasName);
+    }
+
+    // At another width a chart is the same picture scaled, its height in
+    // proportion: shrunk or grown back to the default size it all but
+    // matches the default picture, texts and lines included.
+    void aChartAtAnotherSizeIsTheSamePictureScaled_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("twice as wide") << 2400;
+        QTest::addRow("poster") << 3600;
+        QTest::addRow("half as wide") << 600;
+    }
+    void aChartAtAnotherSizeIsTheSamePictureScaled()
+    {
+        QFETCH(int, width);
+        PictureOptions options;
+        options.size = width;
+        const QImage scaled = writtenChart(defaultDivergenceChart(400), options);
+        const QImage plain = writtenChart(defaultDivergenceChart(400), {});
+        QCOMPARE(scaled.size(), QSize(width, width * 2 / 3));
+        const QImage back =
+            scaled.scaled(ChartFile::kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage plainBack =
+            width < ChartFile::kSize.width()
+                ? plain.scaled(scaled.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .scaled(ChartFile::kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                : plain;
+        const double difference = meanDifference(back, plainBack);
+        QVERIFY2(difference < 4, qPrintable(QString::number(difference)));
+
+        // The SVG says its size and draws in its own pixels.
+        QTemporaryDir dir;
+        OutputFile file(dir.filePath("c.svg"));
+        QVERIFY(file.open());
+        QVERIFY(ChartFile::write(defaultDivergenceChart(400), ChartFile::Format::svg, file, options));
+        QVERIFY(file.commit());
+        QXmlStreamReader xml(contents(dir.filePath("c.svg")));
+        while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement
+                                 && xml.name() == QLatin1String("svg"))) {
+        }
+        QCOMPARE(xml.attributes().value("viewBox").toString(),
+                 QStringLiteral("0 0 %1 %2").arg(width).arg(width * 2 / 3));
     }
 };
 

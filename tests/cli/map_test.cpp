@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -69,6 +71,82 @@ QColor colourOfClass(const QString& name)
 QColor pixelAt(const QImage& image, const QRect& rect)
 {
     return image.pixelColor(rect.center());
+}
+
+const QStringList kEveryClass = {"Fibonacci", "Lucas", "multijugate", "distichous",
+                                 "other",     "none",  "faulted"};
+
+// A map's grid as its CSV tells it: its values, and each run's outcome,
+// mean and class; what the layout and the legend of its picture follow.
+MapGrid gridOf(const QList<QStringList>& rows, Parameter x, Parameter y)
+{
+    MapGrid grid;
+    grid.xParameter = x;
+    grid.yParameter = y;
+    std::set<double> xs;
+    std::set<double> ys;
+    for (const QStringList& row : rows) {
+        xs.insert(row[0].toDouble());
+        ys.insert(row[1].toDouble());
+        MapPoint point;
+        if (row[5] == QLatin1String("faulted"))
+            point.outcome.status = RunOutcome::Status::faulted;
+        if (!row[2].isEmpty())
+            point.mean = row[2].toDouble();
+        point.m = row[3].toInt();
+        point.n = row[4].toInt();
+        for (const PairClass pairClass : {PairClass::none, PairClass::fibonacci, PairClass::lucas,
+                                          PairClass::multijugate, PairClass::distichous,
+                                          PairClass::other})
+            if (row[5] == nameOf(pairClass))
+                point.pairClass = pairClass;
+        grid.points.push_back(point);
+    }
+    grid.xs.assign(xs.begin(), xs.end());
+    grid.ys.assign(ys.begin(), ys.end());
+    return grid;
+}
+
+// A grid of columns × rows runs, each completed with the class given by
+// `classOf(i, j)` (nothing for a faulted one) and a mean rising with i + j.
+template <typename ClassOf>
+MapGrid madeGrid(int columns, int rows, const ClassOf& classOf)
+{
+    MapGrid grid;
+    for (int i = 0; i < columns; ++i)
+        grid.xs.push_back(100 + i);
+    for (int j = 0; j < rows; ++j)
+        grid.ys.push_back(140 + j);
+    for (int i = 0; i < columns; ++i)
+        for (int j = 0; j < rows; ++j) {
+            MapPoint point;
+            const std::optional<PairClass> pairClass = classOf(i, j);
+            if (pairClass) {
+                point.pairClass = *pairClass;
+                point.mean = 130 + i + j;
+            } else {
+                point.outcome.status = RunOutcome::Status::faulted;
+            }
+            grid.points.push_back(point);
+        }
+    return grid;
+}
+
+// How far two pictures of one size are apart: the mean difference of
+// their channels, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                   + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
 }
 
 // CIE L* of a colour's sRGB luminance.
@@ -169,6 +247,8 @@ private slots:
 
         const QImage image(png);
         QCOMPARE(image.size(), MapPicture::kSize);
+        const MapGrid grid = gridOf(rows, Parameter::MM, Parameter::Imax);
+        const MapPicture layout(grid, MapPicture::Measure::mean);
         for (int k = 0; k < rows.size(); ++k) {
             const QStringList& row = rows[k];
             const bool faulted = row[1] == QLatin1String("160");
@@ -178,11 +258,10 @@ private slots:
             const QColor expected =
                 faulted ? MapPicture::faultedColour()
                         : MapPicture::rampColour((row[2].toDouble() - lowest) / (highest - lowest));
-            QCOMPARE(pixelAt(image, MapPicture::cellRect(4, 2, k / 2, k % 2)), expected);
+            QCOMPARE(pixelAt(image, layout.cellRect(k / 2, k % 2)), expected);
         }
-        QCOMPARE(MapPicture::legendNames(MapPicture::Measure::mean), QStringList{"faulted"});
-        QCOMPARE(pixelAt(image, MapPicture::swatchRect(MapPicture::Measure::mean, 0)),
-                 MapPicture::faultedColour());
+        QCOMPARE(layout.legendNames(), QStringList{"faulted"});
+        QCOMPARE(pixelAt(image, layout.swatchRect(0)), MapPicture::faultedColour());
     }
 
     void theClassMapShowsFibonacciAndDistichousWhereTheoryPutsThem()
@@ -205,20 +284,27 @@ private slots:
         QCOMPARE(rows[3].mid(3, 2), (QStringList{"1", "1"}));
 
         const QImage image(png);
-        QCOMPARE(pixelAt(image, MapPicture::cellRect(2, 2, 0, 0)),
+        const MapGrid grid = gridOf(rows, Parameter::M, Parameter::MM);
+        const MapPicture layout(grid, MapPicture::Measure::pair);
+        QCOMPARE(pixelAt(image, layout.cellRect(0, 0)),
                  MapPicture::classColour(PairClass::fibonacci));
-        QCOMPARE(pixelAt(image, MapPicture::cellRect(2, 2, 1, 1)),
+        QCOMPARE(pixelAt(image, layout.cellRect(1, 1)),
                  MapPicture::classColour(PairClass::distichous));
         // Off the diagonal, whatever the runs gave, faulted ones included.
-        QCOMPARE(pixelAt(image, MapPicture::cellRect(2, 2, 0, 1)), colourOfClass(rows[1][5]));
-        QCOMPARE(pixelAt(image, MapPicture::cellRect(2, 2, 1, 0)), colourOfClass(rows[2][5]));
+        QCOMPARE(pixelAt(image, layout.cellRect(0, 1)), colourOfClass(rows[1][5]));
+        QCOMPARE(pixelAt(image, layout.cellRect(1, 0)), colourOfClass(rows[2][5]));
 
-        const QStringList legend = MapPicture::legendNames(MapPicture::Measure::pair);
-        QCOMPARE(legend, (QStringList{"Fibonacci", "Lucas", "multijugate", "distichous", "other",
-                                      "none", "faulted"}));
+        // The legend names the classes the CSV has, in the legend's order,
+        // and no other.
+        QStringList present;
+        for (const QString& name : kEveryClass)
+            if (std::any_of(rows.begin(), rows.end(),
+                            [&name](const QStringList& row) { return row[5] == name; }))
+                present.append(name);
+        const QStringList legend = layout.legendNames();
+        QCOMPARE(legend, present);
         for (int k = 0; k < legend.size(); ++k)
-            QCOMPARE(pixelAt(image, MapPicture::swatchRect(MapPicture::Measure::pair, k)),
-                     colourOfClass(legend[k]));
+            QCOMPARE(pixelAt(image, layout.swatchRect(k)), colourOfClass(legend[k]));
     }
 
     void theRampRisesInLightnessAndTheClassesStandApart()
@@ -232,43 +318,152 @@ private slots:
         QVERIFY(lightness(MapPicture::rampColour(1)) - lightness(MapPicture::rampColour(0)) > 60);
 
         QList<QRgb> colours;
-        for (const QString& name : MapPicture::legendNames(MapPicture::Measure::pair))
+        for (const QString& name : kEveryClass)
             colours.append(colourOfClass(name).rgb());
         for (int a = 0; a < colours.size(); ++a)
             for (int b = a + 1; b < colours.size(); ++b)
                 QVERIFY(colours[a] != colours[b]);
+
+        // The classes that tell a pattern's kind stand out in strong hues;
+        // "other", which most of a map is, and "none" are neutral greys, as
+        // the faulted runs are, each well apart from the others in
+        // lightness.
+        for (const char* name : {"Fibonacci", "Lucas", "multijugate", "distichous"})
+            QVERIFY2(colourOfClass(name).hsvSaturation() > 100, name);
+        QList<double> greys;
+        for (const char* name : {"other", "none", "faulted"}) {
+            const QColor colour = colourOfClass(name);
+            QVERIFY2(colour.red() == colour.green() && colour.green() == colour.blue(), name);
+            greys.append(lightness(colour));
+        }
+        for (int a = 0; a < greys.size(); ++a)
+            for (int b = a + 1; b < greys.size(); ++b)
+                QVERIFY2(std::abs(greys[a] - greys[b]) > 15,
+                         qPrintable(QStringLiteral("%1 and %2").arg(greys[a]).arg(greys[b])));
+    }
+
+    void theLegendListsOnlyTheClassesPresent_data()
+    {
+        QTest::addColumn<int>("measure");
+        QTest::addColumn<bool>("withFaulted");
+        QTest::addColumn<QStringList>("legend");
+        QTest::addRow("pair map, three classes")
+            << static_cast<int>(MapPicture::Measure::pair) << true
+            << QStringList{"Fibonacci", "other", "faulted"};
+        QTest::addRow("pair map, nothing faulted")
+            << static_cast<int>(MapPicture::Measure::pair) << false
+            << QStringList{"Fibonacci", "other"};
+        QTest::addRow("heat map with faulted runs")
+            << static_cast<int>(MapPicture::Measure::mean) << true << QStringList{"faulted"};
+        QTest::addRow("heat map, nothing faulted")
+            << static_cast<int>(MapPicture::Measure::mean) << false << QStringList{};
+    }
+    void theLegendListsOnlyTheClassesPresent()
+    {
+        QFETCH(int, measure);
+        QFETCH(bool, withFaulted);
+        QFETCH(QStringList, legend);
+        // Mostly other, a Fibonacci corner, and maybe one faulted run.
+        const MapGrid grid = madeGrid(6, 5, [&](int i, int j) -> std::optional<PairClass> {
+            if (withFaulted && i == 5 && j == 4)
+                return std::nullopt;
+            return i < 2 && j < 2 ? PairClass::fibonacci : PairClass::other;
+        });
+        const MapPicture picture(grid, static_cast<MapPicture::Measure>(measure));
+        QCOMPARE(picture.legendNames(), legend);
+        const QImage image = picture.paint();
+        for (int k = 0; k < legend.size(); ++k)
+            QCOMPARE(pixelAt(image, picture.swatchRect(k)), colourOfClass(legend[k]));
+        // Where a further entry would go, the background: no swatch of an
+        // absent class. (A heat map has a single place, the faulted one's.)
+        if (measure == static_cast<int>(MapPicture::Measure::pair) || legend.isEmpty())
+            QCOMPARE(pixelAt(image, picture.swatchRect(static_cast<int>(legend.size()))),
+                     QColor(Qt::white));
+        if (measure == static_cast<int>(MapPicture::Measure::pair))
+            QCOMPARE(pixelAt(image, picture.cellRect(3, 3)),
+                     MapPicture::classColour(PairClass::other));
+    }
+
+    // A map at another width is the same picture scaled: its height in
+    // proportion, its cells where the scale puts them, and shrunk back to
+    // the default size it all but matches the default picture, texts and
+    // lines included.
+    void aMapAtAnotherSizeIsTheSamePictureScaled_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("twice as wide") << 2000;
+        QTest::addRow("three times") << 3000;
+        QTest::addRow("smaller") << 800;
+    }
+    void aMapAtAnotherSizeIsTheSamePictureScaled()
+    {
+        QFETCH(int, width);
+        for (const MapPicture::Measure measure : {MapPicture::Measure::mean, MapPicture::Measure::pair}) {
+            const MapGrid grid = madeGrid(7, 5, [](int i, int j) -> std::optional<PairClass> {
+                if (i == 6 && j == 0)
+                    return std::nullopt;
+                return (i + j) % 3 == 0 ? PairClass::lucas : PairClass::other;
+            });
+            PictureOptions options;
+            options.size = width;
+            const MapPicture scaled(grid, measure, options);
+            const MapPicture plain(grid, measure);
+            const QImage large = scaled.paint();
+            QCOMPARE(large.size(), QSize(width, width * 4 / 5));
+            QCOMPARE(scaled.size(), large.size());
+            const double factor = width / 1000.0;
+            for (int i = 0; i < 7; ++i)
+                for (int j = 0; j < 5; ++j) {
+                    const QRect cell = scaled.cellRect(i, j);
+                    const QRect unscaled = plain.cellRect(i, j);
+                    QVERIFY(std::abs(cell.left() - unscaled.left() * factor) <= factor + 1);
+                    QVERIFY(std::abs(cell.bottom() + 1 - (unscaled.bottom() + 1) * factor) <= factor + 1);
+                    QCOMPARE(pixelAt(large, cell), plain.cellColour(static_cast<std::size_t>(i),
+                                                                    static_cast<std::size_t>(j)));
+                }
+            const QImage shrunk =
+                large.scaled(MapPicture::kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            const double difference = meanDifference(shrunk, plain.paint());
+            QVERIFY2(difference < 3, qPrintable(QString::number(difference)));
+        }
     }
 
     void cellsTileThePlotLeftToRightAndBottomUp_data()
     {
         QTest::addColumn<int>("columns");
         QTest::addColumn<int>("rows");
-        QTest::addRow("one cell") << 1 << 1;
-        QTest::addRow("three by two") << 3 << 2;
-        QTest::addRow("seven by thirteen") << 7 << 13;
-        QTest::addRow("finer than the pixels") << 1024 << 1024;
+        QTest::addColumn<int>("width");
+        QTest::addRow("one cell") << 1 << 1 << 1000;
+        QTest::addRow("three by two") << 3 << 2 << 1000;
+        QTest::addRow("seven by thirteen") << 7 << 13 << 1000;
+        QTest::addRow("finer than the pixels") << 1024 << 1024 << 1000;
+        QTest::addRow("seven by thirteen, wide") << 7 << 13 << 2345;
+        QTest::addRow("finer than the pixels, small") << 1024 << 1024 << 640;
     }
     void cellsTileThePlotLeftToRightAndBottomUp()
     {
         QFETCH(int, columns);
         QFETCH(int, rows);
-        const QRect first = MapPicture::cellRect(columns, rows, 0, 0);
-        const QRect last = MapPicture::cellRect(columns, rows, columns - 1, rows - 1);
+        QFETCH(int, width);
+        const MapGrid grid = madeGrid(columns, rows, [](int, int) { return PairClass::other; });
+        PictureOptions options;
+        options.size = width;
+        const MapPicture picture(grid, MapPicture::Measure::pair, options);
+        const QRect first = picture.cellRect(0, 0);
+        const QRect last = picture.cellRect(columns - 1, rows - 1);
         const QRect plot(QPoint(first.left(), last.top()), QPoint(last.right(), first.bottom()));
-        QVERIFY(plot.width() >= 500 && plot.height() >= 500);
-        QVERIFY(QRect(QPoint(0, 0), MapPicture::kSize).contains(plot));
+        QVERIFY(plot.width() >= width / 2 && plot.height() >= width / 2);
+        QVERIFY(QRect(QPoint(0, 0), picture.size()).contains(plot));
         for (int i = 0; i < columns; ++i) {
-            const QRect cell = MapPicture::cellRect(columns, rows, i, 0);
-            const int left = i == 0 ? plot.left()
-                                    : MapPicture::cellRect(columns, rows, i - 1, 0).right() + 1;
+            const QRect cell = picture.cellRect(i, 0);
+            const int left = i == 0 ? plot.left() : picture.cellRect(i - 1, 0).right() + 1;
             QCOMPARE(cell.left(), left);
             QVERIFY(cell.width() >= plot.width() / columns);
             QCOMPARE(cell.bottom(), plot.bottom());
         }
         for (int j = 0; j < rows; ++j) {
-            const QRect cell = MapPicture::cellRect(columns, rows, 0, j);
-            const int bottom = j == 0 ? plot.bottom()
-                                      : MapPicture::cellRect(columns, rows, 0, j - 1).top() - 1;
+            const QRect cell = picture.cellRect(0, j);
+            const int bottom = j == 0 ? plot.bottom() : picture.cellRect(0, j - 1).top() - 1;
             QCOMPARE(cell.bottom(), bottom);
             QVERIFY(cell.height() >= plot.height() / rows);
             QCOMPARE(cell.left(), plot.left());

@@ -13,7 +13,10 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -226,6 +229,54 @@ private slots:
         QCOMPARE(failed, &full);
         QCOMPARE(contents(target), QByteArray("old\n"));
         QCOMPARE(entries(dir.path()), QStringList{"kept.csv"});
+    }
+
+    // "-" is the standard output the tool was given, written in place
+    // wherever it leads, never a file of that name; a failure names it.
+    void aDashWritesTheStandardOutput_data()
+    {
+        QTest::addColumn<bool>("full");
+        QTest::addRow("to a file") << false;
+        QTest::addRow("to a full device") << true;
+    }
+    void aDashWritesTheStandardOutput()
+    {
+        QFETCH(bool, full);
+        QTemporaryDir dir;
+        const QString target = full ? QStringLiteral("/dev/full") : dir.filePath("stdout");
+        QVERIFY(setContents(dir.filePath("stdout"), "before\n"));
+        // The test's own standard output, sent to the target for a while;
+        // nothing is checked until it is back.
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        const int handle = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_APPEND);
+        QVERIFY(saved >= 0 && handle >= 0);
+        ::dup2(handle, STDOUT_FILENO);
+        ::close(handle);
+        const QString folder = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        bool opened = false;
+        bool committed = false;
+        QString error;
+        {
+            OutputFile file(QStringLiteral("-"));
+            opened = file.open();
+            write(Writer::text, file);
+            committed = file.commit();
+            error = file.error();
+        }
+        QDir::setCurrent(folder);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+
+        QVERIFY(opened);
+        QCOMPARE(committed, !full);
+        if (full)
+            QCOMPARE(error, QStringLiteral("cannot write the standard output: No space left on "
+                                           "device"));
+        else
+            QCOMPARE(contents(dir.filePath("stdout")), "before\n" + QByteArray(5000, 'x'));
+        QCOMPARE(entries(dir.path()), QStringList{"stdout"});
     }
 };
 

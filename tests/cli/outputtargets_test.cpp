@@ -20,7 +20,7 @@ const QList<Command>& commands()
 {
     static const QList<Command> all = {
         {"single run", {"--Imax", "200"}, "--png", "--plot"},
-        {"analyse", {"analyse", "--Imax", "200"}, "--svg", "--png"},
+        {"analyse", {"analyse", "--Imax", "200"}, "--png", "--csv"},
         {"sweep", {"sweep", "MM", "149", "150", "1", "--Imax", "200"}, "--csv", "--plot"},
         {"map", {"map", "M", "129", "130", "1", "MM", "149", "150", "1", "--Imax", "200"}, "--png",
          "--csv"},

@@ -71,7 +71,7 @@ const QList<Command>& commands()
           {"--csv", ".csv", Kind::csv, "index,angle,divergence,"},
           {"--plot", "-plot.svg", Kind::svg}}},
         {{"sweep", "MM", "149", "150", "1", "--Imax", "200"},
-         {{"--csv", ".csv", Kind::csv, "value,mean,"}, {"--plot", ".png", Kind::png}}},
+         {{"--csv", ".csv", Kind::csv, "MM,mean,"}, {"--plot", ".png", Kind::png}}},
         {{"map", "M", "129", "130", "1", "MM", "149", "150", "1", "--Imax", "200"},
          {{"--png", ".png", Kind::png}, {"--csv", ".csv", Kind::csv, "M,MM,mean,"}}},
         {{"analyse", "--Imax", "200"},
@@ -210,8 +210,8 @@ private slots:
         RawFolder dir;
         QVERIFY(dir.isValid());
         const RawRun run = runRaw(dir.path(), {"--MM", "1\xe9"});
-        QCOMPARE(run.status, 1);
-        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("« 1\uFFFD »")),
+        QCOMPARE(run.status, 2);
+        QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("--MM: '1\uFFFD' is not a number")),
                  run.err.constData());
     }
 };

@@ -30,8 +30,9 @@ private slots:
         QCOMPARE(point.status, 0);
         QCOMPARE(point.out, QStringLiteral("137.5\n"));
         const Result comma = runTool({"--M", "137,5"});
-        QCOMPARE(comma.status, 1);
-        QVERIFY(comma.err.contains(QStringLiteral("« 137,5 »")));
+        QCOMPARE(comma.status, 2);
+        QVERIFY2(comma.err.startsWith(QStringLiteral("orbelle-cli: --M: '137,5' is not a number")),
+                 qPrintable(comma.err));
     }
 
     void printsEveryProgressLineThenTheAverage()
@@ -41,39 +42,33 @@ private slots:
         QCOMPARE(result.out, QStringLiteral("4   150\n5   130\n6   130\n7   150\n8   145\n0\n"));
     }
 
-    void reportsFaultsAsTheWindowDoes_data()
+    void reportsRunFaultsInEnglish_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::addRow("not a number") << QStringList{"--pc", "abc"}
-                                      << QStringLiteral("orbelle-cli: Type incompatible : le champ « pc » "
-                                                        "contient « abc », qui n'est pas un nombre.\n");
-        QTest::addRow("overflow") << QStringList{"--f1", "1e999"}
-                                  << QStringLiteral("orbelle-cli: Dépassement de capacité : le champ « f1 » "
-                                                    "contient « 1e999 », un nombre trop grand.\n");
         QTest::addRow("division by zero")
             << QStringList{"--Imax", "160"}
-            << QStringLiteral("orbelle-cli: Division par zéro : la moyenne divise par Imax - 160, "
-                              "qui vaut 0.\n");
+            << QStringLiteral("orbelle-cli: division by zero: the mean divides by Imax - 160, "
+                              "which is 0\n");
         QTest::addRow("index out of range")
             << QStringList{"--Imax", "2001"}
-            << QStringLiteral("orbelle-cli: Indice hors limites : l'élément 2001 dépasse le dernier "
-                              "élément possible (2000).\n");
+            << QStringLiteral("orbelle-cli: index out of range: element 2001 is past the last "
+                              "possible element (2000)\n");
         QTest::addRow("no steps per degree")
             << QStringList{"--stepsPerDegree", "0"}
-            << QStringLiteral("orbelle-cli: Division par zéro : le pas des angles candidats est "
-                              "l'inverse du nombre de pas par degré, qui vaut 0 (élément 4).\n");
+            << QStringLiteral("orbelle-cli: division by zero: the step between candidate angles "
+                              "is 1 / stepsPerDegree, and stepsPerDegree is 0 (element 4)\n");
         QTest::addRow("negative candidate")
             << QStringList{"--f3", "-1440"}
-            << QStringLiteral("orbelle-cli: Argument incorrect : racine carrée d'un angle candidat "
-                              "négatif (-1310 degrés, élément 4).\n");
+            << QStringLiteral("orbelle-cli: invalid argument: square root of a negative candidate "
+                              "angle (-1310 degrees, element 4)\n");
         QTest::addRow("step too small")
             << QStringList{"--stepsPerDegree", "1e17"}
-            << QStringLiteral("orbelle-cli: Argument incorrect : le pas des angles candidats "
-                              "(l'inverse du nombre de pas par degré) est trop petit pour faire "
-                              "avancer l'angle candidat (élément 4).\n");
+            << QStringLiteral("orbelle-cli: invalid argument: the step between candidate angles "
+                              "(1 / stepsPerDegree) is too small to move the candidate angle on "
+                              "(element 4)\n");
     }
-    void reportsFaultsAsTheWindowDoes()
+    void reportsRunFaultsInEnglish()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
@@ -114,6 +109,9 @@ private slots:
         QTest::addRow("sweep help-all") << QStringList{"sweep", "--help-all"};
         QTest::addRow("sweep no jobs")
             << QStringList{"sweep", "MM", "140", "150", "1", "--jobs", "0", "--csv", "s.csv"};
+        // Texts a run would fault on are refused before it.
+        QTest::addRow("not a number") << QStringList{"--pc", "abc", "--png", "a.png"};
+        QTest::addRow("overflow") << QStringList{"--f1", "1e999", "--png", "a.png"};
     }
     void refusesBadCommandLinesWithAOneLineHint()
     {
@@ -202,7 +200,7 @@ private slots:
         QVERIFY(runTool({"--Imax", "10", "--csv", csv}).status == 0);
         const QByteArray before = contents(csv);
         QVERIFY(!before.isEmpty());
-        QCOMPARE(runTool({"--Imax", "x", "--csv", csv}).status, 1);
+        QCOMPARE(runTool({"--Imax", "160", "--csv", csv}).status, 1);
         QCOMPARE(contents(csv), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"pattern.csv"});
     }
@@ -390,7 +388,7 @@ private slots:
         QCOMPARE(contents(eight), csv);
         const QList<QByteArray> rows = csv.trimmed().split('\n');
         QCOMPARE(rows.size(), 32); // the header, then 135, 136.5, … 180
-        QCOMPARE(rows[0], QByteArray("value,mean,deviation,last,fault"));
+        QCOMPARE(rows[0], QByteArray("MM,mean,deviation,last,fault"));
         QVERIFY(rows[1].startsWith("135,"));
         QVERIFY(rows[2].startsWith("136.5,"));
         QVERIFY(rows[31].startsWith("180,"));
@@ -405,8 +403,8 @@ private slots:
         QCOMPARE(rows.size(), 4);
         // 159: a negative divisor; 160: the division by zero, quoted whole.
         QCOMPARE(rows[1].split(',').value(1) + '\n', runTool({"--Imax", "159"}).out.toUtf8());
-        QCOMPARE(rows[2], QByteArray("160,,,136,\"Division par zéro : la moyenne divise par "
-                                     "Imax - 160, qui vaut 0.\""));
+        QCOMPARE(rows[2], QByteArray("160,,,136,\"division by zero: the mean divides by "
+                                     "Imax - 160, which is 0\""));
         QCOMPARE(rows[3].split(',').value(1) + '\n', runTool({"--Imax", "161"}).out.toUtf8());
         // A sweep downward with a negative step, options first.
         QCOMPARE(runTool({"sweep", "--csv", csv, "-A", "21", "M", "131", "130", "-0.5"}).status, 0);

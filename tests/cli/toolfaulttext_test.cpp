@@ -82,7 +82,7 @@ TEST(ToolFaultWording, ALongTextIsQuotedByItsEnds)
                                                    .text = paste})
                                     .toStdString();
     EXPECT_EQ(message, "--Imax: '12" + std::string(23, 'x') + "…" + std::string(23, 'x')
-                           + "é4' (1048580 characters)");
+                           + "é4' (1048580 characters) is not a number");
 }
 
 } // namespace

@@ -115,7 +115,6 @@ TEST_P(SeedVerdicts, EndAsIntended)
 constexpr auto kProceed = LineVerdict::Kind::proceed;
 constexpr auto kUsage = LineVerdict::Kind::usage;
 constexpr auto kPrint = LineVerdict::Kind::print;
-constexpr auto kFault = LineVerdict::Kind::fault;
 
 INSTANTIATE_TEST_SUITE_P(
     Seeds, SeedVerdicts,
@@ -123,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         SeedVerdict{"no-arguments", kProceed}, SeedVerdict{"empty-argument", kUsage},
         SeedVerdict{"help", kPrint}, SeedVerdict{"version-short", kPrint},
         SeedVerdict{"all-outputs", kProceed}, SeedVerdict{"equals-forms", kProceed},
-        SeedVerdict{"parameter-not-a-number", kProceed}, SeedVerdict{"size-largest", kProceed},
+        SeedVerdict{"parameter-not-a-number", kUsage}, SeedVerdict{"size-largest", kProceed},
         SeedVerdict{"size-too-big", kUsage}, SeedVerdict{"size-without-picture", kUsage},
         SeedVerdict{"plot-pdf", kUsage}, SeedVerdict{"same-file-spelled-twice", kUsage},
         SeedVerdict{"qt-option", kUsage},
@@ -138,19 +137,35 @@ INSTANTIATE_TEST_SUITE_P(
         SeedVerdict{"sweep-help", kPrint}, SeedVerdict{"sweep-help-all", kUsage},
         SeedVerdict{"sweep-jobs-equals", kProceed}, SeedVerdict{"sweep-jobs-too-many", kUsage},
         SeedVerdict{"sweep-swept-set-short", kUsage}, SeedVerdict{"sweep-same-file", kUsage},
-        SeedVerdict{"sweep-fixed-not-a-number", kFault}, SeedVerdict{"sweep-fixed-overflow", kFault},
-        SeedVerdict{"sweep-double-dash", kProceed}, SeedVerdict{"sweep-newline-fixed", kFault},
+        SeedVerdict{"sweep-fixed-not-a-number", kUsage}, SeedVerdict{"sweep-fixed-overflow", kUsage},
+        SeedVerdict{"sweep-double-dash", kProceed}, SeedVerdict{"sweep-newline-fixed", kUsage},
         SeedVerdict{"map", kProceed}, SeedVerdict{"map-reversed", kProceed},
         SeedVerdict{"map-huge-bounds", kProceed}, SeedVerdict{"map-near-largest", kProceed},
         SeedVerdict{"map-largest-count", kProceed}, SeedVerdict{"map-count-too-big", kUsage},
         SeedVerdict{"map-count-fraction", kUsage}, SeedVerdict{"map-same-parameter", kUsage},
         SeedVerdict{"map-measure-bad", kUsage}, SeedVerdict{"map-measure-equals", kProceed},
-        SeedVerdict{"map-mapped-set", kUsage}, SeedVerdict{"map-fixed-not-a-number", kFault},
+        SeedVerdict{"map-mapped-set", kUsage}, SeedVerdict{"map-fixed-not-a-number", kUsage},
         SeedVerdict{"map-help", kPrint}, SeedVerdict{"analyse", kProceed},
         SeedVerdict{"analyse-bands-over-imax", kUsage}, SeedVerdict{"analyse-bands-seeds", kProceed},
-        SeedVerdict{"analyse-bands-imax-not-a-number", kProceed},
+        SeedVerdict{"analyse-bands-imax-not-a-number", kUsage},
         SeedVerdict{"analyse-bands-too-many", kUsage}, SeedVerdict{"analyse-same-file", kUsage},
-        SeedVerdict{"analyse-help", kPrint}, SeedVerdict{"analyse-version", kUsage}),
+        SeedVerdict{"analyse-help", kPrint}, SeedVerdict{"analyse-version", kUsage},
+        SeedVerdict{"single-dash-long", kProceed}, SeedVerdict{"single-dash-compact", kProceed},
+        SeedVerdict{"single-dash-flags", kPrint}, SeedVerdict{"stdout-csv", kProceed},
+        SeedVerdict{"stdout-twice", kUsage}, SeedVerdict{"stdout-and-dev-stdout", kUsage},
+        SeedVerdict{"stdout-with-progress", kUsage}, SeedVerdict{"plot-to-stdout", kUsage},
+        SeedVerdict{"png-wrong-suffix", kUsage}, SeedVerdict{"svg-named-png", kUsage},
+        SeedVerdict{"png-suffix-capitals", kProceed}, SeedVerdict{"png-no-suffix", kProceed},
+        SeedVerdict{"picture-options", kProceed}, SeedVerdict{"dpi-without-png", kUsage},
+        SeedVerdict{"dpi-too-large", kUsage}, SeedVerdict{"background-bad", kUsage},
+        SeedVerdict{"fit-without-pattern", kUsage}, SeedVerdict{"json-to-stdout", kProceed},
+        SeedVerdict{"unknown-parameter-option", kUsage},
+        SeedVerdict{"parameter-blanks-and-plus", kProceed}, SeedVerdict{"parameter-empty", kUsage},
+        SeedVerdict{"sweep-plot-alone", kProceed}, SeedVerdict{"sweep-missing-csv", kUsage},
+        SeedVerdict{"sweep-fit", kUsage}, SeedVerdict{"sweep-stdout", kProceed},
+        SeedVerdict{"map-svg", kProceed}, SeedVerdict{"map-missing-png", kUsage},
+        SeedVerdict{"map-unknown-parameter", kUsage}, SeedVerdict{"analyse-size", kProceed},
+        SeedVerdict{"analyse-stdout", kProceed}, SeedVerdict{"analyse-unknown-option", kUsage}),
     [](const testing::TestParamInfo<SeedVerdict>& info) {
         return SeedFiles::testName(info.param.seed);
     });

@@ -1,0 +1,209 @@
+#include "outputoptions.h"
+
+#include "outputtargets.h"
+#include "subcommandline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+constexpr std::array<const char*, 5> kOutputNames = {"png", "svg", "csv", "plot", "json"};
+
+// "a", "a or b", "a, b or c".
+QString either(QStringList names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// Whether a whole number from `low` to `high` is what the text holds.
+std::optional<int> wholeNumber(const QString& text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patterns)
+    : patterns_(patterns),
+      sizeOption_(QStringLiteral("size"), QString(), QStringLiteral("pixels")),
+      backgroundOption_(QStringLiteral("background"),
+                        QStringLiteral("The pictures' background: white (default) or transparent."),
+                        QStringLiteral("white|transparent")),
+      dpiOption_(QStringLiteral("dpi"),
+                 QStringLiteral("The resolution a PNG declares, in dots per inch, 1 to %1.")
+                     .arg(kMaxDpi),
+                 QStringLiteral("n")),
+      fitOption_(QStringLiteral("fit"), QStringLiteral("Scale the pattern to fill its picture."))
+{
+    for (const char* name : kOutputNames)
+        outputs_.append(QCommandLineOption(QString::fromLatin1(name), QString(),
+                                           QStringLiteral("file")));
+    for (const Declared& output : outputs) {
+        outputs_[static_cast<qsizetype>(output.output)].setDescription(output.description);
+        declared_[static_cast<std::size_t>(output.output)] = true;
+    }
+    QString defaults = QStringLiteral("each has its own size");
+    if (patterns_)
+        defaults = QStringLiteral("a pattern is %1 pixels square").arg(PictureOptions::kDefaultSide)
+                   + (declared(Output::plot) ? QStringLiteral(" and a chart has its own size")
+                                             : QString());
+    sizeOption_.setDescription(
+        QStringLiteral("Size of every picture, in pixels from 1 to %1; without it %2.")
+            .arg(PictureOptions::kMaxSide)
+            .arg(defaults));
+    // Taken, so that it can be refused in words, but not offered.
+    if (!patterns_)
+        fitOption_.setFlags(QCommandLineOption::HiddenFromHelp);
+}
+
+void OutputOptions::addTo(SubcommandLine& line) const
+{
+    for (std::size_t k = 0; k < kOutputCount; ++k)
+        if (declared_[k])
+            line.addOption(outputs_[static_cast<qsizetype>(k)]);
+    for (const QCommandLineOption* option :
+         {&sizeOption_, &backgroundOption_, &dpiOption_, &fitOption_})
+        line.addOption(*option);
+}
+
+std::optional<QString> OutputOptions::path(Output output) const
+{
+    return paths_[static_cast<std::size_t>(output)];
+}
+
+bool OutputOptions::anyOutput() const
+{
+    return std::any_of(paths_.begin(), paths_.end(),
+                       [](const std::optional<QString>& path) { return path.has_value(); });
+}
+
+bool OutputOptions::anyPicture() const
+{
+    return path(Output::png) || path(Output::svg) || path(Output::plot);
+}
+
+bool OutputOptions::toStandardOutput() const
+{
+    return std::any_of(paths_.begin(), paths_.end(), [](const std::optional<QString>& path) {
+        return path && isStandardOutput(*path);
+    });
+}
+
+QString OutputOptions::pictureOutputs(bool pngOnly) const
+{
+    QStringList names;
+    if (declared(Output::png))
+        names.append(QStringLiteral("--png"));
+    if (declared(Output::svg) && !pngOnly)
+        names.append(QStringLiteral("--svg"));
+    if (declared(Output::plot))
+        names.append(pngOnly ? QStringLiteral("a .png --plot") : QStringLiteral("--plot"));
+    return either(names);
+}
+
+std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
+{
+    const QCommandLineParser& parser = line.parser();
+    for (std::size_t k = 0; k < kOutputCount; ++k) {
+        const QCommandLineOption& output = outputs_[static_cast<qsizetype>(k)];
+        paths_[k] = declared_[k] && parser.isSet(output) ? std::optional(parser.value(output))
+                                                         : std::nullopt;
+    }
+
+    if (std::count_if(paths_.begin(), paths_.end(),
+                      [](const std::optional<QString>& path) {
+                          return path && isStandardOutput(*path);
+                      })
+        > 1)
+        return line.usage(QStringLiteral("only one output can be '-', the standard output"));
+
+    // A picture's format is its option's, and a name that says another is
+    // a mistake; a name without a suffix (/dev/stdout) says none.
+    for (const auto& [output, format] : {std::pair(Output::png, ChartFile::Format::png),
+                                         std::pair(Output::svg, ChartFile::Format::svg)}) {
+        const std::optional<QString> name = path(output);
+        if (name && !QFileInfo(*name).suffix().isEmpty() && ChartFile::formatOf(*name) != format)
+            return line.usage(QStringLiteral("--%1 writes a .%1 file, not %2")
+                                  .arg(QString::fromLatin1(kOutputNames[std::size_t(output)]),
+                                       LineVerdict::quoted(*name)));
+    }
+    plotFormat_.reset();
+    if (const std::optional<QString> plot = path(Output::plot)) {
+        if (isStandardOutput(*plot))
+            return line.usage(QStringLiteral(
+                "--plot writes a .svg or a .png file and takes its format from the name, which "
+                "'-' does not give"));
+        plotFormat_ = ChartFile::formatOf(*plot);
+        if (!plotFormat_)
+            return line.usage(QStringLiteral("--plot writes a .svg or a .png file"));
+    }
+
+    OutputTargets targets;
+    for (const std::optional<QString>& name : paths_)
+        if (name && !targets.add(*name))
+            return line.usage(QStringLiteral("two outputs write the same file %1")
+                                  .arg(LineVerdict::quoted(*name)));
+
+    const auto forPictures = [&](const QString& option) {
+        return line.usage(
+            QStringLiteral("%1 is for pictures; give %2").arg(option, pictureOutputs(false)));
+    };
+    size_.reset();
+    if (parser.isSet(sizeOption_)) {
+        size_ = wholeNumber(parser.value(sizeOption_), 1, PictureOptions::kMaxSide);
+        if (!size_)
+            return line.usage(QStringLiteral("--size takes a whole number of pixels from 1 to %1")
+                                  .arg(PictureOptions::kMaxSide));
+        if (!anyPicture())
+            return forPictures(QStringLiteral("--size"));
+    }
+    background_ = PictureOptions::Background::white;
+    if (parser.isSet(backgroundOption_)) {
+        const QString background = parser.value(backgroundOption_);
+        if (background == QLatin1String("transparent"))
+            background_ = PictureOptions::Background::transparent;
+        else if (background != QLatin1String("white"))
+            return line.usage(QStringLiteral("--background takes white or transparent"));
+        if (!anyPicture())
+            return forPictures(QStringLiteral("--background"));
+    }
+    dpi_.reset();
+    if (parser.isSet(dpiOption_)) {
+        dpi_ = wholeNumber(parser.value(dpiOption_), 1, kMaxDpi);
+        if (!dpi_)
+            return line.usage(
+                QStringLiteral("--dpi takes a whole number from 1 to %1").arg(kMaxDpi));
+        if (!path(Output::png) && plotFormat_ != ChartFile::Format::png)
+            return line.usage(
+                QStringLiteral("--dpi is for PNG pictures; give %1").arg(pictureOutputs(true)));
+    }
+    fit_ = parser.isSet(fitOption_);
+    if (fit_ && !patterns_)
+        return line.usage(QStringLiteral(
+            "--fit is for the pattern pictures of orbelle-cli and orbelle-cli analyse"));
+    if (fit_ && !path(Output::png) && !path(Output::svg))
+        return line.usage(QStringLiteral("--fit is for pattern pictures; give --png or --svg"));
+    return std::nullopt;
+}
+
+PictureOptions OutputOptions::pictureOptions(QString command) const
+{
+    PictureOptions options;
+    options.size = size_;
+    options.fit = fit_;
+    options.background = background_;
+    options.dpi = dpi_;
+    options.software = QStringLiteral("orbelle-cli ") + QCoreApplication::applicationVersion();
+    options.command = std::move(command);
+    return options;
+}

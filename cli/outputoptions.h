@@ -1,0 +1,89 @@
+#pragma once
+
+#include "chartfile.h"
+#include "lineverdict.h"
+#include "pictureoptions.h"
+
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <initializer_list>
+#include <optional>
+
+class SubcommandLine;
+
+// The outputs of a command and the options its pictures are drawn with,
+// meaning the same in every command: --png, --svg, --csv, --plot and
+// --json name the files written, "-" the standard output; --size,
+// --background, --dpi and --fit shape the pictures. Each command declares
+// the outputs it has; reading checks them together.
+class OutputOptions {
+public:
+    enum class Output { png, svg, csv, plot, json };
+
+    struct Declared {
+        Output output;
+        // What --help says of it.
+        QString description;
+    };
+
+    // `patterns`: the --png and --svg pictures are patterns, which --fit
+    // scales; elsewhere --fit is refused.
+    OutputOptions(std::initializer_list<Declared> outputs, bool patterns);
+
+    // The declared outputs, then the picture options, to the command's parser.
+    void addTo(SubcommandLine& line) const;
+
+    // A usage error when the outputs or the picture options are wrong
+    // together: a picture's name not of its format, two outputs to one
+    // file or to the standard output, a picture option for a command that
+    // writes no such picture, a value out of its range.
+    std::optional<LineVerdict> read(const SubcommandLine& line);
+
+    // After a read that goes on:
+    std::optional<QString> path(Output output) const;
+    // The --plot file's format, told by its suffix.
+    std::optional<ChartFile::Format> plotFormat() const { return plotFormat_; }
+    bool anyOutput() const;
+    bool anyPicture() const;
+    // Whether an output is "-", the standard output.
+    bool toStandardOutput() const;
+    // What the command's pictures are drawn with; `command` the command line
+    // that makes them again.
+    PictureOptions pictureOptions(QString command) const;
+
+    static constexpr int kMaxDpi = 100000;
+
+    // The name that stands for the standard output.
+    static bool isStandardOutput(const QString& path) { return path == QLatin1String("-"); }
+
+private:
+    static constexpr std::size_t kOutputCount = 5;
+
+    const QCommandLineOption& option(Output output) const
+    {
+        return outputs_[static_cast<qsizetype>(output)];
+    }
+    bool declared(Output output) const { return declared_[static_cast<std::size_t>(output)]; }
+    // "--png, --svg or --plot": the outputs of this command that are
+    // pictures, PNG ones only when asked.
+    QString pictureOutputs(bool pngOnly) const;
+
+    // By Output, the undeclared ones too.
+    QList<QCommandLineOption> outputs_;
+    std::array<bool, kOutputCount> declared_{};
+    std::array<std::optional<QString>, kOutputCount> paths_;
+    bool patterns_;
+    QCommandLineOption sizeOption_;
+    QCommandLineOption backgroundOption_;
+    QCommandLineOption dpiOption_;
+    QCommandLineOption fitOption_;
+
+    std::optional<ChartFile::Format> plotFormat_;
+    std::optional<int> size_;
+    PictureOptions::Background background_ = PictureOptions::Background::white;
+    std::optional<int> dpi_;
+    bool fit_ = false;
+};

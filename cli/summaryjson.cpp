@@ -1,0 +1,181 @@
+#include "summaryjson.h"
+
+#include "mapgrid.h"
+#include "numberlocale.h"
+#include "outputfile.h"
+#include "sweeppoint.h"
+#include "toolfaulttext.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+QString nameOf(Parameter parameter)
+{
+    const std::string_view name = parameterName(parameter);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString nameOf(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QJsonValue faultOf(const RunOutcome& outcome)
+{
+    if (outcome.status != RunOutcome::Status::faulted)
+        return QJsonValue::Null;
+    return SummaryJson::fault(outcome.fault);
+}
+
+} // namespace
+
+SummaryJson::SummaryJson(const QString& command, const QString& software,
+                         const QString& commandLine, const CommandLineView::Texts& texts,
+                         const NumberLocale& locale)
+{
+    root_.insert(QStringLiteral("software"), software);
+    root_.insert(QStringLiteral("command"), command);
+    root_.insert(QStringLiteral("commandLine"), commandLine);
+    QJsonObject parameters;
+    for (const Parameter parameter : kReadOrder) {
+        const std::string& text = texts[static_cast<std::size_t>(parameter)];
+        // The command line checked every text it was given; a text that
+        // still does not read is kept as typed rather than lost.
+        const std::optional<double> value = locale.toNumber(text);
+        parameters.insert(nameOf(parameter), value ? number(value) : QJsonValue(QString::fromStdString(text)));
+    }
+    root_.insert(QStringLiteral("parameters"), parameters);
+    root_.insert(QStringLiteral("outcome"), QStringLiteral("completed"));
+    root_.insert(QStringLiteral("fault"), QJsonValue::Null);
+}
+
+QJsonValue SummaryJson::number(std::optional<double> value)
+{
+    if (!value)
+        return QJsonValue::Null;
+    return *value;
+}
+
+QJsonObject SummaryJson::fault(const FaultFacts& fault)
+{
+    return {
+        {QStringLiteral("kind"), QString::fromLatin1(faultKindName(fault.kind))},
+        {QStringLiteral("cause"), QString::fromLatin1(faultCauseName(fault.cause))},
+        {QStringLiteral("message"), ToolFaultText::of(fault)},
+    };
+}
+
+void SummaryJson::setCompleted(std::optional<double> mean)
+{
+    root_.insert(QStringLiteral("outcome"), QStringLiteral("completed"));
+    root_.insert(QStringLiteral("fault"), QJsonValue::Null);
+    root_.insert(QStringLiteral("mean"), number(mean));
+}
+
+void SummaryJson::setFaulted(const FaultFacts& fault)
+{
+    root_.insert(QStringLiteral("outcome"), QStringLiteral("faulted"));
+    root_.insert(QStringLiteral("fault"), SummaryJson::fault(fault));
+    root_.insert(QStringLiteral("mean"), QJsonValue::Null);
+}
+
+void SummaryJson::addOutput(const QString& option, const QString& path)
+{
+    outputs_.append(QJsonObject{{QStringLiteral("option"), option}, {QStringLiteral("file"), path}});
+}
+
+void SummaryJson::setSweep(Parameter swept, double from, double to, double step,
+                           const std::vector<SweepPoint>& points)
+{
+    const QString name = nameOf(swept);
+    root_.insert(QStringLiteral("sweep"), QJsonObject{{QStringLiteral("parameter"), name},
+                                                     {QStringLiteral("from"), from},
+                                                     {QStringLiteral("to"), to},
+                                                     {QStringLiteral("step"), step}});
+    QJsonArray rows;
+    for (const SweepPoint& point : points)
+        rows.append(QJsonObject{{name, point.value},
+                                {QStringLiteral("mean"), number(point.mean)},
+                                {QStringLiteral("deviation"), number(point.deviation)},
+                                {QStringLiteral("last"), number(point.lastDivergence)},
+                                {QStringLiteral("fault"), faultOf(point.outcome)}});
+    root_.insert(QStringLiteral("rows"), rows);
+}
+
+void SummaryJson::setMap(const MapGrid& grid)
+{
+    const QString x = nameOf(grid.xParameter);
+    const QString y = nameOf(grid.yParameter);
+    const auto values = [](const std::vector<double>& list) {
+        QJsonArray array;
+        for (const double value : list)
+            array.append(value);
+        return array;
+    };
+    root_.insert(QStringLiteral("map"), QJsonObject{{QStringLiteral("x"), x},
+                                                   {QStringLiteral("y"), y},
+                                                   {QStringLiteral("xValues"), values(grid.xs)},
+                                                   {QStringLiteral("yValues"), values(grid.ys)}});
+    QJsonArray rows;
+    for (std::size_t i = 0; i < grid.xs.size(); ++i)
+        for (std::size_t j = 0; j < grid.ys.size(); ++j) {
+            const MapPoint& point = grid.at(i, j);
+            const bool completed = point.outcome.status == RunOutcome::Status::completed;
+            const bool paired = completed && point.pairClass != PairClass::none;
+            rows.append(QJsonObject{
+                {x, grid.xs[i]},
+                {y, grid.ys[j]},
+                {QStringLiteral("mean"), number(point.mean)},
+                {QStringLiteral("m"), paired ? QJsonValue(point.m) : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("n"), paired ? QJsonValue(point.n) : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("class"),
+                 completed ? nameOf(pairClassName(point.pairClass)) : QStringLiteral("faulted")},
+                {QStringLiteral("fault"), faultOf(point.outcome)}});
+        }
+    root_.insert(QStringLiteral("rows"), rows);
+}
+
+void SummaryJson::setAnalysis(const PatternAnalysis& analysis,
+                              const std::vector<PatternAnalysis::Band>& bands)
+{
+    QJsonArray rows;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const PatternAnalysis::Band& band = bands[b];
+        const bool paired = band.pairClass != PairClass::none;
+        const auto ifPaired = [paired](QJsonValue value) {
+            return paired ? value : QJsonValue(QJsonValue::Null);
+        };
+        QJsonObject row{{QStringLiteral("band"), static_cast<int>(b + 1)},
+                        {QStringLiteral("first"), band.first},
+                        {QStringLiteral("last"), band.last},
+                        {QStringLiteral("innerRadius"), band.innerRadius},
+                        {QStringLiteral("outerRadius"), band.outerRadius},
+                        {QStringLiteral("m"), ifPaired(band.m)},
+                        {QStringLiteral("n"), ifPaired(band.n)},
+                        {QStringLiteral("class"), nameOf(pairClassName(band.pairClass))},
+                        {QStringLiteral("rows"), band.rows},
+                        {QStringLiteral("share"), ifPaired(band.share)},
+                        {QStringLiteral("contacts"), band.contacts},
+                        {QStringLiteral("mean"), number(band.meanDivergence)}};
+        const std::optional<PatternAnalysis::Marking> marking = analysis.suggestMarking(band);
+        row.insert(QStringLiteral("A"), marking ? QJsonValue(marking->a) : QJsonValue::Null);
+        row.insert(QStringLiteral("B"), marking ? QJsonValue(marking->b) : QJsonValue::Null);
+        row.insert(QStringLiteral("C"), marking ? QJsonValue(marking->c) : QJsonValue::Null);
+        rows.append(row);
+    }
+    root_.insert(QStringLiteral("bands"), rows);
+}
+
+QByteArray SummaryJson::text() const
+{
+    QJsonObject root = root_;
+    root.insert(QStringLiteral("outputs"), outputs_);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool SummaryJson::write(OutputFile& file) const
+{
+    const QByteArray bytes = text();
+    return file.device().write(bytes) == bytes.size();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "commandlineview.h"
+#include "faultfacts.h"
+#include "patternanalysis.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class NumberLocale;
+class OutputFile;
+struct MapGrid;
+struct SweepPoint;
+
+// A command's summary as JSON, for scripts: the tool and the command line
+// that make it again, the eleven parameters, how the work ended (its fault
+// if it faulted), what it found and the files it wrote. Numbers are written
+// with the fewest digits that read back to the same double, so that a
+// script reads exactly what the CSV says.
+class SummaryJson {
+public:
+    // `command` is the subcommand ("run" for a single run).
+    SummaryJson(const QString& command, const QString& software, const QString& commandLine,
+                const CommandLineView::Texts& texts, const NumberLocale& locale);
+
+    void setCompleted(std::optional<double> mean);
+    void setFaulted(const FaultFacts& fault);
+    // An output written, by its option ("png", "csv") and its file name.
+    void addOutput(const QString& option, const QString& path);
+
+    void setSweep(Parameter swept, double from, double to, double step,
+                  const std::vector<SweepPoint>& points);
+    void setMap(const MapGrid& grid);
+    void setAnalysis(const PatternAnalysis& analysis,
+                     const std::vector<PatternAnalysis::Band>& bands);
+
+    QByteArray text() const;
+    // Writes the summary into the open file; false when writing failed.
+    bool write(OutputFile& file) const;
+
+    // A number as JSON has it: nothing is null.
+    static QJsonValue number(std::optional<double> value);
+    static QJsonObject fault(const FaultFacts& fault);
+
+private:
+    QJsonObject root_;
+    QJsonArray outputs_;
+};

@@ -1,0 +1,164 @@
+#include "summaryjson.h"
+
+#include "mapgrid.h"
+#include "plainnumberlocale.h"
+#include "sweepcsv.h"
+#include "sweeppoint.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+QJsonObject parsed(const SummaryJson& summary)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(summary.text(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    return document.object();
+}
+
+SummaryJson summaryOf(const QString& command)
+{
+    static const PlainNumberLocale locale('.');
+    return SummaryJson(command, QStringLiteral("orbelle-cli 1.2.3"),
+                       QStringLiteral("orbelle-cli --MM 160"), CommandLineView::defaultTexts(),
+                       locale);
+}
+
+// Every double a summary holds reads back to the same double: the
+// awkward ones included.
+TEST(SummaryJsonTest, NumbersReadBackExactly)
+{
+    const std::vector<double> values = {137.5096153846154, 0.1 + 0.2, 1e-300,
+                                        std::numeric_limits<double>::denorm_min(),
+                                        -0.0, 1e300, 2000, -2.5};
+    std::vector<SweepPoint> points;
+    for (const double value : values) {
+        SweepPoint point;
+        point.value = value;
+        point.mean = value;
+        points.push_back(point);
+    }
+    SummaryJson summary = summaryOf(QStringLiteral("sweep"));
+    summary.setSweep(Parameter::MM, 1, 2, 1, points);
+    const QJsonArray rows = parsed(summary).value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(values.size()));
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const QJsonObject row = rows[static_cast<qsizetype>(k)].toObject();
+        EXPECT_EQ(row.value(QStringLiteral("MM")).toDouble(), values[k]) << k;
+        EXPECT_EQ(row.value(QStringLiteral("mean")).toDouble(), values[k]) << k;
+        EXPECT_TRUE(row.value(QStringLiteral("deviation")).isNull());
+    }
+}
+
+TEST(SummaryJsonTest, SaysHowItWasMadeAndHowItEnded)
+{
+    SummaryJson summary = summaryOf(QStringLiteral("run"));
+    summary.addOutput(QStringLiteral("png"), QStringLiteral("a b.png"));
+    summary.setFaulted({.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
+    const QJsonObject root = parsed(summary);
+    EXPECT_EQ(root.value(QStringLiteral("software")).toString(), QStringLiteral("orbelle-cli 1.2.3"));
+    EXPECT_EQ(root.value(QStringLiteral("commandLine")).toString(),
+              QStringLiteral("orbelle-cli --MM 160"));
+    EXPECT_EQ(root.value(QStringLiteral("command")).toString(), QStringLiteral("run"));
+    const QJsonObject parameters = root.value(QStringLiteral("parameters")).toObject();
+    EXPECT_EQ(parameters.size(), 11);
+    EXPECT_EQ(parameters.value(QStringLiteral("stepsPerDegree")).toDouble(), 1);
+    EXPECT_EQ(parameters.value(QStringLiteral("Imax")).toDouble(), 1200);
+    EXPECT_EQ(root.value(QStringLiteral("outcome")).toString(), QStringLiteral("faulted"));
+    EXPECT_TRUE(root.value(QStringLiteral("mean")).isNull());
+    const QJsonObject fault = root.value(QStringLiteral("fault")).toObject();
+    EXPECT_EQ(fault.value(QStringLiteral("kind")).toString(), QStringLiteral("divisionByZero"));
+    EXPECT_EQ(fault.value(QStringLiteral("cause")).toString(), QStringLiteral("meanDivisorZero"));
+    EXPECT_EQ(fault.value(QStringLiteral("message")).toString(),
+              QStringLiteral("division by zero: the mean divides by Imax - 160, which is 0"));
+    const QJsonArray outputs = root.value(QStringLiteral("outputs")).toArray();
+    ASSERT_EQ(outputs.size(), 1);
+    EXPECT_EQ(outputs[0].toObject().value(QStringLiteral("file")).toString(),
+              QStringLiteral("a b.png"));
+
+    summary.setCompleted(137.5096153846154);
+    const QJsonObject completed = parsed(summary);
+    EXPECT_EQ(completed.value(QStringLiteral("outcome")).toString(), QStringLiteral("completed"));
+    EXPECT_TRUE(completed.value(QStringLiteral("fault")).isNull());
+    EXPECT_EQ(completed.value(QStringLiteral("mean")).toDouble(), 137.5096153846154);
+}
+
+// A sweep's rows hold the numbers of its CSV, row for row.
+TEST(SummaryJsonTest, SweepRowsAreTheCsvRows)
+{
+    std::vector<SweepPoint> points(3);
+    points[0] = {140, {}, 137.25, 138.125, 0.5};
+    points[1].value = 160;
+    points[1].outcome = RunOutcome::faulted(
+        {.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
+    points[1].lastDivergence = 136;
+    points[2] = {180, {}, 99.50156, 1.0 / 3, std::sqrt(2.0)};
+    const PlainNumberLocale locale('.');
+    SummaryJson summary = summaryOf(QStringLiteral("sweep"));
+    summary.setSweep(Parameter::Imax, 140, 180, 20, points);
+    const QJsonObject root = parsed(summary);
+    const QJsonObject sweep = root.value(QStringLiteral("sweep")).toObject();
+    EXPECT_EQ(sweep.value(QStringLiteral("parameter")).toString(), QStringLiteral("Imax"));
+    EXPECT_EQ(sweep.value(QStringLiteral("step")).toDouble(), 20);
+    const QJsonArray rows = root.value(QStringLiteral("rows")).toArray();
+
+    std::istringstream csv(SweepCsv::write(points, Parameter::Imax, locale));
+    std::string line;
+    std::getline(csv, line);
+    const auto cell = [&locale](const QJsonValue& value) {
+        return value.isNull() ? std::string() : locale.toText(value.toDouble());
+    };
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        std::getline(csv, line);
+        const std::string fromJson = cell(row.value(QStringLiteral("Imax"))) + ','
+                                     + cell(row.value(QStringLiteral("mean"))) + ','
+                                     + cell(row.value(QStringLiteral("deviation"))) + ','
+                                     + cell(row.value(QStringLiteral("last"))) + ',';
+        EXPECT_EQ(line.substr(0, fromJson.size()), fromJson);
+        EXPECT_EQ(row.value(QStringLiteral("fault")).isNull(), line.size() == fromJson.size());
+    }
+}
+
+TEST(SummaryJsonTest, MapRowsNameTheirParameters)
+{
+    MapGrid grid;
+    grid.xParameter = Parameter::M;
+    grid.yParameter = Parameter::pc;
+    grid.xs = {100, 120};
+    grid.ys = {84};
+    MapPoint paired;
+    paired.mean = 137.5;
+    paired.m = 21;
+    paired.n = 34;
+    paired.pairClass = PairClass::fibonacci;
+    MapPoint faulted;
+    faulted.outcome = RunOutcome::faulted(
+        {.kind = FaultKind::indexOutOfRange, .cause = FaultCause::elementPastLast, .element = 2001});
+    grid.points = {paired, faulted};
+    SummaryJson summary = summaryOf(QStringLiteral("map"));
+    summary.setMap(grid);
+    const QJsonArray rows = parsed(summary).value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonObject first = rows[0].toObject();
+    EXPECT_EQ(first.value(QStringLiteral("M")).toDouble(), 100);
+    EXPECT_EQ(first.value(QStringLiteral("pc")).toDouble(), 84);
+    EXPECT_EQ(first.value(QStringLiteral("m")).toInt(), 21);
+    EXPECT_EQ(first.value(QStringLiteral("class")).toString(), QStringLiteral("Fibonacci"));
+    const QJsonObject second = rows[1].toObject();
+    EXPECT_EQ(second.value(QStringLiteral("class")).toString(), QStringLiteral("faulted"));
+    EXPECT_TRUE(second.value(QStringLiteral("m")).isNull());
+    EXPECT_EQ(second.value(QStringLiteral("fault")).toObject().value(QStringLiteral("cause")).toString(),
+              QStringLiteral("elementPastLast"));
+}
+
+} // namespace
