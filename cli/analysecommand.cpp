@@ -2,19 +2,18 @@
 
 #include "analyseline.h"
 #include "analysiscsv.h"
+#include "analysispicture.h"
 #include "analysistable.h"
 #include "commandlineview.h"
 #include "drawingrun.h"
 #include "elementtable.h"
 #include "interruption.h"
 #include "outputfile.h"
-#include "parastichylines.h"
 #include "patternanalysis.h"
-#include "patternpicture.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
-#include "singleruncommand.h"
+#include "summaryjson.h"
 #include "toolfaulttext.h"
 
 #include <cstdio>
@@ -48,20 +47,22 @@ int AnalyseCommand::execute(const QStringList& arguments)
     const std::unique_ptr<OutputFile> svgFile = open(line.svg());
     const std::unique_ptr<OutputFile> pngFile = open(line.png());
     const std::unique_ptr<OutputFile> csvFile = open(line.csv());
-    for (OutputFile* file : {svgFile.get(), pngFile.get(), csvFile.get()})
+    const std::unique_ptr<OutputFile> jsonFile = open(line.json());
+    for (OutputFile* file : {svgFile.get(), pngFile.get(), csvFile.get(), jsonFile.get()})
         if (file && !file->open())
             return Report::failure(file->error());
-    std::unique_ptr<PatternPicture> svgPicture;
-    std::unique_ptr<PatternPicture> pngPicture;
+    const PictureOptions options = line.pictureOptions();
+    std::unique_ptr<AnalysisPicture> svgPicture;
+    std::unique_ptr<AnalysisPicture> pngPicture;
     if (svgFile) {
-        svgPicture = std::make_unique<PatternPicture>(PatternPicture::Format::svg, *svgFile,
-                                                      SingleRunCommand::kDefaultSize);
+        svgPicture =
+            std::make_unique<AnalysisPicture>(AnalysisPicture::Format::svg, *svgFile, options);
         svgPicture->begin();
         view.addPicture(svgPicture->surface());
     }
     if (pngFile) {
-        pngPicture = std::make_unique<PatternPicture>(PatternPicture::Format::png, *pngFile,
-                                                      SingleRunCommand::kDefaultSize);
+        pngPicture =
+            std::make_unique<AnalysisPicture>(AnalysisPicture::Format::png, *pngFile, options);
         if (!pngPicture->begin())
             return Report::failure(QStringLiteral("not enough memory for the picture"));
         view.addPicture(pngPicture->surface());
@@ -81,8 +82,25 @@ int AnalyseCommand::execute(const QStringList& arguments)
     bar.finish();
     if (outcome.status == RunOutcome::Status::closing)
         return Report::interrupted();
-    if (outcome.status == RunOutcome::Status::faulted)
-        return Report::failure(ToolFaultText::of(outcome.fault));
+    SummaryJson json(QStringLiteral("analyse"), options.software, options.command, line.texts(),
+                     locale);
+    const std::pair<const char*, std::optional<QString>> outputs[] = {
+        {"svg", line.svg()}, {"png", line.png()}, {"csv", line.csv()}, {"json", line.json()}};
+    for (const auto& [option, path] : outputs)
+        if (path)
+            json.addOutput(QString::fromLatin1(option), *path);
+    if (outcome.status == RunOutcome::Status::faulted) {
+        // Of the files, only the summary is written: it says why.
+        const int status = Report::failure(ToolFaultText::of(outcome.fault));
+        if (!jsonFile)
+            return status;
+        json.setFaulted(outcome.fault);
+        if (!json.write(*jsonFile))
+            return jsonFile->reportFailure();
+        if (OutputFile* failed = OutputFile::commitAll({jsonFile.get()}))
+            return failed->reportFailure();
+        return status;
+    }
 
     const PatternAnalysis analysis(*table, view.elementsDrawn(), view.divergences());
     const std::vector<PatternAnalysis::Band> bands =
@@ -97,14 +115,17 @@ int AnalyseCommand::execute(const QStringList& arguments)
     };
     for (const auto& [file, picture] : {std::pair(svgFile.get(), svgPicture.get()),
                                          std::pair(pngFile.get(), pngPicture.get())})
-        write(file, [&, picture = picture] {
-            ParastichyLines::paint(picture->painter(), *table, analysis, bands);
-            return picture->finish();
-        });
+        write(file, [&, picture = picture] { return picture->finish(*table, analysis, bands); });
     write(csvFile.get(),
           [&] { return writeAll(*csvFile, AnalysisCsv::write(analysis, bands, locale)); });
+    write(jsonFile.get(), [&] {
+        json.setCompleted(locale.toNumber(view.averageText()));
+        json.setAnalysis(analysis, bands);
+        return json.write(*jsonFile);
+    });
     if (!failed)
-        failed = OutputFile::commitAll({svgFile.get(), pngFile.get(), csvFile.get()});
+        failed = OutputFile::commitAll(
+            {svgFile.get(), pngFile.get(), csvFile.get(), jsonFile.get()});
     if (failed)
         return failed->reportFailure();
 

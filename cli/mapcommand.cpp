@@ -11,6 +11,7 @@
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
+#include "summaryjson.h"
 
 #include <exception>
 #include <memory>
@@ -32,18 +33,18 @@ int MapCommand::execute(const QStringList& arguments)
         return verdict.tell();
     const PlainNumberLocale locale('.');
 
-    std::unique_ptr<OutputFile> pngFile;
-    if (const std::optional<QString> png = line.png()) {
-        pngFile = std::make_unique<OutputFile>(*png);
-        if (!pngFile->open())
-            return Report::failure(pngFile->error());
-    }
-    std::unique_ptr<OutputFile> csvFile;
-    if (const std::optional<QString> csv = line.csv()) {
-        csvFile = std::make_unique<OutputFile>(*csv);
-        if (!csvFile->open())
-            return Report::failure(csvFile->error());
-    }
+    // Every output is opened before the runs, so that an unwritable path
+    // costs no run.
+    const auto open = [](const std::optional<QString>& path) {
+        return path ? std::make_unique<OutputFile>(*path) : nullptr;
+    };
+    const std::unique_ptr<OutputFile> pngFile = open(line.png());
+    const std::unique_ptr<OutputFile> svgFile = open(line.svg());
+    const std::unique_ptr<OutputFile> csvFile = open(line.csv());
+    const std::unique_ptr<OutputFile> jsonFile = open(line.json());
+    for (OutputFile* file : {pngFile.get(), svgFile.get(), csvFile.get(), jsonFile.get()})
+        if (file && !file->open())
+            return Report::failure(file->error());
 
     const MapLine::Axis& x = line.x();
     const MapLine::Axis& y = line.y();
@@ -65,14 +66,35 @@ int MapCommand::execute(const QStringList& arguments)
     if (Interruption::requested())
         return Report::interrupted();
 
-    // Both outputs are written before either is committed, so that one
-    // that fails leaves both targets as they were.
-    const QImage image = MapPicture(grid, line.measure()).paint();
-    if (pngFile && !PngOutput::write(image, *pngFile))
-        return pngFile->reportFailure();
+    // Every output is written before any is committed, so that one that
+    // fails leaves all the targets as they were.
+    const PictureOptions options = line.pictureOptions();
+    const MapPicture picture(grid, line.measure(), options);
+    if (pngFile) {
+        const QImage image = picture.paint();
+        if (image.isNull())
+            return Report::failure(QStringLiteral("not enough memory for the map's picture"));
+        if (!PngOutput::write(image, *pngFile))
+            return pngFile->reportFailure();
+    }
+    if (svgFile && !picture.writeSvg(*svgFile))
+        return svgFile->reportFailure();
     if (csvFile && !writeAll(*csvFile, QByteArray::fromStdString(MapCsv::write(grid, locale))))
         return csvFile->reportFailure();
-    if (OutputFile* failed = OutputFile::commitAll({pngFile.get(), csvFile.get()}))
+    if (jsonFile) {
+        SummaryJson json(QStringLiteral("map"), options.software, options.command, line.texts(),
+                         locale);
+        json.setMap(grid);
+        const std::pair<const char*, std::optional<QString>> outputs[] = {
+            {"png", line.png()}, {"svg", line.svg()}, {"csv", line.csv()}, {"json", line.json()}};
+        for (const auto& [option, path] : outputs)
+            if (path)
+                json.addOutput(QString::fromLatin1(option), *path);
+        if (!json.write(*jsonFile))
+            return jsonFile->reportFailure();
+    }
+    if (OutputFile* failed =
+            OutputFile::commitAll({pngFile.get(), svgFile.get(), csvFile.get(), jsonFile.get()}))
         return failed->reportFailure();
     return Report::kSuccess;
 }

@@ -102,8 +102,8 @@ LineVerdict MapLine::read(const QStringList& arguments)
         return line_.usage(QStringLiteral("--measure takes mean or pair"));
     if (const std::optional<LineVerdict> bad = outputs_.read(line_))
         return *bad;
-    if (!png() && !svg())
-        return line_.usage(QStringLiteral("map needs a picture: --png FILE or --svg FILE"));
+    if (!outputs_.anyOutput())
+        return line_.usage(QStringLiteral("map needs an output: --png, --svg, --csv or --json"));
     texts_ = line_.parameters().texts(parser);
     pictures_ = outputs_.pictureOptions(line_.commandText({x_.parameter, y_.parameter}));
     return LineVerdict::proceed();

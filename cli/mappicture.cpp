@@ -1,9 +1,11 @@
 #include "mappicture.h"
 
+#include "outputfile.h"
 #include "picturemetadata.h"
 
 #include <QFont>
 #include <QPainter>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <array>
@@ -254,12 +256,8 @@ QRect MapPicture::swatchRect(int entry) const
     return scaled(QRect(kScaleBar.left(), top, kSwatchSide, kSwatchSide));
 }
 
-QImage MapPicture::paint() const
+void MapPicture::paintAll(QPainter& painter) const
 {
-    QImage image = PictureMetadata::blankImage(size_, options_);
-    if (image.isNull())
-        return image;
-    QPainter painter(&image);
     paintCells(painter);
     paintFrame(painter, scaled(kPlot));
     painter.scale(scale_, scale_);
@@ -267,18 +265,49 @@ QImage MapPicture::paint() const
     if (measure_ == Measure::mean)
         paintScale(painter);
     paintLegend(painter);
-    painter.end();
+}
 
+QImage MapPicture::paint() const
+{
+    QImage image = PictureMetadata::blankImage(size_, options_);
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
+    paintAll(painter);
+    painter.end();
+    PictureMetadata::stamp(image, options_, title(), description());
+    return image;
+}
+
+bool MapPicture::writeSvg(OutputFile& file) const
+{
+    QSvgGenerator generator;
+    generator.setOutputDevice(&file.device());
+    generator.setSize(size_);
+    const QRect area(QPoint(0, 0), size_);
+    generator.setViewBox(area);
+    generator.setResolution(96);
+    PictureMetadata::stamp(generator, options_, title(), description());
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    if (options_.background == PictureOptions::Background::white)
+        painter.fillRect(area, Qt::white);
+    paintAll(painter);
+    // The generator writes through a text stream that drops a failed write
+    // unsaid: the file knows.
+    return painter.end() && !file.failed();
+}
+
+QString MapPicture::description() const
+{
     const QString xName = fromView(parameterName(grid_.xParameter));
     const QString yName = fromView(parameterName(grid_.yParameter));
-    const QString description =
-        QStringLiteral("%1 from %2 to %3 (%4 values), %5 from %6 to %7 (%8 values)")
+    return QStringLiteral("%1 from %2 to %3 (%4 values), %5 from %6 to %7 (%8 values)")
             .arg(xName, tickText(grid_.xs.front()), tickText(grid_.xs.back()))
             .arg(grid_.xs.size())
             .arg(yName, tickText(grid_.ys.front()), tickText(grid_.ys.back()))
             .arg(grid_.ys.size());
-    PictureMetadata::stamp(image, options_, title(), description);
-    return image;
 }
 
 QString MapPicture::title() const

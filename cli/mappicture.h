@@ -12,6 +12,9 @@
 #include <optional>
 #include <vector>
 
+class OutputFile;
+class QPainter;
+
 // A map as a picture: one cell per run, the first parameter's values
 // increasing to the right, the second's upward, coloured by the run's mean
 // divergence (a heat map with its colour scale) or by its outermost band's
@@ -34,6 +37,9 @@ public:
     // The picture, with what it says of itself and the options'
     // background and resolution; a null image when there is no memory.
     QImage paint() const;
+    // The same picture as vector SVG, into the open file; false when
+    // writing failed. The file is still to be committed.
+    bool writeSvg(OutputFile& file) const;
     QSize size() const { return size_; }
 
     QColor cellColour(std::size_t i, std::size_t j) const;
@@ -70,6 +76,8 @@ private:
     static QString nameOf(const std::optional<PairClass>& shade);
     std::vector<LegendEntry> legend() const;
     QString title() const;
+    QString description() const;
+    void paintAll(QPainter& painter) const;
     // A rectangle of the layout, in pixels of the picture.
     QRect scaled(const QRect& layout) const;
 

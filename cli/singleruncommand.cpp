@@ -13,6 +13,7 @@
 #include "progressbar.h"
 #include "report.h"
 #include "singlerunline.h"
+#include "summaryjson.h"
 #include "toolfaulttext.h"
 
 #include <QChart>
@@ -40,6 +41,8 @@ public:
 private:
     std::optional<int> openOutputs();
     int writeOutputs(const ElementTable& table, const CommandLineView& view);
+    int writeFault(const RunOutcome& outcome);
+    SummaryJson summary() const;
 
     SingleRunLine line_;
     const PlainNumberLocale locale_{'.'};
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<PatternPicture> svgPicture_;
     std::unique_ptr<OutputFile> csvFile_;
     std::unique_ptr<OutputFile> plotFile_;
+    std::unique_ptr<OutputFile> jsonFile_;
 };
 
 // Every output is opened before the run, so that an unwritable path costs
@@ -62,19 +66,21 @@ std::optional<int> SingleRun::openOutputs()
     svgFile_ = output(line_.svg());
     csvFile_ = output(line_.csv());
     plotFile_ = output(line_.plot());
-    for (OutputFile* file : {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get()})
+    jsonFile_ = output(line_.json());
+    for (OutputFile* file :
+         {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(), jsonFile_.get()})
         if (file && !file->open())
             return Report::failure(file->error());
     if (pngFile_) {
-        pngPicture_ =
-            std::make_unique<PatternPicture>(PatternPicture::Format::png, *pngFile_, line_.side());
+        pngPicture_ = std::make_unique<PatternPicture>(PatternPicture::Format::png, *pngFile_,
+                                                       line_.pictureOptions());
         if (!pngPicture_->begin())
             return Report::failure(
                 QStringLiteral("not enough memory for a %1-pixel picture").arg(line_.side()));
     }
     if (svgFile_) {
-        svgPicture_ =
-            std::make_unique<PatternPicture>(PatternPicture::Format::svg, *svgFile_, line_.side());
+        svgPicture_ = std::make_unique<PatternPicture>(PatternPicture::Format::svg, *svgFile_,
+                                                       line_.pictureOptions());
         svgPicture_->begin();
     }
     return std::nullopt;
@@ -111,7 +117,7 @@ int SingleRun::execute()
         return Report::interrupted();
     if (outcome.status == RunOutcome::Status::faulted) {
         Report::finishOutput();
-        return Report::failure(ToolFaultText::of(outcome.fault));
+        return writeFault(outcome);
     }
     if (const int status = writeOutputs(table, view); status != Report::kSuccess)
         return status;
@@ -134,12 +140,49 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
     write(csvFile_.get(),
           [&] { return writeAll(*csvFile_, ElementCsv::write(table, view, locale_)); });
     write(plotFile_.get(), [&] {
-        return ChartFile::write(DivergenceChart::create(view), line_.plotFormat(), *plotFile_);
+        return ChartFile::write(DivergenceChart::create(view), line_.plotFormat(), *plotFile_,
+                                line_.pictureOptions());
+    });
+    write(jsonFile_.get(), [&] {
+        SummaryJson json = summary();
+        json.setCompleted(locale_.toNumber(view.averageText()));
+        return json.write(*jsonFile_);
     });
     if (!failed)
         failed = OutputFile::commitAll(
-            {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get()});
+            {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(), jsonFile_.get()});
     return failed ? failed->reportFailure() : Report::kSuccess;
+}
+
+// A faulted run writes none of its files but its summary, which says why;
+// the run still fails.
+int SingleRun::writeFault(const RunOutcome& outcome)
+{
+    const int status = Report::failure(ToolFaultText::of(outcome.fault));
+    if (!jsonFile_)
+        return status;
+    SummaryJson json = summary();
+    json.setFaulted(outcome.fault);
+    if (!json.write(*jsonFile_))
+        return jsonFile_->reportFailure();
+    if (OutputFile* failed = OutputFile::commitAll({jsonFile_.get()}))
+        return failed->reportFailure();
+    return status;
+}
+
+SummaryJson SingleRun::summary() const
+{
+    const PictureOptions options = line_.pictureOptions();
+    SummaryJson json(QStringLiteral("run"), options.software, options.command, line_.texts(),
+                     locale_);
+    const std::pair<const char*, std::optional<QString>> outputs[] = {
+        {"png", line_.png()}, {"svg", line_.svg()},   {"csv", line_.csv()},
+        {"plot", line_.plot()}, {"json", line_.json()},
+    };
+    for (const auto& [option, path] : outputs)
+        if (path)
+            json.addOutput(QString::fromLatin1(option), *path);
+    return json;
 }
 
 } // namespace

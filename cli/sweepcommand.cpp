@@ -9,6 +9,7 @@
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
+#include "summaryjson.h"
 #include "sweepcsv.h"
 #include "sweepline.h"
 #include "sweeprunner.h"
@@ -27,18 +28,17 @@ int SweepCommand::execute(const QStringList& arguments)
     const std::vector<double>& values = line.values();
     const PlainNumberLocale locale('.');
 
-    std::unique_ptr<OutputFile> csvFile;
-    if (const std::optional<QString> csv = line.csv()) {
-        csvFile = std::make_unique<OutputFile>(*csv);
-        if (!csvFile->open())
-            return Report::failure(csvFile->error());
-    }
-    std::unique_ptr<OutputFile> plotFile;
-    if (const std::optional<QString> plot = line.plot()) {
-        plotFile = std::make_unique<OutputFile>(*plot);
-        if (!plotFile->open())
-            return Report::failure(plotFile->error());
-    }
+    // Every output is opened before the runs, so that an unwritable path
+    // costs no run.
+    const auto open = [](const std::optional<QString>& path) {
+        return path ? std::make_unique<OutputFile>(*path) : nullptr;
+    };
+    const std::unique_ptr<OutputFile> csvFile = open(line.csv());
+    const std::unique_ptr<OutputFile> plotFile = open(line.plot());
+    const std::unique_ptr<OutputFile> jsonFile = open(line.json());
+    for (OutputFile* file : {csvFile.get(), plotFile.get(), jsonFile.get()})
+        if (file && !file->open())
+            return Report::failure(file->error());
 
     SweepRunner runner(line.swept(), line.texts(), locale);
     std::optional<BifurcationDots> dots;
@@ -65,18 +65,32 @@ int SweepCommand::execute(const QStringList& arguments)
     if (Interruption::requested())
         return Report::interrupted();
 
-    // Both outputs are written before either is committed, so that one
-    // that fails leaves both targets as they were.
-    const std::string text = SweepCsv::write(points, line.swept(), locale);
-    if (csvFile
-        && csvFile->device().write(text.data(), static_cast<qint64>(text.size()))
-               != static_cast<qint64>(text.size()))
-        return csvFile->reportFailure();
+    // Every output is written before any is committed, so that one that
+    // fails leaves all the targets as they were.
+    if (csvFile) {
+        const std::string text = SweepCsv::write(points, line.swept(), locale);
+        if (csvFile->device().write(text.data(), static_cast<qint64>(text.size()))
+            != static_cast<qint64>(text.size()))
+            return csvFile->reportFailure();
+    }
+    const PictureOptions options = line.pictureOptions();
     if (plotFile
         && !ChartFile::write(BifurcationChart::create(points, *dots, line.sweptName()),
-                             *line.plotFormat(), *plotFile))
+                             *line.plotFormat(), *plotFile, options))
         return plotFile->reportFailure();
-    if (OutputFile* failed = OutputFile::commitAll({csvFile.get(), plotFile.get()}))
+    if (jsonFile) {
+        SummaryJson json(QStringLiteral("sweep"), options.software, options.command, line.texts(),
+                         locale);
+        json.setSweep(line.swept(), line.from(), line.to(), line.step(), points);
+        const std::pair<const char*, std::optional<QString>> outputs[] = {
+            {"csv", line.csv()}, {"plot", line.plot()}, {"json", line.json()}};
+        for (const auto& [option, path] : outputs)
+            if (path)
+                json.addOutput(QString::fromLatin1(option), *path);
+        if (!json.write(*jsonFile))
+            return jsonFile->reportFailure();
+    }
+    if (OutputFile* failed = OutputFile::commitAll({csvFile.get(), plotFile.get(), jsonFile.get()}))
         return failed->reportFailure();
     return Report::kSuccess;
 }

@@ -456,7 +456,7 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList());
     }
 
-    // Any output is enough for a sweep; a map needs a picture.
+    // Any output is enough for a sweep or a map; they need one.
     void whatEachCommandNeedsToWrite_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -473,8 +473,10 @@ private slots:
         QTest::addRow("map, a PNG alone")
             << commands()[2].base + QStringList{"--png", "m.png"} << QString() << "m.png";
         QTest::addRow("map, a CSV alone")
-            << commands()[2].base + QStringList{"--csv", "m.csv"}
-            << usageLine("map needs a picture: --png FILE or --svg FILE", "map") << QString();
+            << commands()[2].base + QStringList{"--csv", "m.csv"} << QString() << "m.csv";
+        QTest::addRow("map, nothing")
+            << commands()[2].base
+            << usageLine("map needs an output: --png, --svg, --csv or --json", "map") << QString();
     }
     void whatEachCommandNeedsToWrite()
     {

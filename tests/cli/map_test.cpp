@@ -490,7 +490,7 @@ private slots:
             << axes.mid(0, 6) + QStringList{"1e999"} + axes.mid(7) + png;
         QTest::addRow("bound with a comma")
             << axes.mid(0, 1) + QStringList{"128,5"} + axes.mid(2) + png;
-        QTest::addRow("no png") << axes + QStringList{"--csv", "m.csv"};
+        QTest::addRow("no output") << axes + QStringList{"--measure", "pair"};
         QTest::addRow("png and csv the same")
             << axes + QStringList{"--png", "m.out", "--csv", "./m.out"};
         QTest::addRow("mapped parameter given") << axes + png + QStringList{"--MM", "150"};
@@ -546,12 +546,13 @@ private slots:
     {
         QFETCH(QString, unwritable);
         QTemporaryDir dir;
-        const QString missing = dir.filePath("no/such/folder/map.out");
-        const QString other = unwritable == QLatin1String("--png") ? "--csv" : "--png";
+        const bool png = unwritable == QLatin1String("--png");
+        const QString missing = dir.filePath(png ? "no/such/folder/map.png" : "no/such/folder/map.csv");
+        const QString other = png ? "--csv" : "--png";
         // Runs so slow that the test would time out if they came first.
         const Result map = runTool({"map", "stepsPerDegree", "20000", "20001", "8", "pc", "80",
                                     "84", "8", "--Imax", "2000", unwritable, missing, other,
-                                    dir.filePath("map.other")});
+                                    dir.filePath(png ? "map.csv" : "map.png")});
         QCOMPARE(map.status, 1);
         QVERIFY2(map.err.startsWith("orbelle-cli: cannot write '" + missing + "'"),
                  qPrintable(map.err));
@@ -608,12 +609,14 @@ private slots:
         const QByteArray csv = contents(dir.filePath("1.csv"));
         QCOMPARE(csv.count('\n'), 21);
         QCOMPARE(contents(dir.filePath("8.csv")), csv);
-        QCOMPARE(contents(dir.filePath("8.png")), contents(dir.filePath("1.png")));
+        // The pictures differ only in the command line they record.
+        const QImage one(dir.filePath("1.png"));
+        QVERIFY(!one.isNull());
+        QCOMPARE(QImage(dir.filePath("8.png")), one);
     }
 
-    // A fixed parameter that does not read faults every run alike: the
-    // command says so once, as a single run with it does, and writes
-    // nothing.
+    // A fixed parameter that does not read is a wrong command line: the
+    // command says so as a single run with it does, and writes nothing.
     void aFixedParameterThatDoesNotReadStopsTheCommand_data()
     {
         QTest::addColumn<QStringList>("command");
@@ -638,12 +641,14 @@ private slots:
         QFETCH(QStringList, command);
         QFETCH(QStringList, fixed);
         const Result single = runTool(fixed);
-        QCOMPARE(single.status, 1);
-        QVERIFY2(single.err.contains(QStringLiteral("le champ")), qPrintable(single.err));
+        QCOMPARE(single.status, 2);
+        QVERIFY2(single.err.contains(QStringLiteral("is not a number")), qPrintable(single.err));
         QTemporaryDir dir;
         const Result result = runToolIn(dir.path(), command + fixed);
-        QCOMPARE(result.status, 1);
-        QCOMPARE(result.err, single.err);
+        QCOMPARE(result.status, 2);
+        // The same line but for the help it points to.
+        const auto said = [](const QString& err) { return err.left(err.indexOf(" (see")); };
+        QCOMPARE(said(result.err), said(single.err));
         QCOMPARE(result.out, QString());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         SeedVerdict{"parameter-blanks-and-plus", kProceed}, SeedVerdict{"parameter-empty", kUsage},
         SeedVerdict{"sweep-plot-alone", kProceed}, SeedVerdict{"sweep-missing-csv", kUsage},
         SeedVerdict{"sweep-fit", kUsage}, SeedVerdict{"sweep-stdout", kProceed},
-        SeedVerdict{"map-svg", kProceed}, SeedVerdict{"map-missing-png", kUsage},
+        SeedVerdict{"map-svg", kProceed}, SeedVerdict{"map-without-output", kUsage},
         SeedVerdict{"map-unknown-parameter", kUsage}, SeedVerdict{"analyse-size", kProceed},
         SeedVerdict{"analyse-stdout", kProceed}, SeedVerdict{"analyse-unknown-option", kUsage}),
     [](const testing::TestParamInfo<SeedVerdict>& info) {
