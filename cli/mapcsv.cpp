@@ -8,7 +8,7 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
 {
     std::string csv = std::string(parameterName(grid.xParameter)) + ','
                       + std::string(parameterName(grid.yParameter))
-                      + ",mean,m,n,class,fault\n";
+                      + ",mean,m,n,class,rows,fault\n";
     for (std::size_t i = 0; i < grid.xs.size(); ++i) {
         for (std::size_t j = 0; j < grid.ys.size(); ++j) {
             const MapPoint& point = grid.at(i, j);
@@ -23,6 +23,9 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
                 csv += ',';
             csv += ',';
             csv += completed ? std::string(pairClassName(point.pairClass)) : "faulted";
+            csv += ',';
+            if (completed)
+                csv += std::to_string(point.rows);
             csv += ',';
             if (point.outcome.status == RunOutcome::Status::faulted)
                 csv += CsvText::quoted(ToolFaultText::of(point.outcome.fault).toStdString());

@@ -8,7 +8,8 @@ class NumberLocale;
 
 // A map as CSV, one row per point in the grid's order (by x value, then y
 // value): the two values, the mean divergence, the outermost band's pair
-// and its class, and the fault's message when the run stopped. A faulted
+// and its class, its straight rows (0 for spirals), and the fault's message
+// when the run stopped. A faulted
 // run has no mean and no pair, and the class "faulted"; a run without
 // contacts has no pair and the class "none". Numbers with the fewest
 // digits that read back.

@@ -162,20 +162,60 @@ QColor MapPicture::faultedColour()
     return QColor(0xa6, 0xa6, 0xa6);
 }
 
+QColor MapPicture::rowsColour()
+{
+    return QColor(0x74, 0x74, 0x74);
+}
+
 bool MapPicture::faulted(const MapPoint& point) const
 {
     return point.outcome.status != RunOutcome::Status::completed
            || (measure_ == Measure::mean && !point.mean);
 }
 
-QColor MapPicture::colourOf(const std::optional<PairClass>& shade)
+MapPicture::Shade MapPicture::shadeOf(const MapPoint& point) const
 {
-    return shade ? classColour(*shade) : faultedColour();
+    if (faulted(point))
+        return Shade::faulted;
+    switch (point.pairClass) {
+    case PairClass::fibonacci: return Shade::fibonacci;
+    case PairClass::lucas: return Shade::lucas;
+    case PairClass::multijugate: return Shade::multijugate;
+    case PairClass::distichous: return Shade::distichous;
+    case PairClass::none: return Shade::none;
+    case PairClass::other: break;
+    }
+    return point.rows > 0 ? Shade::rows : Shade::other;
 }
 
-QString MapPicture::nameOf(const std::optional<PairClass>& shade)
+QColor MapPicture::colourOf(Shade shade)
 {
-    return shade ? fromView(pairClassName(*shade)) : QStringLiteral("faulted");
+    switch (shade) {
+    case Shade::fibonacci: return classColour(PairClass::fibonacci);
+    case Shade::lucas: return classColour(PairClass::lucas);
+    case Shade::multijugate: return classColour(PairClass::multijugate);
+    case Shade::distichous: return classColour(PairClass::distichous);
+    case Shade::rows: return rowsColour();
+    case Shade::other: return classColour(PairClass::other);
+    case Shade::none: return classColour(PairClass::none);
+    case Shade::faulted: break;
+    }
+    return faultedColour();
+}
+
+QString MapPicture::nameOf(Shade shade)
+{
+    switch (shade) {
+    case Shade::fibonacci: return fromView(pairClassName(PairClass::fibonacci));
+    case Shade::lucas: return fromView(pairClassName(PairClass::lucas));
+    case Shade::multijugate: return fromView(pairClassName(PairClass::multijugate));
+    case Shade::distichous: return fromView(pairClassName(PairClass::distichous));
+    case Shade::rows: return QStringLiteral("rows");
+    case Shade::other: return fromView(pairClassName(PairClass::other));
+    case Shade::none: return fromView(pairClassName(PairClass::none));
+    case Shade::faulted: break;
+    }
+    return QStringLiteral("faulted");
 }
 
 QColor MapPicture::meanColour(double mean) const
@@ -190,7 +230,7 @@ QColor MapPicture::cellColour(std::size_t i, std::size_t j) const
     const MapPoint& point = grid_.at(i, j);
     if (faulted(point))
         return faultedColour();
-    return measure_ == Measure::mean ? meanColour(*point.mean) : classColour(point.pairClass);
+    return measure_ == Measure::mean ? meanColour(*point.mean) : colourOf(shadeOf(point));
 }
 
 QRect MapPicture::scaled(const QRect& layout) const
@@ -225,17 +265,16 @@ std::vector<MapPicture::LegendEntry> MapPicture::legend() const
 {
     // Every class the map could show, faulted runs last, listed when a
     // cell shows it.
-    std::vector<std::optional<PairClass>> listed;
+    std::vector<Shade> listed;
     if (measure_ == Measure::pair)
-        listed = {PairClass::fibonacci, PairClass::lucas, PairClass::multijugate,
-                  PairClass::distichous, PairClass::other, PairClass::none};
-    listed.push_back(std::nullopt);
+        listed = {Shade::fibonacci, Shade::lucas, Shade::multijugate, Shade::distichous,
+                  Shade::rows,      Shade::other, Shade::none};
+    listed.push_back(Shade::faulted);
     std::vector<LegendEntry> entries;
-    for (const std::optional<PairClass>& shade : listed) {
+    for (const Shade shade : listed) {
         const bool present =
-            std::any_of(grid_.points.begin(), grid_.points.end(), [&](const MapPoint& point) {
-                return faulted(point) ? !shade : shade && point.pairClass == *shade;
-            });
+            std::any_of(grid_.points.begin(), grid_.points.end(),
+                        [&](const MapPoint& point) { return shadeOf(point) == shade; });
         if (present)
             entries.push_back({nameOf(shade), colourOf(shade)});
     }

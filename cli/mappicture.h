@@ -53,6 +53,8 @@ public:
     // for "other" and "none".
     static QColor classColour(PairClass pairClass);
     static QColor faultedColour();
+    // Straight rows and no spirals across them: a grey of their own.
+    static QColor rowsColour();
 
     // Cell (i, j), in pixels: column i from the left, row j from the
     // bottom. Cells tile the plotting area without a gap; a cell narrower
@@ -71,9 +73,12 @@ private:
 
     // Shown as faulted: not completed, or without a mean to colour by.
     bool faulted(const MapPoint& point) const;
-    // A class's colour and name in the legend; nothing stands for faulted.
-    static QColor colourOf(const std::optional<PairClass>& shade);
-    static QString nameOf(const std::optional<PairClass>& shade);
+    // What a class map shows a run as: its outermost band's class, rows
+    // (told apart from the other classes), or faulted.
+    enum class Shade { fibonacci, lucas, multijugate, distichous, rows, other, none, faulted };
+    Shade shadeOf(const MapPoint& point) const;
+    static QColor colourOf(Shade shade);
+    static QString nameOf(Shade shade);
     std::vector<LegendEntry> legend() const;
     QString title() const;
     QString description() const;

@@ -14,4 +14,5 @@ struct MapPoint {
     int m = 0;                  // the outermost band's pair m/n, 0/0 without contacts
     int n = 0;
     PairClass pairClass = PairClass::none;
+    int rows = 0; // straight rows across the outermost band and no spirals: how many
 };

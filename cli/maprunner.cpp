@@ -68,6 +68,7 @@ MapPoint MapRunner::runOne(double x, double y) const
     point.m = bands.back().m;
     point.n = bands.back().n;
     point.pairClass = bands.back().pairClass;
+    point.rows = bands.back().rows;
     return point;
 }
 

@@ -131,6 +131,7 @@ void SummaryJson::setMap(const MapGrid& grid)
                 {QStringLiteral("n"), paired ? QJsonValue(point.n) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("class"),
                  completed ? nameOf(pairClassName(point.pairClass)) : QStringLiteral("faulted")},
+                {QStringLiteral("rows"), completed ? QJsonValue(point.rows) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("fault"), faultOf(point.outcome)}});
         }
     root_.insert(QStringLiteral("rows"), rows);

@@ -65,7 +65,16 @@ QColor colourOfClass(const QString& name)
                                       PairClass::other})
         if (name == nameOf(pairClass))
             return MapPicture::classColour(pairClass);
+    if (name == QLatin1String("rows"))
+        return MapPicture::rowsColour();
     return name == QLatin1String("faulted") ? MapPicture::faultedColour() : QColor();
+}
+
+// How a class map shows a row of its CSV: by its class, or as rows when
+// its outermost band has straight rows and no spirals.
+QString shownClass(const QStringList& row)
+{
+    return row[5] == QLatin1String("other") && row[6].toInt() > 0 ? QStringLiteral("rows") : row[5];
 }
 
 QColor pixelAt(const QImage& image, const QRect& rect)
@@ -74,7 +83,7 @@ QColor pixelAt(const QImage& image, const QRect& rect)
 }
 
 const QStringList kEveryClass = {"Fibonacci", "Lucas", "multijugate", "distichous",
-                                 "other",     "none",  "faulted"};
+                                 "rows",      "other", "none",        "faulted"};
 
 // A map's grid as its CSV tells it: its values, and each run's outcome,
 // mean and class; what the layout and the legend of its picture follow.
@@ -95,6 +104,7 @@ MapGrid gridOf(const QList<QStringList>& rows, Parameter x, Parameter y)
             point.mean = row[2].toDouble();
         point.m = row[3].toInt();
         point.n = row[4].toInt();
+        point.rows = row[6].toInt();
         for (const PairClass pairClass : {PairClass::none, PairClass::fibonacci, PairClass::lucas,
                                           PairClass::multijugate, PairClass::distichous,
                                           PairClass::other})
@@ -194,14 +204,14 @@ private slots:
         QCOMPARE(map.out, QString());
         QString header;
         const QList<QStringList> rows = csvRows(csv, &header);
-        QCOMPARE(header, QStringLiteral("M,MM,mean,m,n,class,fault"));
+        QCOMPARE(header, QStringLiteral("M,MM,mean,m,n,class,rows,fault"));
         QCOMPARE(rows.size(), 9);
         const PlainNumberLocale locale;
         const QStringList ms = {"128", "130", "132"};
         const QStringList mms = {"148", "150", "152"};
         for (int k = 0; k < 9; ++k) {
             const QStringList& row = rows[k];
-            QCOMPARE(row.size(), 7);
+            QCOMPARE(row.size(), 8);
             QCOMPARE(row[0], ms[k / 3]);
             QCOMPARE(row[1], mms[k % 3]);
             const Result single = runTool({"--M", row[0], "--MM", row[1], "--Imax", "400"});
@@ -219,7 +229,8 @@ private slots:
                 PatternAnalysis(table, view.elementsDrawn(), view.divergences()).bandsOfSize().back();
             QCOMPARE(band.last, 400);
             QCOMPARE(row.mid(3), (QStringList{QString::number(band.m), QString::number(band.n),
-                                              nameOf(band.pairClass), QString()}));
+                                              nameOf(band.pairClass), QString::number(band.rows),
+                                              QString()}));
         }
     }
 
@@ -254,7 +265,7 @@ private slots:
             const bool faulted = row[1] == QLatin1String("160");
             QCOMPARE(row[5] == QLatin1String("faulted"), faulted);
             QCOMPARE(row[2].isEmpty(), faulted);
-            QCOMPARE(row[6].isEmpty(), !faulted);
+            QCOMPARE(row[7].isEmpty(), !faulted);
             const QColor expected =
                 faulted ? MapPicture::faultedColour()
                         : MapPicture::rampColour((row[2].toDouble() - lowest) / (highest - lowest));
@@ -291,20 +302,42 @@ private slots:
         QCOMPARE(pixelAt(image, layout.cellRect(1, 1)),
                  MapPicture::classColour(PairClass::distichous));
         // Off the diagonal, whatever the runs gave, faulted ones included.
-        QCOMPARE(pixelAt(image, layout.cellRect(0, 1)), colourOfClass(rows[1][5]));
-        QCOMPARE(pixelAt(image, layout.cellRect(1, 0)), colourOfClass(rows[2][5]));
+        QCOMPARE(pixelAt(image, layout.cellRect(0, 1)), colourOfClass(shownClass(rows[1])));
+        QCOMPARE(pixelAt(image, layout.cellRect(1, 0)), colourOfClass(shownClass(rows[2])));
 
         // The legend names the classes the CSV has, in the legend's order,
         // and no other.
         QStringList present;
         for (const QString& name : kEveryClass)
             if (std::any_of(rows.begin(), rows.end(),
-                            [&name](const QStringList& row) { return row[5] == name; }))
+                            [&name](const QStringList& row) { return shownClass(row) == name; }))
                 present.append(name);
         const QStringList legend = layout.legendNames();
         QCOMPARE(legend, present);
         for (int k = 0; k < legend.size(); ++k)
             QCOMPARE(pixelAt(image, layout.swatchRect(k)), colourOfClass(legend[k]));
+    }
+
+    // A turn of 90° at every element grows four straight rows: the map
+    // shows them in their own grey, apart from the disordered "other".
+    void straightRowsHaveTheirOwnGrey()
+    {
+        QTemporaryDir dir;
+        const QString png = dir.filePath("map.png");
+        const QString csv = dir.filePath("map.csv");
+        QCOMPARE(runTool({"map", "M", "90", "137.507764", "2", "MM", "90", "137.507764", "2",
+                          "--measure", "pair", "--png", png, "--csv", csv})
+                     .status,
+                 0);
+        const QList<QStringList> rows = csvRows(csv);
+        QCOMPARE(rows[0].mid(5, 2), (QStringList{"other", "4"}));
+        QCOMPARE(rows[1].mid(5, 2), (QStringList{"other", "0"}));
+        const QImage image(png);
+        const MapGrid grid = gridOf(rows, Parameter::M, Parameter::MM);
+        const MapPicture layout(grid, MapPicture::Measure::pair);
+        QCOMPARE(pixelAt(image, layout.cellRect(0, 0)), MapPicture::rowsColour());
+        QCOMPARE(pixelAt(image, layout.cellRect(0, 1)), MapPicture::classColour(PairClass::other));
+        QVERIFY(layout.legendNames().contains("rows"));
     }
 
     void theRampRisesInLightnessAndTheClassesStandApart()
@@ -331,7 +364,7 @@ private slots:
         for (const char* name : {"Fibonacci", "Lucas", "multijugate", "distichous"})
             QVERIFY2(colourOfClass(name).hsvSaturation() > 100, name);
         QList<double> greys;
-        for (const char* name : {"other", "none", "faulted"}) {
+        for (const char* name : {"other", "rows", "none", "faulted"}) {
             const QColor colour = colourOfClass(name);
             QVERIFY2(colour.red() == colour.green() && colour.green() == colour.blue(), name);
             greys.append(lightness(colour));

@@ -31,11 +31,11 @@ TEST(MapCsvTest, ARowPerPointByXThenY)
                    completed(137.5, 0, 0, PairClass::none),
                    completed(1e20, 21, 34, PairClass::fibonacci)};
     EXPECT_EQ(MapCsv::write(grid, PlainNumberLocale()),
-              "f2,pc,mean,m,n,class,fault\n"
-              "-0.5,80,99.50156,4,7,Lucas,\n"
-              "-0.5,84.25,,,,faulted,\"operation failed: trop \"\"grand\"\", hélas\"\n"
-              "840,80,137.5,,,none,\n"
-              "840,84.25,1e+20,21,34,Fibonacci,\n");
+              "f2,pc,mean,m,n,class,rows,fault\n"
+              "-0.5,80,99.50156,4,7,Lucas,0,\n"
+              "-0.5,84.25,,,,faulted,,\"operation failed: trop \"\"grand\"\", hélas\"\n"
+              "840,80,137.5,,,none,0,\n"
+              "840,84.25,1e+20,21,34,Fibonacci,0,\n");
 }
 
 } // namespace
