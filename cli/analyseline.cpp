@@ -18,7 +18,11 @@ AnalyseLine::AnalyseLine()
       bands_(QStringLiteral("bands"),
              QStringLiteral("Split the elements into n bands of equal size (default: bands of %1).")
                  .arg(PatternAnalysis::kDefaultBandSize),
-             QStringLiteral("n"))
+             QStringLiteral("n")),
+      marking_(QStringLiteral("marking"),
+               QStringLiteral("Fill the pattern's circles red, green and blue as A, B and C say, "
+                              "as the window does (left out by default: the lines are the "
+                              "marking)."))
 {
     line_.parser().setApplicationDescription(QStringLiteral(
         "Grows a pattern as a single run does, then finds its parastichies: every grown\n"
@@ -29,6 +33,7 @@ AnalyseLine::AnalyseLine()
         "standard output. Numbers take a point as the decimal separator."));
     line_.addParameters();
     line_.addOption(bands_);
+    line_.addOption(marking_);
     outputs_.addTo(line_);
 }
 
@@ -55,6 +60,10 @@ LineVerdict AnalyseLine::read(const QStringList& arguments)
     }
     if (const std::optional<LineVerdict> bad = outputs_.read(line_))
         return *bad;
+    if (parser.isSet(marking_) && !outputs_.anyPicture())
+        return line_.usage(QStringLiteral("--marking fills the circles of the --png and --svg pictures"));
     pictures_ = outputs_.pictureOptions(line_.commandText());
+    if (parser.isSet(marking_))
+        pictures_.marking = true;
     return LineVerdict::proceed();
 }

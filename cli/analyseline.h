@@ -43,6 +43,7 @@ private:
     SubcommandLine line_;
     OutputOptions outputs_;
     QCommandLineOption bands_;
+    QCommandLineOption marking_;
 
     std::optional<int> bandCount_;
     PictureOptions pictures_;

@@ -294,6 +294,27 @@ private slots:
         QVERIFY(help.out.contains("--bands <n>"));
         QVERIFY(help.out.contains("--Imax <number>"));
     }
+
+    // The analysis leaves the A/B/C marking off, its lines being the
+    // marking; --marking puts it back as the window fills it.
+    void theMarkingIsLeftOffUnlessAsked()
+    {
+        QTemporaryDir dir;
+        const auto filled = [&dir](const QStringList& extra) {
+            const QString png = dir.filePath("a.png");
+            const ToolResult result = runTool(QStringList{"analyse", "--png", png} + extra);
+            if (result.status != 0)
+                return -1;
+            const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+            return count;
+        };
+        QCOMPARE(filled({}), 0);
+        QVERIFY(filled({"--marking"}) > 1000);
+    }
 };
 
 QTEST_MAIN(AnalyseTest)
