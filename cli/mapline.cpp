@@ -23,8 +23,8 @@ MapLine::MapLine()
         "and N2 of P2, evenly spaced with both ends included, all other parameters as\n"
         "given, on every core. Draws the runs' mean divergences as a heat map, or the\n"
         "parastichy class of each pattern's outermost band; runs that fault show as\n"
-        "faulted. The map is drawn to --png, --svg or both; an output named '-' goes to\n"
-        "the standard output. Numbers take a point as the decimal separator."));
+        "faulted. Writes at least one of --png, --svg, --csv and --json; an output named\n"
+        "'-' goes to the standard output. Numbers take a point as the decimal separator."));
     const QString parameterList =
         QStringLiteral("f1, f2, f3, M, MM, A, B, C, Imax, stepsPerDegree or pc");
     parser.addPositionalArgument(QStringLiteral("P1"),
