@@ -3,6 +3,7 @@
 #include "bifurcationdots.h"
 #include "chartfile.h"
 #include "referenceangles.h"
+#include "roundstep.h"
 
 #include <QChart>
 #include <QLineSeries>
@@ -30,13 +31,7 @@ NiceRange niceRange(double low, double high)
     const double rough = (high - low) / (kMostTicks - 1);
     if (!std::isfinite(rough) || !(rough > 0))
         return {low, high, 5};
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = 10 * power;
-    for (const double factor : {1.0, 2.0, 2.5, 5.0})
-        if (factor * power >= rough) {
-            step = factor * power;
-            break;
-        }
+    const double step = RoundStep::atLeast(rough);
     const double first = std::floor(low / step);
     const double last = std::ceil(high / step);
     return {first * step, last * step, static_cast<int>(last - first) + 1};

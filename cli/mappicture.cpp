@@ -2,6 +2,7 @@
 
 #include "outputfile.h"
 #include "picturemetadata.h"
+#include "roundstep.h"
 
 #include <QFont>
 #include <QPainter>
@@ -64,14 +65,7 @@ std::vector<double> niceTicks(double low, double high)
 {
     if (!(high > low))
         return {low};
-    const double rough = (high - low) / (kMaxTicks - 1);
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = 10 * power;
-    for (const double factor : {1.0, 2.0, 2.5, 5.0})
-        if (factor * power >= rough) {
-            step = factor * power;
-            break;
-        }
+    const double step = RoundStep::atLeast((high - low) / (kMaxTicks - 1));
     // Each tick is a whole number of steps, so that none gathers rounding.
     // Ends a few doubles apart have no round value between them that a
     // double tells apart: then the ends themselves.

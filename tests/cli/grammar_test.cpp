@@ -95,6 +95,18 @@ QByteArray drawing(QByteArray svg)
     return QString::fromUtf8(svg).remove(about).toUtf8();
 }
 
+// The tool refuses the line with exactly this usage message, and prints
+// and writes nothing else.
+void refusedWith(const QStringList& arguments, const QString& line)
+{
+    QTemporaryDir dir;
+    const ToolResult result = runToolIn(dir.path(), arguments);
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.err, line);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(entries(dir.path()), QStringList());
+}
+
 } // namespace
 
 class GrammarTest : public QObject {
@@ -203,12 +215,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, line);
-        QTemporaryDir dir;
-        const ToolResult result = runToolIn(dir.path(), arguments);
-        QCOMPARE(result.status, 2);
-        QCOMPARE(result.err, line);
-        QCOMPARE(result.out, QString());
-        QCOMPARE(entries(dir.path()), QStringList());
+        refusedWith(arguments, line);
     }
 
     // One dash or two: "-MM 160" is "--MM 160", in every command, and a
@@ -386,12 +393,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, line);
-        QTemporaryDir dir;
-        const ToolResult result = runToolIn(dir.path(), arguments);
-        QCOMPARE(result.status, 2);
-        QCOMPARE(result.err, line);
-        QCOMPARE(result.out, QString());
-        QCOMPARE(entries(dir.path()), QStringList());
+        refusedWith(arguments, line);
     }
 
     // The options shared by the commands mean the same in each: a picture
