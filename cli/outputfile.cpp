@@ -32,6 +32,11 @@ int ownDescriptor(const QByteArray& name)
 
 } // namespace
 
+bool OutputFile::isStandardOutput(const QString& path)
+{
+    return ownDescriptor(FileName(path).bytes()) == STDOUT_FILENO;
+}
+
 OutputFile::OutputFile(const QString& path)
     : path_(path), name_(path), ownHandle_(ownDescriptor(name_.bytes())),
       direct_(ownHandle_ >= 0

@@ -46,6 +46,9 @@ public:
     // when the tool was interrupted, none is committed and the first file
     // is returned, with interrupted() set.
     static OutputFile* commitAll(std::initializer_list<OutputFile*> files);
+    // Whether a name stands for the tool's standard output: "-",
+    // /dev/stdout, /dev/fd/1 or /proc/self/fd/1.
+    static bool isStandardOutput(const QString& path);
 
     // Whether the failure was the user's interruption rather than the file
     // system's.

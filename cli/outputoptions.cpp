@@ -1,5 +1,6 @@
 #include "outputoptions.h"
 
+#include "outputfile.h"
 #include "outputtargets.h"
 #include "subcommandline.h"
 
@@ -92,6 +93,13 @@ bool OutputOptions::anyPicture() const
     return path(Output::png) || path(Output::svg) || path(Output::plot);
 }
 
+bool OutputOptions::isStandardOutput(const QString& path)
+{
+    // Every name of it: whatever else the tool prints there would mix with
+    // the output.
+    return OutputFile::isStandardOutput(path);
+}
+
 bool OutputOptions::toStandardOutput() const
 {
     return std::any_of(paths_.begin(), paths_.end(), [](const std::optional<QString>& path) {
@@ -125,7 +133,7 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
                           return path && isStandardOutput(*path);
                       })
         > 1)
-        return line.usage(QStringLiteral("only one output can be '-', the standard output"));
+        return line.usage(QStringLiteral("only one output can go to the standard output"));
 
     // A picture's format is its option's, and a name that says another is
     // a mistake; a name without a suffix (/dev/stdout) says none.

@@ -56,8 +56,9 @@ public:
 
     static constexpr int kMaxDpi = 100000;
 
-    // The name that stands for the standard output.
-    static bool isStandardOutput(const QString& path) { return path == QLatin1String("-"); }
+    // Whether a name stands for the standard output: "-" or another of
+    // its names (/dev/stdout, /dev/fd/1).
+    static bool isStandardOutput(const QString& path);
 
 private:
     static constexpr std::size_t kOutputCount = 5;

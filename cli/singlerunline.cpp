@@ -39,7 +39,7 @@ LineVerdict SingleRunLine::read(const QStringList& arguments)
     // Both would write to the standard output.
     if (printsProgress() && outputs_.toStandardOutput())
         return line_.usage(
-            QStringLiteral("--progress prints to the standard output, which an output '-' takes"));
+            QStringLiteral("--progress prints to the standard output, which an output already takes"));
     pictures_ = outputs_.pictureOptions(line_.commandText());
     return LineVerdict::proceed();
 }

@@ -1,7 +1,6 @@
 #include "subcommandline.h"
 
 #include "plainnumberlocale.h"
-#include "surrogateescape.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -33,11 +32,36 @@ QString shellWord(const QString& word)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
                || QStringView(u"@%+=:,./_-").contains(c);
     };
-    if (!word.isEmpty() && std::all_of(word.begin(), word.end(), plain))
+    if (word.isEmpty())
+        return QStringLiteral("''");
+    if (std::all_of(word.begin(), word.end(), plain))
         return word;
-    QString quoted = word;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    // Single quotes keep everything but a quote, closed and escaped; a byte
+    // that is not UTF-8 (an escape, see SurrogateEscape) is made by printf
+    // from its octal code, so that the line stays text and still gives the
+    // shell the very bytes typed.
+    QString quoted;
+    bool open = false;
+    for (const QChar c : word) {
+        const char16_t code = c.unicode();
+        if (code >= 0xDC80 && code <= 0xDCFF) {
+            if (open)
+                quoted += QLatin1Char('\'');
+            open = false;
+            quoted += QStringLiteral("\"$(printf '\\%1')\"").arg(code - 0xDC00, 3, 8, QLatin1Char('0'));
+            continue;
+        }
+        if (!open)
+            quoted += QLatin1Char('\'');
+        open = true;
+        if (c == QLatin1Char('\''))
+            quoted += QLatin1String("'\\''");
+        else
+            quoted += c;
+    }
+    if (open)
+        quoted += QLatin1Char('\'');
+    return quoted;
 }
 
 } // namespace
@@ -201,6 +225,6 @@ QString SubcommandLine::commandText(std::initializer_list<Parameter> varied) con
     if (!command_.isEmpty())
         words.append(command_);
     for (const QString& argument : std::as_const(typed))
-        words.append(shellWord(SurrogateEscape::readable(argument)));
+        words.append(shellWord(argument));
     return words.join(QLatin1Char(' '));
 }

@@ -320,27 +320,35 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("file");
-        QTest::addRow("run --csv") << QStringList{"--Imax", "200"} << "--csv" << "o.csv";
+        QTest::addColumn<QString>("standardOutput"); // the name it is given
+        QTest::addRow("run --csv") << QStringList{"--Imax", "200"} << "--csv" << "o.csv" << "-";
         QTest::addRow("run --png") << QStringList{"--Imax", "200", "--size", "120"} << "--png"
-                                   << "o.png";
-        QTest::addRow("run --svg") << QStringList{"--Imax", "200"} << "--svg" << "o.svg";
-        QTest::addRow("sweep --csv") << commands()[1].base << "--csv" << "o.csv";
-        QTest::addRow("map --png") << commands()[2].base << "--png" << "o.png";
+                                   << "o.png" << "-";
+        QTest::addRow("run --svg") << QStringList{"--Imax", "200"} << "--svg" << "o.svg" << "-";
+        QTest::addRow("sweep --csv") << commands()[1].base << "--csv" << "o.csv" << "-";
+        QTest::addRow("map --png") << commands()[2].base << "--png" << "o.png" << "-";
         QTest::addRow("map --csv") << commands()[2].base + QStringList{"--png", "m.png"} << "--csv"
-                                   << "o.csv";
-        QTest::addRow("analyse --csv") << commands()[3].base << "--csv" << "o.csv";
-        QTest::addRow("analyse --svg") << commands()[3].base << "--svg" << "o.svg";
+                                   << "o.csv" << "-";
+        QTest::addRow("analyse --csv") << commands()[3].base << "--csv" << "o.csv" << "-";
+        QTest::addRow("analyse --svg") << commands()[3].base << "--svg" << "o.svg" << "-";
+        // Its other names too: then nothing else is printed there either.
+        QTest::addRow("analyse --csv /dev/stdout")
+            << commands()[3].base << "--csv" << "o.csv" << "/dev/stdout";
+        QTest::addRow("run --csv /dev/fd/1") << QStringList{"--Imax", "200"} << "--csv" << "o.csv"
+                                             << "/dev/fd/1";
     }
     void aDashWritesTheStandardOutput()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, option);
         QFETCH(QString, file);
+        QFETCH(QString, standardOutput);
         QTemporaryDir toFile;
         QTemporaryDir toDash;
         const RawResult written = runRaw(toFile.path(), arguments + QStringList{option, file});
         QVERIFY2(written.status == 0, qPrintable(written.err));
-        const RawResult dashed = runRaw(toDash.path(), arguments + QStringList{option, "-"});
+        const RawResult dashed =
+            runRaw(toDash.path(), arguments + QStringList{option, standardOutput});
         QVERIFY2(dashed.status == 0, qPrintable(dashed.err));
         QCOMPARE(dashed.err, QString());
         const QByteArray bytes = contents(QDir(toFile.path()).filePath(file));
@@ -365,7 +373,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("line");
-        const QString once = QStringLiteral("only one output can be '-', the standard output");
+        const QString once = QStringLiteral("only one output can go to the standard output");
         QTest::addRow("run, two dashes") << QStringList{"--csv", "-", "--png", "-"}
                                          << usageLine(once, {});
         QTest::addRow("sweep, two dashes")
@@ -378,11 +386,13 @@ private slots:
             << commands()[3].base + QStringList{"--svg", "-", "--csv", "-"}
             << usageLine(once, "analyse");
         QTest::addRow("a dash and /dev/stdout")
-            << QStringList{"--csv", "-", "--svg", "/dev/stdout"}
-            << usageLine("two outputs write the same file '-'", {});
+            << QStringList{"--csv", "-", "--svg", "/dev/stdout"} << usageLine(once, {});
+        QTest::addRow("progress lines and /dev/fd/1")
+            << QStringList{"--progress", "--csv", "/dev/fd/1"}
+            << usageLine("--progress prints to the standard output, which an output already takes", {});
         QTest::addRow("progress lines and a dash")
             << QStringList{"--progress", "--csv", "-"}
-            << usageLine("--progress prints to the standard output, which an output '-' takes", {});
+            << usageLine("--progress prints to the standard output, which an output already takes", {});
         QTest::addRow("a plot, whose name is its format")
             << QStringList{"--plot", "-"}
             << usageLine("--plot writes a .svg or a .png file and takes its format from the name, "

@@ -1,6 +1,10 @@
 #include "cli/rawfolder.h"
 
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
+#include <QProcess>
 #include <QtTest>
 
 #include <spawn.h>
@@ -213,6 +217,36 @@ private slots:
         QCOMPARE(run.status, 2);
         QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("--MM: '1\uFFFD' is not a number")),
                  run.err.constData());
+    }
+
+    // The command line an output records is text, and a shell it is pasted
+    // into writes the very bytes that were typed, quotes and all.
+    void theRecordedCommandNamesTheSameBytes()
+    {
+        RawFolder dir;
+        QVERIFY(dir.isValid());
+        const QByteArray name = "caf\xe9 \xff'q.csv";
+        const RawRun run = runRaw(dir.path(), {"--csv", name, "--json", "s.json", "--Imax", "200"});
+        QVERIFY2(run.status == 0, run.err.constData());
+        const std::optional<QByteArray> summary = dir.read("s.json");
+        QVERIFY(summary);
+        const QString line =
+            QJsonDocument::fromJson(*summary).object().value("commandLine").toString();
+        QVERIFY2(!line.contains(QChar(0xFFFD)), qPrintable(line));
+
+        RawFolder again;
+        QVERIFY(again.isValid());
+        QProcess shell;
+        shell.setWorkingDirectory(QString::fromUtf8(again.path()));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PATH", QFileInfo(QStringLiteral(ORBELLE_CLI)).absolutePath() + ':'
+                                       + environment.value("PATH"));
+        shell.setProcessEnvironment(environment);
+        shell.start("/bin/sh", {"-c", line});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 0);
+        QCOMPARE(again.entries(), std::optional(QList<QByteArray>{name, "s.json"}));
+        QCOMPARE(again.read(name), dir.read(name));
     }
 };
 
