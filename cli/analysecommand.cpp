@@ -12,6 +12,7 @@
 #include "patternanalysis.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
+#include "referenceangles.h"
 #include "report.h"
 #include "summaryjson.h"
 #include "toolfaulttext.h"
@@ -119,7 +120,10 @@ int AnalyseCommand::execute(const QStringList& arguments)
     write(csvFile.get(),
           [&] { return writeAll(*csvFile, AnalysisCsv::write(analysis, bands, locale)); });
     write(jsonFile.get(), [&] {
-        json.setCompleted(locale.toNumber(view.averageText()));
+        // As the table says: a run that ends before element 161 has no mean.
+        json.setCompleted(analysis.last() >= kFirstAveragedElement
+                              ? locale.toNumber(view.averageText())
+                              : std::nullopt);
         json.setAnalysis(analysis, bands);
         return json.write(*jsonFile);
     });

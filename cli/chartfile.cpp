@@ -25,6 +25,12 @@ std::optional<ChartFile::Format> ChartFile::formatOf(const QString& path)
     return std::nullopt;
 }
 
+bool ChartFile::fitsInMemory(const PictureOptions& options)
+{
+    // Not filled: the pages are only reserved, so asking costs nothing.
+    return !QImage(sizeFor(options), QImage::Format_ARGB32_Premultiplied).isNull();
+}
+
 QSize ChartFile::sizeFor(const PictureOptions& options)
 {
     const int width = options.size.value_or(kSize.width());

@@ -28,6 +28,9 @@ public:
     // The options' size wide (kSize without one), its height in kSize's
     // proportion.
     static QSize sizeFor(const PictureOptions& options);
+    // Whether a PNG of that size can be had now: asked before the runs, so
+    // that a size too large for the memory costs none.
+    static bool fitsInMemory(const PictureOptions& options);
 
     // Writes the chart into the open file, with what it says of itself
     // (its title, and its series for a description); false when painting

@@ -71,6 +71,10 @@ std::optional<int> SingleRun::openOutputs()
          {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(), jsonFile_.get()})
         if (file && !file->open())
             return Report::failure(file->error());
+    if (plotFile_ && line_.plotFormat() == ChartFile::Format::png
+        && !ChartFile::fitsInMemory(line_.pictureOptions()))
+        return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
+                                   .arg(ChartFile::sizeFor(line_.pictureOptions()).width()));
     if (pngFile_) {
         pngPicture_ = std::make_unique<PatternPicture>(PatternPicture::Format::png, *pngFile_,
                                                        line_.pictureOptions());

@@ -39,6 +39,11 @@ int SweepCommand::execute(const QStringList& arguments)
     for (OutputFile* file : {csvFile.get(), plotFile.get(), jsonFile.get()})
         if (file && !file->open())
             return Report::failure(file->error());
+    const PictureOptions options = line.pictureOptions();
+    if (plotFile && line.plotFormat() == ChartFile::Format::png
+        && !ChartFile::fitsInMemory(options))
+        return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
+                                   .arg(ChartFile::sizeFor(options).width()));
 
     SweepRunner runner(line.swept(), line.texts(), locale);
     std::optional<BifurcationDots> dots;
@@ -73,7 +78,6 @@ int SweepCommand::execute(const QStringList& arguments)
             != static_cast<qint64>(text.size()))
             return csvFile->reportFailure();
     }
-    const PictureOptions options = line.pictureOptions();
     if (plotFile
         && !ChartFile::write(BifurcationChart::create(points, *dots, line.sweptName()),
                              *line.plotFormat(), *plotFile, options))

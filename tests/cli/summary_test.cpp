@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <sys/resource.h>
+
 namespace {
 
 // Debian's own interpreter: the one a user's scripts meet.
@@ -231,6 +233,45 @@ private slots:
             QVERIFY2(command.contains(argument), qPrintable(command));
         for (const char* parameter : {"--f1 ", "--pc ", "--stepsPerDegree ", "--Imax "})
             QVERIFY2(command.contains(QLatin1String(parameter)), qPrintable(command));
+    }
+
+    // A picture too large for the memory is said to be so before any run,
+    // for a plot as for a pattern.
+    void aPictureTooLargeForTheMemoryCostsNoRun_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("divergence plot")
+            << QStringList{"--size", "16384", "--plot", "d.png"}
+            << "orbelle-cli: not enough memory for a plot 16384 pixels wide\n";
+        QTest::addRow("sweep plot")
+            << QStringList{"sweep", "stepsPerDegree", "20000", "20001", "1", "--Imax", "2000",
+                           "--size", "16384", "--plot", "s.png"}
+            << "orbelle-cli: not enough memory for a plot 16384 pixels wide\n";
+        QTest::addRow("pattern")
+            << QStringList{"--size", "16384", "--png", "p.png"}
+            << "orbelle-cli: not enough memory for a 16384-pixel picture\n";
+    }
+    void aPictureTooLargeForTheMemoryCostsNoRun()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves far more address space than the limit set here");
+#endif
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.setChildProcessModifier([] {
+            const rlimit space{rlim_t{700} << 20, rlim_t{700} << 20};
+            setrlimit(RLIMIT_AS, &space);
+        });
+        tool.start(QStringLiteral(ORBELLE_CLI), arguments);
+        // The sweep's runs would take minutes: the answer must come first.
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(tool.readAllStandardError()), message);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // A poster of the full table: with --fit nothing is cut off, there is
