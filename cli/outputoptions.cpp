@@ -128,6 +128,10 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
                                                          : std::nullopt;
     }
 
+    for (std::size_t k = 0; k < kOutputCount; ++k)
+        if (paths_[k] && paths_[k]->isEmpty())
+            return line.usage(QStringLiteral("--%1 needs a file name ('-' for the standard output)")
+                                  .arg(QString::fromLatin1(kOutputNames[k])));
     if (std::count_if(paths_.begin(), paths_.end(),
                       [](const std::optional<QString>& path) {
                           return path && isStandardOutput(*path);

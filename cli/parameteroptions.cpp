@@ -74,8 +74,12 @@ std::optional<QString> ParameterOptions::unreadable(const QCommandLineParser& pa
         if (value && std::isfinite(*value))
             continue;
         const QCommandLineOption& option = options_[static_cast<qsizetype>(k)];
-        return QStringLiteral("--%1: %2 is not a number")
-            .arg(option.names().first(), LineVerdict::quoted(parser.value(option)));
+        // A number beyond a double's range reads as an infinity: it is a
+        // number, only too large for the run.
+        const QString what = value && std::isinf(*value) ? QStringLiteral("is too large a number")
+                                                         : QStringLiteral("is not a number");
+        return QStringLiteral("--%1: %2 %3")
+            .arg(option.names().first(), LineVerdict::quoted(parser.value(option)), what);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "lineverdict.h"
 #include "surrogateescape.h"
 
 #include <cstdio>
@@ -7,11 +8,12 @@
 namespace {
 
 // A file name or an option given in bytes that are not UTF-8 shows its
-// bad bytes as U+FFFD, not as "?".
+// bad bytes as U+FFFD, not as "?"; a line break in one shows as an escape,
+// so that every message is one line.
 void say(const QString& line)
 {
-    std::fputs(("orbelle-cli: " + SurrogateEscape::readable(line) + '\n').toUtf8().constData(),
-               stderr);
+    const QString text = LineVerdict::oneLine(SurrogateEscape::readable(line));
+    std::fputs(("orbelle-cli: " + text + '\n').toUtf8().constData(), stderr);
     std::fflush(stderr);
 }
 

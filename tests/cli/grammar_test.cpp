@@ -125,7 +125,7 @@ private slots:
         };
         run("-M abc", {"-M", "abc"}, "--M: 'abc' is not a number");
         run("-M with a comma", {"-M", "1,5"}, "--M: '1,5' is not a number");
-        run("--Imax too large", {"--Imax", "1e999"}, "--Imax: '1e999' is not a number");
+        run("--Imax too large", {"--Imax", "1e999"}, "--Imax: '1e999' is too large a number");
         run("--pc nan", {"--pc", "nan"}, "--pc: 'nan' is not a number");
         run("--f1 inf", {"--f1", "inf"}, "--f1: 'inf' is not a number");
         run("-MM minus inf", {"-MM", "-inf"}, "--MM: '-inf' is not a number");
@@ -519,8 +519,8 @@ private slots:
             << "orbelle-cli -MM 160 --Imax 300 --csv 'it'\\''s a file.csv' --f1 360 --f2 840 "
                "--f3 1440 --M 130 --A 21 --B 34 --C 55 --stepsPerDegree 1 --pc 84";
         QTest::addRow("sweep, the swept one left out, options before --")
-            << QStringList{"sweep", "-A=13", "--csv", "", "--", "MM", "-5", "5", "5"}
-            << "orbelle-cli sweep -A=13 --csv '' --f1 360 --f2 840 --f3 1440 --M 130 --B 34 "
+            << QStringList{"sweep", "-A=13", "--csv", "s.csv", "--", "MM", "-5", "5", "5"}
+            << "orbelle-cli sweep -A=13 --csv s.csv --f1 360 --f2 840 --f3 1440 --M 130 --B 34 "
                "--C 55 --Imax 1200 --stepsPerDegree 1 --pc 84 -- MM -5 5 5";
         QTest::addRow("map, both mapped ones left out")
             << QStringList{"map", "f1", "1", "2", "2", "pc", "80", "84", "2", "--png", "$HOME.png",

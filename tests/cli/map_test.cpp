@@ -659,7 +659,9 @@ private slots:
         QFETCH(QStringList, fixed);
         const Result single = runTool(fixed);
         QCOMPARE(single.status, 2);
-        QVERIFY2(single.err.contains(QStringLiteral("is not a number")), qPrintable(single.err));
+        QVERIFY2(single.err.contains(QStringLiteral(" is not a number"))
+                     || single.err.contains(QStringLiteral(" is too large a number")),
+                 qPrintable(single.err));
         QTemporaryDir dir;
         const Result result = runToolIn(dir.path(), command + fixed);
         QCOMPARE(result.status, 2);

@@ -209,6 +209,18 @@ private slots:
         QCOMPARE(dir.entries(), QList<QByteArray>());
     }
 
+    // A line break in a name shows as an escape: every message is one line.
+    void aMessageStaysOneLine()
+    {
+        RawFolder dir;
+        QVERIFY(dir.isValid());
+        const RawRun run = runRaw(dir.path(), {"--csv", "no\ndir/x.csv"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("orbelle-cli: cannot write 'no\\ndir/x.csv': No such file or "
+                                "directory\n"));
+    }
+
     void aParameterInBadBytesIsQuotedReadably()
     {
         RawFolder dir;

@@ -254,12 +254,13 @@ private slots:
         QCOMPARE(written.count('\n'), 1 + 1 + 10 + 1);
     }
 
-    void anEmptyFileNameIsRefusedBeforeTheRun()
+    void anEmptyFileNameIsAUsageError()
     {
         QTemporaryDir dir;
         const Result result = runToolIn(dir.path(), {"--svg", "x.svg", "--csv", ""});
-        QCOMPARE(result.status, 1);
-        QVERIFY2(result.err.contains("the file name is empty"), qPrintable(result.err));
+        QCOMPARE(result.status, 2);
+        QCOMPARE(result.err, QStringLiteral("orbelle-cli: --csv needs a file name ('-' for the "
+                                            "standard output) (see 'orbelle-cli --help')\n"));
         QCOMPARE(entries(dir.path()), QStringList());
     }
 
