@@ -87,10 +87,12 @@ int AnalyseCommand::execute(const QStringList& arguments)
                      locale);
     const std::pair<const char*, std::optional<QString>> outputs[] = {
         {"svg", line.svg()}, {"png", line.png()}, {"csv", line.csv()}, {"json", line.json()}};
+    const bool faulted = outcome.status == RunOutcome::Status::faulted;
+    // A faulted analysis writes its summary alone.
     for (const auto& [option, path] : outputs)
-        if (path)
+        if (path && (!faulted || QLatin1String(option) == QLatin1String("json")))
             json.addOutput(QString::fromLatin1(option), *path);
-    if (outcome.status == RunOutcome::Status::faulted) {
+    if (faulted) {
         // Of the files, only the summary is written: it says why.
         const int status = Report::failure(ToolFaultText::of(outcome.fault));
         if (!jsonFile)

@@ -84,7 +84,8 @@ int MapCommand::execute(const QStringList& arguments)
     if (jsonFile) {
         SummaryJson json(QStringLiteral("map"), options.software, options.command, line.texts(),
                          locale);
-        json.setMap(grid);
+        json.setMap(grid, line.measure() == MapPicture::Measure::pair ? QStringLiteral("pair")
+                                                                      : QStringLiteral("mean"));
         const std::pair<const char*, std::optional<QString>> outputs[] = {
             {"png", line.png()}, {"svg", line.svg()}, {"csv", line.csv()}, {"json", line.json()}};
         for (const auto& [option, path] : outputs)

@@ -42,7 +42,8 @@ private:
     std::optional<int> openOutputs();
     int writeOutputs(const ElementTable& table, const CommandLineView& view);
     int writeFault(const RunOutcome& outcome);
-    SummaryJson summary() const;
+    // With the outputs it lists: all of them, or the summary alone.
+    SummaryJson summary(bool everyOutput) const;
 
     SingleRunLine line_;
     const PlainNumberLocale locale_{'.'};
@@ -148,7 +149,7 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
                                 line_.pictureOptions());
     });
     write(jsonFile_.get(), [&] {
-        SummaryJson json = summary();
+        SummaryJson json = summary(true);
         json.setCompleted(locale_.toNumber(view.averageText()));
         return json.write(*jsonFile_);
     });
@@ -165,7 +166,7 @@ int SingleRun::writeFault(const RunOutcome& outcome)
     const int status = Report::failure(ToolFaultText::of(outcome.fault));
     if (!jsonFile_)
         return status;
-    SummaryJson json = summary();
+    SummaryJson json = summary(false);
     json.setFaulted(outcome.fault);
     if (!json.write(*jsonFile_))
         return jsonFile_->reportFailure();
@@ -174,7 +175,7 @@ int SingleRun::writeFault(const RunOutcome& outcome)
     return status;
 }
 
-SummaryJson SingleRun::summary() const
+SummaryJson SingleRun::summary(bool everyOutput) const
 {
     const PictureOptions options = line_.pictureOptions();
     SummaryJson json(QStringLiteral("run"), options.software, options.command, line_.texts(),
@@ -184,7 +185,7 @@ SummaryJson SingleRun::summary() const
         {"plot", line_.plot()}, {"json", line_.json()},
     };
     for (const auto& [option, path] : outputs)
-        if (path)
+        if (path && (everyOutput || QLatin1String(option) == QLatin1String("json")))
             json.addOutput(QString::fromLatin1(option), *path);
     return json;
 }

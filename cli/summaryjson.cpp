@@ -89,6 +89,7 @@ void SummaryJson::setSweep(Parameter swept, double from, double to, double step,
                            const std::vector<SweepPoint>& points)
 {
     const QString name = nameOf(swept);
+    leaveOut(swept);
     root_.insert(QStringLiteral("sweep"), QJsonObject{{QStringLiteral("parameter"), name},
                                                      {QStringLiteral("from"), from},
                                                      {QStringLiteral("to"), to},
@@ -103,10 +104,12 @@ void SummaryJson::setSweep(Parameter swept, double from, double to, double step,
     root_.insert(QStringLiteral("rows"), rows);
 }
 
-void SummaryJson::setMap(const MapGrid& grid)
+void SummaryJson::setMap(const MapGrid& grid, const QString& measure)
 {
     const QString x = nameOf(grid.xParameter);
     const QString y = nameOf(grid.yParameter);
+    leaveOut(grid.xParameter);
+    leaveOut(grid.yParameter);
     const auto values = [](const std::vector<double>& list) {
         QJsonArray array;
         for (const double value : list)
@@ -116,7 +119,8 @@ void SummaryJson::setMap(const MapGrid& grid)
     root_.insert(QStringLiteral("map"), QJsonObject{{QStringLiteral("x"), x},
                                                    {QStringLiteral("y"), y},
                                                    {QStringLiteral("xValues"), values(grid.xs)},
-                                                   {QStringLiteral("yValues"), values(grid.ys)}});
+                                                   {QStringLiteral("yValues"), values(grid.ys)},
+                                                   {QStringLiteral("measure"), measure}});
     QJsonArray rows;
     for (std::size_t i = 0; i < grid.xs.size(); ++i)
         for (std::size_t j = 0; j < grid.ys.size(); ++j) {
@@ -135,6 +139,15 @@ void SummaryJson::setMap(const MapGrid& grid)
                 {QStringLiteral("fault"), faultOf(point.outcome)}});
         }
     root_.insert(QStringLiteral("rows"), rows);
+}
+
+void SummaryJson::leaveOut(Parameter varied)
+{
+    // A varied parameter's text is its default, which no run read: its
+    // values are in the rows.
+    QJsonObject parameters = root_.value(QStringLiteral("parameters")).toObject();
+    parameters.remove(nameOf(varied));
+    root_.insert(QStringLiteral("parameters"), parameters);
 }
 
 void SummaryJson::setAnalysis(const PatternAnalysis& analysis,

@@ -34,7 +34,9 @@ public:
 
     void setSweep(Parameter swept, double from, double to, double step,
                   const std::vector<SweepPoint>& points);
-    void setMap(const MapGrid& grid);
+    // The varied parameters leave the parameters: their values are the
+    // rows'.
+    void setMap(const MapGrid& grid, const QString& measure);
     void setAnalysis(const PatternAnalysis& analysis,
                      const std::vector<PatternAnalysis::Band>& bands);
 
@@ -47,6 +49,8 @@ public:
     static QJsonObject fault(const FaultFacts& fault);
 
 private:
+    void leaveOut(Parameter varied);
+
     QJsonObject root_;
     QJsonArray outputs_;
 };

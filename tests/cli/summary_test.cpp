@@ -57,25 +57,29 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<int>("fixed"); // the parameters not varied
         QTest::addRow("single run") << QStringList{"--Imax", "400", "--csv", "out.csv"} << "run"
-                                    << QStringList();
+                                    << QStringList() << 11;
         QTest::addRow("sweep") << QStringList{"sweep", "MM", "140", "150", "2.5", "--Imax", "300",
                                               "--csv", "out.csv"}
-                               << "sweep" << QStringList{"MM", "mean", "deviation", "last"};
+                               << "sweep" << QStringList{"MM", "mean", "deviation", "last"} << 10;
         QTest::addRow("map") << QStringList{"map", "M", "128", "132", "3", "pc", "80", "84", "2",
                                             "--Imax", "300", "--csv", "out.csv"}
-                             << "map" << QStringList{"M", "pc", "mean", "m", "n", "class"};
+                             << "map" << QStringList{"M", "pc", "mean", "m", "n", "class", "rows"}
+                             << 9;
         QTest::addRow("analyse") << QStringList{"analyse", "--Imax", "500", "--csv", "out.csv"}
                                  << "analyse"
                                  << QStringList{"band", "first", "last", "innerRadius",
                                                 "outerRadius", "m", "n", "class", "rows",
-                                                "share", "contacts", "mean", "A", "B", "C"};
+                                                "share", "contacts", "mean", "A", "B", "C"}
+                                 << 11;
     }
     void everyCommandSummarisesItself()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, command);
         QFETCH(QStringList, columns);
+        QFETCH(int, fixed);
         QTemporaryDir dir;
         const ToolResult result = runToolIn(dir.path(), arguments + QStringList{"--json", "out.json"});
         QCOMPARE(result.status, 0);
@@ -92,7 +96,7 @@ private slots:
         QVERIFY(python.waitForFinished(60000));
         QCOMPARE(python.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()),
-                 command + QStringLiteral(" completed 11\n"));
+                 QStringLiteral("%1 completed %2\n").arg(command).arg(fixed));
 
         const QJsonObject summary = parsed(contents(json));
         QCOMPARE(summary.value("command").toString(), command);
@@ -162,6 +166,10 @@ private slots:
         QCOMPARE(fault.value("message").toString(),
                  QStringLiteral("division by zero: the mean divides by Imax - 160, which is 0"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // It lists what was written: itself.
+        const QJsonArray outputs = summary.value("outputs").toArray();
+        QCOMPARE(outputs.size(), 1);
+        QCOMPARE(outputs[0].toObject().value("option").toString(), QStringLiteral("json"));
 
         // A sweep's faulted runs are rows with their fault.
         const ToolResult sweep = runTool({"sweep", "Imax", "159", "161", "1", "--json", "-"});

@@ -146,8 +146,16 @@ TEST(SummaryJsonTest, MapRowsNameTheirParameters)
         {.kind = FaultKind::indexOutOfRange, .cause = FaultCause::elementPastLast, .element = 2001});
     grid.points = {paired, faulted};
     SummaryJson summary = summaryOf(QStringLiteral("map"));
-    summary.setMap(grid);
-    const QJsonArray rows = parsed(summary).value(QStringLiteral("rows")).toArray();
+    summary.setMap(grid, QStringLiteral("pair"));
+    const QJsonObject root = parsed(summary);
+    EXPECT_EQ(root.value(QStringLiteral("map")).toObject().value(QStringLiteral("measure")).toString(),
+              QStringLiteral("pair"));
+    // The mapped parameters' values are the rows'; the others are fixed.
+    const QJsonObject parameters = root.value(QStringLiteral("parameters")).toObject();
+    EXPECT_FALSE(parameters.contains(QStringLiteral("M")));
+    EXPECT_FALSE(parameters.contains(QStringLiteral("pc")));
+    EXPECT_EQ(parameters.size(), 9);
+    const QJsonArray rows = root.value(QStringLiteral("rows")).toArray();
     ASSERT_EQ(rows.size(), 2);
     const QJsonObject first = rows[0].toObject();
     EXPECT_EQ(first.value(QStringLiteral("M")).toDouble(), 100);
