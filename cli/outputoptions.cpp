@@ -36,7 +36,7 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
 
 OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patterns)
     : patterns_(patterns),
-      sizeOption_(QStringLiteral("size"), QString(), QStringLiteral("pixels")),
+      sizeOption_(QStringLiteral("size"), QString(), QStringLiteral("N")),
       backgroundOption_(QStringLiteral("background"),
                         QStringLiteral("The pictures' background: white (default) or transparent."),
                         QStringLiteral("white|transparent")),
@@ -53,15 +53,17 @@ OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patte
         outputs_[static_cast<qsizetype>(output.output)].setDescription(output.description);
         declared_[static_cast<std::size_t>(output.output)] = true;
     }
-    QString defaults = QStringLiteral("each has its own size");
+    // What N means for each kind of picture the command draws.
+    QStringList kinds;
     if (patterns_)
-        defaults = QStringLiteral("a pattern is %1 pixels square").arg(PictureOptions::kDefaultSide)
-                   + (declared(Output::plot) ? QStringLiteral(" and a chart has its own size")
-                                             : QString());
-    sizeOption_.setDescription(
-        QStringLiteral("Size of every picture, in pixels from 1 to %1; without it %2.")
-            .arg(PictureOptions::kMaxSide)
-            .arg(defaults));
+        kinds.append(QStringLiteral("a pattern N × N (default %1)").arg(PictureOptions::kDefaultSide));
+    if (declared(Output::plot))
+        kinds.append(QStringLiteral("a chart N wide, 2/3 as high (default 1200)"));
+    if (!patterns_ && !declared(Output::plot))
+        kinds.append(QStringLiteral("a map N wide, 4/5 as high (default 1000)"));
+    sizeOption_.setDescription(QStringLiteral("Size of every picture, N pixels from 1 to %1: %2.")
+                                   .arg(PictureOptions::kMaxSide)
+                                   .arg(kinds.join(QStringLiteral("; "))));
     // Taken, so that it can be refused in words, but not offered.
     if (!patterns_)
         fitOption_.setFlags(QCommandLineOption::HiddenFromHelp);
