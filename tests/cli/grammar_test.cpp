@@ -607,7 +607,7 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<QStringList>("absent");
-        const QStringList pictures = {"--size <pixels>", "--background <white|transparent>",
+        const QStringList pictures = {"--size <N>", "--background <white|transparent>",
                                       "--dpi <n>", "--json <file>", "-M <number>",
                                       "--stepsPerDegree <number>", "-h, --help"};
         QTest::addRow("run") << QString()
