@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 
 #include <limits>
 
@@ -120,6 +122,86 @@ void setOutputText(QLabel* label, const std::string& text)
     label->setText(shown);
 }
 
+// The progress line changes at every grown element. A plain QLabel would
+// shape its text twice for that, once to choose the alignment and again to
+// paint it; this one lays the text out once, as QPainter::drawText lays out
+// a label's text, and paints that layout. A text that would not come out the
+// same way (wrapped, cut, not plain ASCII) is measured and painted by QLabel
+// as before.
+class ProgressLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void showText(const QString& text)
+    {
+        if (layOut(text)) {
+            // Laid out on one line within the box: it fits.
+            setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            setText(text);
+        } else {
+            laidOut_ = QString();
+            setOutputText(this, text.toStdString());
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (laidOut_.isNull() || text() != laidOut_ || contentsRect() != laidOutArea_ ||
+            QFont(font(), this) != laidOutFont_ || !isEnabled() ||
+            alignment() != (Qt::AlignHCenter | Qt::AlignTop)) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        // As QLabel with the style's drawItemText: the text role's brush.
+        QPainter painter(this);
+        painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+        layout_.lineAt(0).draw(&painter, QPointF(laidOutArea_.x() + x_, laidOutArea_.y()));
+    }
+
+private:
+    bool layOut(const QString& text)
+    {
+        const QRect area = contentsRect();
+        const QFont face(font(), this);
+        // QLabel paints in a smaller box with a frame, a margin or an
+        // indent; drawText rewrites some characters and reorders others.
+        if (text.isEmpty() || text.back() == u' ' || frameShape() != QFrame::NoFrame ||
+            margin() != 0 || indent() > 0 || face.underline() || face.strikeOut() ||
+            face.overline())
+            return false;
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'&')
+                return false;
+        layout_.setText(text);
+        layout_.setFont(face);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        option.setAlignment(Qt::AlignLeft);
+        layout_.setTextOption(option);
+        layout_.setCacheEnabled(true);
+        layout_.beginLayout();
+        QTextLine line = layout_.createLine();
+        line.setLineWidth(qMax<qreal>(0, area.width()));
+        line.setPosition(QPointF(0, 0));
+        const bool oneLine = line.height() < area.height() && !layout_.createLine().isValid();
+        layout_.endLayout();
+        if (!oneLine || line.naturalTextWidth() > area.width())
+            return false;
+        x_ = (area.width() - line.horizontalAdvance()) / 2;
+        laidOut_ = text;
+        laidOutArea_ = area;
+        laidOutFont_ = face;
+        return true;
+    }
+
+    QTextLayout layout_;
+    QString laidOut_; // the text layout_ holds; null when QLabel paints
+    QRect laidOutArea_;
+    QFont laidOutFont_;
+    qreal x_ = 0;
+};
+
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent), table_(std::make_unique<ElementTable>())
@@ -169,14 +251,16 @@ Form1::Form1(QWidget* parent) : QWidget(parent), table_(std::make_unique<Element
     }
 
     for (const LabelPlace& place : kLabels) {
-        auto* label = new QLabel(QString::fromUtf8(place.text), this);
+        const bool progress = qstrcmp(place.name, "Label8") == 0;
+        QLabel* label = progress ? new ProgressLine(QString::fromUtf8(place.text), this)
+                                 : new QLabel(QString::fromUtf8(place.text), this);
         label->setObjectName(place.name);
         label->setGeometry(twipsRect(place.left, place.top, place.width, place.height));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAutoFillBackground(true);
-        if (qstrcmp(place.name, "Label8") == 0) {
+        if (progress) {
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             label8_ = label;
         } else if (qstrcmp(place.name, "Label14") == 0) {
@@ -234,7 +318,7 @@ DrawingSurface& Form1::surface()
 
 void Form1::showProgress(const std::string& text)
 {
-    setOutputText(label8_, text);
+    static_cast<ProgressLine*>(label8_)->showText(QString::fromStdString(text));
 }
 
 void Form1::showAverage(const std::string& text)

@@ -69,5 +69,8 @@ void Picture1::paintEvent(QPaintEvent* event)
         painter.drawImage(QRectF(target), image_,
                           QRectF(source.topLeft() * ratio, source.size() * ratio));
     }
-    drawFrame(&painter);
+    // A circle's repaint lies inside the drawing area, where the border
+    // has no pixel; drawing the border anyway costs more than the copy.
+    if (!area.contains(event->rect()))
+        drawFrame(&painter);
 }

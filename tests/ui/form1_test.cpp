@@ -51,6 +51,40 @@ public:
     int deepest = 0;
 };
 
+// A plain label made as the window makes its progress line, showing `text`
+// as the window shows an output line: centred when it fits, else from the
+// left edge.
+QImage plainProgressLine(Form1& form, const QString& text, Qt::Alignment* alignment)
+{
+    QLabel* line = form.progressLine();
+    QLabel plain(text, &form);
+    plain.setGeometry(line->geometry());
+    plain.setTextFormat(Qt::PlainText);
+    plain.setWordWrap(true);
+    plain.setAutoFillBackground(true);
+    const bool fits = plain.fontMetrics().horizontalAdvance(text) <= plain.contentsRect().width();
+    *alignment = (fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
+    plain.setAlignment(*alignment);
+    return plain.grab().toImage();
+}
+
+// The window, checking its progress line against a plain label at every
+// element.
+class ProgressCheckingForm : public Form1 {
+public:
+    void showProgress(const std::string& text) override
+    {
+        Form1::showProgress(text);
+        Qt::Alignment alignment;
+        const QImage expected = plainProgressLine(*this, QString::fromStdString(text), &alignment);
+        ++shown;
+        if (progressLine()->alignment() != alignment || progressLine()->grab().toImage() != expected)
+            mismatches << QString::fromStdString(text);
+    }
+    int shown = 0;
+    QStringList mismatches;
+};
+
 } // namespace
 
 class Form1Test : public QObject {
@@ -487,6 +521,75 @@ private slots:
         form.showNormal();
         QCOMPARE(form.progressLine()->text().left(6), QString("600   "));
         QCOMPARE(shownPicture(form.picture()), form.picture()->image());
+    }
+
+    void theProgressLineLooksAsAPlainLabel_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addRow("default run") << "1200   137";
+        QTest::addRow("no divergence yet") << "3   ";
+        QTest::addRow("a long divergence") << "2000   137.06000000657514";
+        QTest::addRow("decimal comma") << "5   12,5";
+        QTest::addRow("negative") << "17   -137.5";
+        QTest::addRow("too wide") << "123456789   137.50961538461538461538";
+        QTest::addRow("too wide, one word") << "12345678901234567890123456789012345";
+        QTest::addRow("not ASCII") << "12   137\u00b0";
+        QTest::addRow("empty") << "";
+    }
+
+    void theProgressLineLooksAsAPlainLabel()
+    {
+        QFETCH(QString, text);
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.showProgress(text.toStdString());
+        Qt::Alignment alignment;
+        const QImage expected = plainProgressLine(form, text, &alignment);
+        QCOMPARE(form.progressLine()->text(), text);
+        QCOMPARE(form.progressLine()->alignment(), alignment);
+        QCOMPARE(form.progressLine()->grab().toImage(), expected);
+        // And as the window shows it, after its own partial repaint.
+        QCoreApplication::processEvents();
+        const QImage shown = form.screen()->grabWindow(form.winId()).toImage();
+        QCOMPARE(shown.copy(form.progressLine()->geometry()).convertToFormat(expected.format()), expected);
+    }
+
+    void everyProgressTextOfARunLooksAsAPlainLabel()
+    {
+        ProgressCheckingForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.field(Parameter::Imax)->setText("400");
+        form.drawButton()->click();
+        QCOMPARE(form.shown, 397); // elements 4 to 400
+        QVERIFY2(form.mismatches.isEmpty(), qPrintable(form.mismatches.join(" | ")));
+    }
+
+    // The canvas's border is left out of its circles' repaints; after a run
+    // the screen still shows it as a fresh paint does.
+    void theCanvasKeepsItsBorderThroughARun()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.field(Parameter::Imax)->setText("600");
+        form.drawButton()->click();
+        QCoreApplication::processEvents();
+        Picture1* picture = form.picture();
+        const QImage shown = form.screen()
+                                 ->grabWindow(form.winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32)
+                                 .copy(picture->geometry());
+        const QImage fresh = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), fresh.size());
+        const QRect area = picture->contentsRect();
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                if (!area.contains(x, y))
+                    QCOMPARE(shown.pixel(x, y), fresh.pixel(x, y));
+        QCOMPARE(shown.copy(area), picture->image());
     }
 
     void resizingMovesNothing()

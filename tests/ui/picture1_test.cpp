@@ -136,6 +136,46 @@ private slots:
         const QImage shown = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.copy(picture.contentsRect()), picture.image());
     }
+
+    // Circles' repaints skip the border; a repaint that reaches the border
+    // (here, where a widget laid over it went away) must draw it again.
+    void theBorderSurvivesPartialRepaints()
+    {
+        Picture1 picture;
+        picture.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picture));
+        auto* cover = new QWidget(&picture);
+        cover->setGeometry(0, 0, 40, 40);
+        cover->setAutoFillBackground(true);
+        QPalette palette = cover->palette();
+        palette.setColor(QPalette::Window, kRed);
+        cover->setPalette(palette);
+        cover->show();
+        QCoreApplication::processEvents();
+        for (const QPointF centre : {QPointF(1, 1), QPointF(350, 0), QPointF(699, 350), QPointF(20, 20)})
+            picture.drawCircle(float(centre.x()), float(centre.y()), 12);
+        QCoreApplication::processEvents();
+        delete cover;
+        QCoreApplication::processEvents();
+
+        // What the window system was last given, against a full paint.
+        const QImage shown = picture.screen()
+                                 ->grabWindow(picture.winId())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), fresh.size());
+        const QRect area = picture.contentsRect();
+        int border = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                if (!area.contains(x, y)) {
+                    QCOMPARE(shown.pixel(x, y), fresh.pixel(x, y));
+                    ++border;
+                }
+        QVERIFY(border > 4 * 700);
+        QCOMPARE(shown.copy(area), picture.image());
+    }
 };
 
 
