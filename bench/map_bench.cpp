@@ -1,6 +1,7 @@
-// A map of 8 × 8 default-size runs (M from 126 to 133, MM from 140 to
-// 171.5), on one thread and on every core. Beside bench-sweep's 64 runs it
-// shows what reading each pattern's outermost band adds.
+// Maps of default-size runs over M from 126 to 133 and MM from 140 to
+// 171.5, on one thread and on every core: 8 × 8 beside bench-sweep's 64
+// runs shows what reading each pattern's outermost band adds; 64 × 64 is
+// the size of map people draw.
 #include "maprunner.h"
 #include "plainnumberlocale.h"
 #include "runparameters.h"
@@ -12,12 +13,12 @@
 
 namespace {
 
-void map8x8(benchmark::State& state)
+void mapOfSide(benchmark::State& state, int side)
 {
     const PlainNumberLocale locale;
     const MapRunner runner(Parameter::M, Parameter::MM, CommandLineView::defaultTexts(), locale);
-    const std::vector<double> xs = MapRunner::values(126, 133, 8);
-    const std::vector<double> ys = MapRunner::values(140, 171.5, 8);
+    const std::vector<double> xs = MapRunner::values(126, 133, side);
+    const std::vector<double> ys = MapRunner::values(140, 171.5, side);
     const auto jobs = static_cast<int>(state.range(0));
     for (auto _ : state) {
         const MapGrid grid = runner.run(xs, ys, jobs);
@@ -27,12 +28,36 @@ void map8x8(benchmark::State& state)
         static_cast<double>(xs.size() * ys.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void map8x8(benchmark::State& state)
+{
+    mapOfSide(state, 8);
+}
+
+void map64x64(benchmark::State& state)
+{
+    mapOfSide(state, 64);
+}
+
+int allCores()
+{
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 } // namespace
 
 BENCHMARK(map8x8)
     ->Arg(1)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Arg(allCores())
     ->ArgName("jobs")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A single pass takes seconds: one iteration per repetition is enough.
+BENCHMARK(map64x64)
+    ->Arg(1)
+    ->Arg(allCores())
+    ->ArgName("jobs")
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -2,6 +2,7 @@
 
 #include "numberlocale.h"
 
+#include <cmath>
 #include <stdexcept>
 
 CommandLineView::CommandLineView(Texts texts, const NumberLocale& locale)
@@ -36,12 +37,30 @@ void CommandLineView::showProgress(const std::string& text)
         if (!value)
             throw std::logic_error("progress line with an unreadable divergence: " + text);
     }
+    record(value);
+    if (onProgress)
+        onProgress(text);
+}
+
+void CommandLineView::showDivergence(int i, std::optional<double> divergence,
+                                     const NumberLocale& locale)
+{
+    // Without a line to print, a finite number in this view's own locale is
+    // kept as its line would read back (-0 reads as 0), with no text made;
+    // anything else takes the line's way, faults and all.
+    if (!onProgress && &locale == &locale_ && (!divergence || std::isfinite(*divergence))) {
+        record(divergence ? std::optional<double>(*divergence + 0.0) : std::nullopt);
+        return;
+    }
+    RunView::showDivergence(i, divergence, locale);
+}
+
+void CommandLineView::record(std::optional<double> divergence)
+{
     // The progress line of element i comes before its circle is drawn.
     const std::size_t element = fills_.size();
     divergences_.resize(element + 1);
-    divergences_[element] = value;
-    if (onProgress)
-        onProgress(text);
+    divergences_[element] = divergence;
 }
 
 bool CommandLineView::yieldToUi()

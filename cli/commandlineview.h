@@ -15,9 +15,11 @@ class NumberLocale;
 // The command line's side of one run: the parameter texts as given, no
 // event loop, and a record of what the run showed. Its surface hands every
 // operation on to the pictures being made (none, one or several) and notes
-// the fill each circle was drawn with. The divergences come from the
-// progress lines: they carry each number with the fewest digits that read
-// back to the same double, so reading them back is exact.
+// the fill each circle was drawn with. The divergences are kept as numbers,
+// as the run found them; when the progress lines are asked for, or a line
+// is the only way in, they are read back from the lines, which carry each
+// number with the fewest digits that read back to the same double: the
+// same values either way.
 class CommandLineView : public RunView, private DrawingSurface {
 public:
     using Texts = std::array<std::string, kParameterCount>;
@@ -43,6 +45,8 @@ public:
     DrawingSurface& surface() override { return *this; }
     void showProgress(const std::string& text) override;
     void showAverage(const std::string& text) override { averageText_ = text; }
+    void showDivergence(int i, std::optional<double> divergence,
+                        const NumberLocale& locale) override;
     bool yieldToUi() override;
     bool keepSearching() override { return onPoll ? onPoll() : true; }
 
@@ -55,6 +59,8 @@ public:
     const std::string& averageText() const { return averageText_; }
 
 private:
+    // Element i's divergence, its progress line coming before its circle.
+    void record(std::optional<double> divergence);
     void clear() override;
     void setFill(const FillMode& fill) override;
     void drawCircle(float x, float y, float radius) override;

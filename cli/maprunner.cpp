@@ -61,14 +61,16 @@ MapPoint MapRunner::runOne(double x, double y) const
     point.mean = locale_.toNumber(view.averageText());
     if (view.elementsDrawn() < 1)
         return point;
-    const PatternAnalysis analysis(run.table(), view.elementsDrawn(), view.divergences());
-    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
-    if (bands.empty())
+    // Both measures' outputs hold the outermost band's pair, class and
+    // rows; no other band is read.
+    const std::optional<PatternAnalysis::Band> band =
+        PatternAnalysis::outermostBand(run.table(), view.elementsDrawn(), view.divergences());
+    if (!band)
         return point;
-    point.m = bands.back().m;
-    point.n = bands.back().n;
-    point.pairClass = bands.back().pairClass;
-    point.rows = bands.back().rows;
+    point.m = band->m;
+    point.n = band->n;
+    point.pairClass = band->pairClass;
+    point.rows = band->rows;
     return point;
 }
 

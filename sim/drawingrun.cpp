@@ -104,7 +104,7 @@ RunOutcome DrawingRun::execute()
     double divergenceSum = 0;
     for (int i = 4; i <= parameters_.Imax; ++i) {
         search.chooseAngle(table_, i, parameters_, degToRad);
-        view_.showProgress(progressText(i, search.divergence(), locale_));
+        view_.showDivergence(i, search.divergence(), locale_);
         if (i > 160)
             divergenceSum = checkedResult(divergenceSum + search.divergence().value_or(0),
                                           FaultQuantity::divergenceSum);

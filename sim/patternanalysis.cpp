@@ -43,6 +43,13 @@ int windingOf(double direction)
 
 PatternAnalysis::PatternAnalysis(const ElementTable& table, int last,
                                  const std::vector<std::optional<double>>& divergences)
+    : PatternAnalysis(table, last, divergences, kFirstGrownElement)
+{
+}
+
+PatternAnalysis::PatternAnalysis(const ElementTable& table, int last,
+                                 const std::vector<std::optional<double>>& divergences,
+                                 int joinedFrom)
     : table_(table), last_(std::clamp(last, 0, kMaxElement)), divergences_(divergences)
 {
     divergences_.resize(static_cast<std::size_t>(last_) + 1);
@@ -53,7 +60,7 @@ PatternAnalysis::PatternAnalysis(const ElementTable& table, int last,
     differences_.assign(slots, 0);
     directions_.assign(slots, 0);
     lengths_.assign(slots, 0);
-    for (int i = kFirstGrownElement; i <= last_; ++i) {
+    for (int i = std::max(joinedFrom, kFirstGrownElement); i <= last_; ++i) {
         const std::vector<int> nearest = grid.nearest(i, kNeighbours, i);
         for (std::size_t j = 0; j < nearest.size(); ++j) {
             const std::size_t slot = static_cast<std::size_t>(i - kFirstGrownElement) * kNeighbours + j;
@@ -89,15 +96,45 @@ std::vector<PatternAnalysis::Band> PatternAnalysis::bandsOfSize(int size) const
     std::vector<Band> result;
     if (size < 1)
         return result;
-    // A last band of less than half a band joins the one before it: a few
-    // elements have too few joins for a pair of their own.
-    int count = (last_ + size - 1) / size;
-    if (count > 1 && last_ - (count - 1) * size < (size + 1) / 2)
-        --count;
+    const int count = bandCount(last_, size);
     for (int b = 0; b < count; ++b)
         result.push_back(
             analyseBand(b * size + 1, b + 1 == count ? last_ : std::min((b + 1) * size, last_)));
     return result;
+}
+
+std::optional<PatternAnalysis::Band> PatternAnalysis::lastBandOfSize(int size) const
+{
+    if (size < 1)
+        return std::nullopt;
+    const int count = bandCount(last_, size);
+    if (count < 1)
+        return std::nullopt;
+    return analyseBand((count - 1) * size + 1, last_);
+}
+
+std::optional<PatternAnalysis::Band> PatternAnalysis::outermostBand(
+    const ElementTable& table, int last, const std::vector<std::optional<double>>& divergences,
+    int size)
+{
+    if (size < 1)
+        return std::nullopt;
+    const int clamped = std::clamp(last, 0, kMaxElement);
+    const int count = bandCount(clamped, size);
+    if (count < 1)
+        return std::nullopt;
+    const int first = (count - 1) * size + 1;
+    return PatternAnalysis(table, clamped, divergences, first).analyseBand(first, clamped);
+}
+
+int PatternAnalysis::bandCount(int last, int size)
+{
+    // A last band of less than half a band joins the one before it: a few
+    // elements have too few joins for a pair of their own.
+    int count = (last + size - 1) / size;
+    if (count > 1 && last - (count - 1) * size < (size + 1) / 2)
+        --count;
+    return count;
 }
 
 PatternAnalysis::Band PatternAnalysis::analyseBand(int first, int last) const

@@ -64,6 +64,15 @@ public:
     // Bands of `size` elements from element 1, the last one shorter: at
     // least half a band, else its elements go to the one before it.
     std::vector<Band> bandsOfSize(int size = kDefaultBandSize) const;
+    // The last of bandsOfSize(size) alone, exactly as that computes it;
+    // nothing where it gives no band.
+    std::optional<Band> lastBandOfSize(int size = kDefaultBandSize) const;
+    // The same band for the same pattern without building a whole
+    // analysis: only that band's elements are joined, which is what a map,
+    // reading nothing else, needs.
+    static std::optional<Band> outermostBand(const ElementTable& table, int last,
+                                             const std::vector<std::optional<double>>& divergences,
+                                             int size = kDefaultBandSize);
 
     // The periods m, n and the third family's number (n − m or m + n,
     // whichever joins elements more closely in the band), in increasing
@@ -96,6 +105,13 @@ private:
         std::vector<double> length;    // sums, in pixels
     };
 
+    // Joins only elements joinedFrom..last: bands that start before it
+    // would miss joins, so it stays inside outermostBand().
+    PatternAnalysis(const ElementTable& table, int last,
+                    const std::vector<std::optional<double>>& divergences, int joinedFrom);
+
+    // How many bands bandsOfSize(size) makes of elements 1..last.
+    static int bandCount(int last, int size);
     Band analyseBand(int first, int last) const;
     std::vector<Family> familiesOf(const Tally& tally) const;
     double meanJoin(int first, int last, int difference) const;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "runparameters.h"
+#include "runtexts.h"
 #include "searchpoll.h"
 
+#include <optional>
 #include <string>
 
 class DrawingSurface;
+class NumberLocale;
 
 // What a drawing run needs of the window that started it.
 //
@@ -16,6 +19,10 @@ class DrawingSurface;
 // - surface() is the canvas the run draws on; it lives as long as the view.
 // - showProgress() and showAverage() replace the whole text of the progress
 //   line and of the average line.
+// - showDivergence() is how a run tells grown element i's divergence
+//   (unset while there is none) before drawing it. By default it shows
+//   progressText(i, divergence, locale) with showProgress(); a view that
+//   wants the number rather than the line takes it here as it is.
 // - yieldToUi() lets the event loop handle every pending event, then
 //   returns. It may start a further run inside this call (that run shares
 //   the element table and the surface). It returns false once the program is
@@ -32,5 +39,9 @@ public:
     virtual DrawingSurface& surface() = 0;
     virtual void showProgress(const std::string& text) = 0;
     virtual void showAverage(const std::string& text) = 0;
+    virtual void showDivergence(int i, std::optional<double> divergence, const NumberLocale& locale)
+    {
+        showProgress(progressText(i, divergence, locale));
+    }
     virtual bool yieldToUi() = 0;
 };

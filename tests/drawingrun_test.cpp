@@ -670,3 +670,60 @@ TEST(DrawingRun, PollsThatSayGoOnChangeNoResult)
         ASSERT_EQ(alone.angle(i), run.table.angle(i)) << "element " << i;
     }
 }
+
+// A view that takes each divergence as a number, and still shows the line.
+class NumberView : public FakeView {
+public:
+    void showDivergence(int i, std::optional<double> divergence, const NumberLocale& locale) override
+    {
+        indices.push_back(i);
+        divergences.push_back(divergence);
+        RunView::showDivergence(i, divergence, locale);
+    }
+    std::vector<int> indices;
+    std::vector<std::optional<double>> divergences;
+};
+
+struct NumberCase {
+    const char* name;
+    std::vector<std::pair<Parameter, const char*>> fields;
+    std::size_t elements; // divergences told
+};
+
+class DivergenceNumbers : public testing::TestWithParam<NumberCase> {};
+
+// Each grown element's divergence comes as the number its progress line
+// writes, in order, and a view that does not take them sees the very same
+// lines as before.
+TEST_P(DivergenceNumbers, AreWhatTheProgressLinesWrite)
+{
+    const NumberCase& c = GetParam();
+    const PlainNumberLocale locale;
+    NumberView numbers;
+    FakeView lines;
+    for (const auto& [parameter, text] : c.fields) {
+        numbers.set(parameter, text);
+        lines.set(parameter, text);
+    }
+    ElementTable numbersTable;
+    ElementTable linesTable;
+    const RunOutcome outcome = DrawingRun(numbers, numbersTable, locale).run();
+    EXPECT_EQ(DrawingRun(lines, linesTable, locale).run().status, outcome.status);
+    ASSERT_EQ(numbers.indices.size(), c.elements);
+    ASSERT_EQ(numbers.progress.size(), c.elements);
+    EXPECT_EQ(numbers.progress, lines.progress);
+    for (std::size_t k = 0; k < c.elements; ++k) {
+        EXPECT_EQ(numbers.indices[k], static_cast<int>(k) + 4);
+        EXPECT_EQ(progressText(numbers.indices[k], numbers.divergences[k], locale),
+                  numbers.progress[k]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DivergenceNumbers,
+    testing::Values(NumberCase{"defaults", {}, 1197},
+                    NumberCase{"seedsAlone", {{Parameter::Imax, "3"}}, 0},
+                    NumberCase{"emptyZone", {{Parameter::M, "200"}, {Parameter::MM, "100"}, {Parameter::Imax, "300"}}, 297},
+                    NumberCase{"faultedBeforeGrowing", {{Parameter::stepsPerDegree, "0"}}, 0},
+                    NumberCase{"faultedPastTheTable", {{Parameter::Imax, "2001"}}, 1998}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -570,4 +570,92 @@ TEST(PatternAnalysis, AnUnclearPairHasNoClass)
     EXPECT_EQ(outer.pairClass, PairClass::other);
 }
 
+// ---- The outermost band on its own ------------------------------------------
+
+void expectSameBand(const PatternAnalysis::Band& band, const PatternAnalysis::Band& expected)
+{
+    EXPECT_EQ(band.first, expected.first);
+    EXPECT_EQ(band.last, expected.last);
+    EXPECT_EQ(band.innerRadius, expected.innerRadius);
+    EXPECT_EQ(band.outerRadius, expected.outerRadius);
+    EXPECT_EQ(band.contacts, expected.contacts);
+    EXPECT_EQ(band.m, expected.m);
+    EXPECT_EQ(band.n, expected.n);
+    EXPECT_EQ(band.share, expected.share);
+    EXPECT_EQ(band.pairClass, expected.pairClass);
+    EXPECT_EQ(band.rows, expected.rows);
+    EXPECT_EQ(band.meanDivergence, expected.meanDivergence);
+    EXPECT_EQ(band.joinSteps, expected.joinSteps);
+}
+
+struct OutermostCase {
+    const char* name;
+    std::vector<std::pair<Parameter, std::string>> settings; // of a grown run
+    double whorlDivergence = 0; // else a whorled table, whorls of `whorl`
+    int whorl = 0;
+    int last = -1; // the elements analysed; -1 for those the run showed
+};
+
+class OutermostBand : public testing::TestWithParam<OutermostCase> {};
+
+// Alone, the last band is what the whole analysis gives as its last one,
+// to the last bit, whatever the band size, and nothing where it gives none.
+TEST_P(OutermostBand, IsTheLastOfTheBandsOfSize)
+{
+    const OutermostCase& c = GetParam();
+    Grown grown;
+    if (c.whorl > 0) {
+        grown.table = whorled(c.whorlDivergence, c.whorl, std::clamp(c.last, 0, kMaxElement));
+        for (int i = 0; i <= c.last; ++i)
+            grown.divergences.push_back(i < 4 ? std::nullopt : std::optional<double>(c.whorlDivergence));
+    } else {
+        grown = grow(c.settings);
+    }
+    const int last = c.last >= 0 ? c.last : grown.last;
+    const PatternAnalysis analysis(*grown.table, last, grown.divergences);
+    for (const int size : {1, 7, 99, 100, 101, 149, 150, 1000, 5000, 0, -3}) {
+        SCOPED_TRACE(size);
+        const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize(size);
+        const std::optional<PatternAnalysis::Band> alone = analysis.lastBandOfSize(size);
+        const std::optional<PatternAnalysis::Band> outermost =
+            PatternAnalysis::outermostBand(*grown.table, last, grown.divergences, size);
+        ASSERT_EQ(alone.has_value(), !bands.empty());
+        ASSERT_EQ(outermost.has_value(), !bands.empty());
+        if (bands.empty())
+            continue;
+        expectSameBand(*alone, bands.back());
+        expectSameBand(*outermost, bands.back());
+    }
+    // The default band size, as a map reads it.
+    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+    const auto outermost = PatternAnalysis::outermostBand(*grown.table, last, grown.divergences);
+    ASSERT_EQ(outermost.has_value(), !bands.empty());
+    if (outermost)
+        expectSameBand(*outermost, bands.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, OutermostBand,
+    testing::Values(
+        OutermostCase{"defaults", {}},
+        OutermostCase{"goldenDivergence", {{Parameter::M, "137.507764"}, {Parameter::MM, "137.507764"}}},
+        OutermostCase{"disordered", {{Parameter::M, "100"}, {Parameter::MM, "180"}}},
+        OutermostCase{"unclearPair", {{Parameter::M, "105.71428571428571"}, {Parameter::MM, "180"}}},
+        OutermostCase{"straightRows", {{Parameter::M, "180"}, {Parameter::MM, "180"}}},
+        OutermostCase{"lastBandFolded", {{Parameter::Imax, "1249"}}},
+        OutermostCase{"lastBandOwn", {{Parameter::Imax, "1250"}}},
+        OutermostCase{"underOneBand", {{Parameter::Imax, "60"}}},
+        OutermostCase{"oneGrownElement", {{Parameter::Imax, "4"}}},
+        OutermostCase{"seedsAlone", {{Parameter::Imax, "3"}}, 0, 0, 3},
+        OutermostCase{"noElements", {{Parameter::Imax, "3"}}, 0, 0, 0},
+        // Faulted runs: element 2001 does not fit the table, and a run
+        // without steps faults before its first grown element.
+        OutermostCase{"faultedPastTheTable", {{Parameter::Imax, "2001"}}},
+        OutermostCase{"faultedAtTheFirstGrown", {{Parameter::stepsPerDegree, "0"}}, 0, 0, 3},
+        OutermostCase{"faultedMeanDivisor", {{Parameter::Imax, "160"}}},
+        OutermostCase{"bijugateWhorls", {}, 137.5, 2, 1000},
+        OutermostCase{"distichousWhorls", {}, 180, 1, 1200},
+        OutermostCase{"lastPastTheTable", {}, 137.5, 1, 5000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "maprunner.h"
 
+#include "commandlineview.h"
 #include "drawingrun.h"
 #include "elementtable.h"
 #include "fakeview.h"
@@ -134,5 +135,56 @@ TEST(MapRunnerTest, AStopRequestEndsEveryRun)
         EXPECT_FALSE(point.mean);
     }
 }
+
+struct OuterCase {
+    const char* name;
+    Parameter x, y;
+    std::vector<double> xs, ys;
+    std::vector<std::pair<Parameter, std::string>> fields; // the others, else the defaults
+};
+
+class MapOuterBand : public testing::TestWithParam<OuterCase> {};
+
+// Each point holds exactly the last band of the run's whole analysis, for
+// whichever measure the map shows.
+TEST_P(MapOuterBand, IsTheWholeAnalysissLastBand)
+{
+    const OuterCase& c = GetParam();
+    const PlainNumberLocale locale;
+    CommandLineView::Texts texts = CommandLineView::defaultTexts();
+    for (const auto& [parameter, text] : c.fields)
+        texts[static_cast<std::size_t>(parameter)] = text;
+    const MapGrid grid = MapRunner(c.x, c.y, texts, locale).run(c.xs, c.ys, 3);
+    for (std::size_t i = 0; i < c.xs.size(); ++i)
+        for (std::size_t j = 0; j < c.ys.size(); ++j) {
+            SCOPED_TRACE(testing::Message() << c.xs[i] << ", " << c.ys[j]);
+            CommandLineView::Texts own = texts;
+            own[static_cast<std::size_t>(c.x)] = locale.toText(c.xs[i]);
+            own[static_cast<std::size_t>(c.y)] = locale.toText(c.ys[j]);
+            CommandLineView view(own, locale);
+            const auto table = std::make_unique<ElementTable>();
+            const RunOutcome outcome = DrawingRun(view, *table, locale).run();
+            const MapPoint& point = grid.at(i, j);
+            ASSERT_EQ(point.outcome.status, outcome.status);
+            PatternAnalysis::Band outer; // none for a run that did not complete
+            if (outcome.status == RunOutcome::Status::completed && view.elementsDrawn() >= 1)
+                outer = PatternAnalysis(*table, view.elementsDrawn(), view.divergences())
+                            .bandsOfSize()
+                            .back();
+            EXPECT_EQ(point.m, outer.m);
+            EXPECT_EQ(point.n, outer.n);
+            EXPECT_EQ(point.pairClass, outer.pairClass);
+            EXPECT_EQ(point.rows, outer.rows);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, MapOuterBand,
+    testing::Values(
+        OuterCase{"spirals", Parameter::M, Parameter::MM, {126, 130}, {140, 171.5}, {}},
+        OuterCase{"rowsAndDisorder", Parameter::M, Parameter::MM, {100, 180}, {180}, {}},
+        OuterCase{"bandSizes", Parameter::Imax, Parameter::MM, {3, 4, 60, 161, 1249, 1250}, {150}, {}},
+        OuterCase{"faulted", Parameter::Imax, Parameter::stepsPerDegree, {160, 2001, 300}, {0, 1}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,13 +5,17 @@
 #include "elementtable.h"
 #include "fakeview.h"
 #include "plainnumberlocale.h"
+#include "runtexts.h"
 #include "sweepcsv.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -142,5 +146,110 @@ TEST(SweepRunnerTest, AStopRequestEndsEveryRun)
     for (const SweepPoint& point : runner.run({140, 141, 142, 143}, 2))
         EXPECT_EQ(point.outcome.status, RunOutcome::Status::closing);
 }
+
+// The same bits, so that -0 and 0 differ.
+bool sameBits(std::optional<double> a, std::optional<double> b)
+{
+    return a.has_value() == b.has_value() && (!a || std::memcmp(&*a, &*b, sizeof(double)) == 0);
+}
+
+struct TakenCase {
+    const char* name;
+    std::optional<double> divergence;
+    std::optional<double> kept; // what the view keeps; unset with `faults`
+    bool faults = false;        // as a line that cannot be read back
+};
+
+class TakenDivergences : public testing::TestWithParam<TakenCase> {};
+
+// A divergence taken as a number is kept as its progress line would have
+// given it, printed or not; what the line cannot carry still faults.
+TEST_P(TakenDivergences, AreKeptAsTheLineReadsBack)
+{
+    const TakenCase& c = GetParam();
+    const PlainNumberLocale locale;
+    CommandLineView quiet(CommandLineView::defaultTexts(), locale);
+    CommandLineView printing(CommandLineView::defaultTexts(), locale);
+    CommandLineView reading(CommandLineView::defaultTexts(), locale);
+    std::vector<std::string> printed;
+    printing.onProgress = [&](const std::string& line) { printed.push_back(line); };
+    const std::string line = progressText(4, c.divergence, locale);
+    if (c.faults) {
+        EXPECT_THROW(quiet.showDivergence(4, c.divergence, locale), std::logic_error);
+        EXPECT_THROW(printing.showDivergence(4, c.divergence, locale), std::logic_error);
+        EXPECT_THROW(reading.showProgress(line), std::logic_error);
+        EXPECT_TRUE(printed.empty());
+        return;
+    }
+    quiet.showDivergence(4, c.divergence, locale);
+    printing.showDivergence(4, c.divergence, locale);
+    reading.showProgress(line);
+    EXPECT_EQ(printed, std::vector<std::string>{line});
+    for (const CommandLineView* view : {&quiet, &printing, &reading}) {
+        ASSERT_EQ(view->divergences().size(), 2u);
+        EXPECT_FALSE(view->divergences()[0]);
+        EXPECT_TRUE(sameBits(view->divergences()[1], c.kept));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TakenDivergences,
+    testing::Values(TakenCase{"unset", std::nullopt, std::nullopt},
+                    TakenCase{"plain", 137.5, 137.5},
+                    TakenCase{"manyDigits", 137.50776405003785, 137.50776405003785},
+                    TakenCase{"negative", -12.25, -12.25},
+                    TakenCase{"negativeZeroReadsAsZero", -0.0, 0.0},
+                    TakenCase{"zero", 0.0, 0.0},
+                    TakenCase{"tiny", 1e-7, 1e-7},
+                    TakenCase{"denormal", 5e-324, 5e-324},
+                    TakenCase{"huge", 1.7976931348623157e308, 1.7976931348623157e308},
+                    TakenCase{"infinity", std::numeric_limits<double>::infinity(), std::nullopt, true},
+                    TakenCase{"notANumber", std::numeric_limits<double>::quiet_NaN(), std::nullopt,
+                              true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RunCase {
+    const char* name;
+    std::vector<std::pair<Parameter, std::string>> fields;
+};
+
+class ViewDivergences : public testing::TestWithParam<RunCase> {};
+
+// A whole run gives the command line's view the same divergences whether
+// it prints the progress lines or not, and the lines it prints are the
+// run's own.
+TEST_P(ViewDivergences, DoNotDependOnPrinting)
+{
+    const PlainNumberLocale locale;
+    CommandLineView::Texts texts = CommandLineView::defaultTexts();
+    FakeView lines;
+    for (const auto& [parameter, text] : GetParam().fields) {
+        texts[static_cast<std::size_t>(parameter)] = text;
+        lines.set(parameter, text);
+    }
+    CommandLineView quiet(texts, locale);
+    CommandLineView printing(texts, locale);
+    std::vector<std::string> printed;
+    printing.onProgress = [&](const std::string& line) { printed.push_back(line); };
+    ElementTable quietTable, printingTable, linesTable;
+    const RunOutcome outcome = DrawingRun(quiet, quietTable, locale).run();
+    EXPECT_EQ(DrawingRun(printing, printingTable, locale).run().status, outcome.status);
+    EXPECT_EQ(DrawingRun(lines, linesTable, locale).run().status, outcome.status);
+    EXPECT_EQ(printed, lines.progress);
+    ASSERT_EQ(quiet.divergences().size(), printing.divergences().size());
+    for (std::size_t i = 0; i < quiet.divergences().size(); ++i)
+        EXPECT_TRUE(sameBits(quiet.divergences()[i], printing.divergences()[i])) << i;
+    EXPECT_EQ(quiet.elementsDrawn(), printing.elementsDrawn());
+    EXPECT_EQ(quiet.averageText(), printing.averageText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ViewDivergences,
+    testing::Values(RunCase{"defaults", {}},
+                    RunCase{"emptyZone", {{Parameter::M, "150"}, {Parameter::MM, "130"}, {Parameter::Imax, "300"}}},
+                    RunCase{"faultedPastTheTable", {{Parameter::Imax, "2001"}}},
+                    RunCase{"faultedMeanDivisor", {{Parameter::Imax, "160"}}},
+                    RunCase{"seedsAlone", {{Parameter::Imax, "3"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
