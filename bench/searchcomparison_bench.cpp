@@ -1,8 +1,11 @@
 // The fast search against the plain reference scan, over whole drawing runs
 // of the default parameters and of a heavy setting (100 candidates per
 // degree up to element 2000). After the usual output a table sets the two
-// side by side: median time (over --benchmark_repetitions), clearances of
-// the model per second, and how many times faster the fast search is.
+// side by side: median time (over --benchmark_repetitions), the reference's
+// clearances per second, the fast search's rate in the model's clearances
+// (model-equivalent: it skips most of them), the clearances it does work
+// out, counted by its counting copy outside the timed loop, their rate, and
+// how many times faster the fast search is.
 //
 // bench-search runs the search's AVX2 copy where the processor has AVX2;
 // bench-search-baseline is the same program built with the plain x86-64
@@ -11,7 +14,7 @@
 // for the mathematical library to leave its AVX2 and FMA versions too, as
 // on a machine without them.
 
-#include "timedruns.h"
+#include "searchruns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +36,7 @@ constexpr Workload kWorkloads[] = {{"default", "1", "1200"}, {"heavy", "100", "2
 
 void searchRun(benchmark::State& state, const Workload& workload, DrawingRun::Search search)
 {
-    timeDrawingRuns(state, workload.stepsPerDegree, workload.imax, search);
+    timeSearchRuns(state, workload.stepsPerDegree, workload.imax, search);
 }
 
 // The console output, then the side-by-side table from the median of each
@@ -50,11 +53,11 @@ public:
             if (run.run_type == Run::RT_Iteration) {
                 Sample sample;
                 sample.milliseconds = run.GetAdjustedRealTime() * timeUnitInMs(run.time_unit);
-                sample.clearances = run.counters.at("clearances").value;
+                sample.work = workOf(run);
                 samples_[name].push_back(sample);
             } else if (run.aggregate_name == "median") {
                 medians_[name] = run.GetAdjustedRealTime() * timeUnitInMs(run.time_unit);
-                clearances_[name] = run.counters.at("clearances").value;
+                work_[name] = workOf(run);
             }
         }
     }
@@ -63,16 +66,29 @@ public:
     {
         ConsoleReporter::Finalize();
         std::printf("\nFast search: %s\n", searchCopy());
-        std::printf("%-8s %14s %14s %18s %18s %8s\n", "run", "reference ms", "fast ms",
-                    "reference clr/s", "fast clr/s", "ratio");
+        std::printf("clr: clearances. model clr: every candidate against every scanned "
+                    "neighbour, all of which the reference computes.\n"
+                    "fast model-equiv clr/s: the model's clearances over the fast search's "
+                    "time, not a rate it computes at.\n");
+        std::printf("%-8s %12s %10s %12s %16s %16s %12s %7s %16s %7s\n", "run", "reference ms",
+                    "fast ms", "model clr", "reference clr/s", "fast model-equiv", "fast clr",
+                    "% model", "fast clr/s", "ratio");
+        std::printf("%-8s %12s %10s %12s %16s %16s %12s %7s %16s %7s\n", "", "", "", "", "",
+                    "clr/s", "computed", "", "computed", "");
         for (const Workload& workload : kWorkloads) {
             const std::string reference = std::string(workload.name) + "/reference";
             const std::string fast = std::string(workload.name) + "/fast";
-            double referenceMs = 0, fastMs = 0, clearances = 0;
-            if (!median(reference, referenceMs, clearances) || !median(fast, fastMs, clearances))
+            double referenceMs = 0, fastMs = 0;
+            RunWork referenceWork, fastWork;
+            if (!median(reference, referenceMs, referenceWork)
+                || !median(fast, fastMs, fastWork))
                 continue;
-            std::printf("%-8s %14.3f %14.3f %18.4g %18.4g %8.2f\n", workload.name, referenceMs,
-                        fastMs, clearances / (referenceMs / 1000), clearances / (fastMs / 1000),
+            const double model = referenceWork.modelClearances;
+            const double computed = fastWork.computedClearances;
+            std::printf("%-8s %12.3f %10.3f %12.4g %16.4g %16.4g %12.4g %7.2f %16.4g %7.2f\n",
+                        workload.name, referenceMs, fastMs, model,
+                        model / (referenceMs / 1000), model / (fastMs / 1000), computed,
+                        100 * computed / model, computed / (fastMs / 1000),
                         referenceMs / fastMs);
         }
         std::fflush(stdout);
@@ -94,8 +110,17 @@ private:
 
     struct Sample {
         double milliseconds;
-        double clearances;
+        RunWork work;
     };
+
+    static RunWork workOf(const Run& run)
+    {
+        RunWork work;
+        work.candidates = run.counters.at("candidates").value;
+        work.modelClearances = run.counters.at("model_clr").value;
+        work.computedClearances = run.counters.at("computed_clr").value;
+        return work;
+    }
 
     static double timeUnitInMs(benchmark::TimeUnit unit)
     {
@@ -110,11 +135,11 @@ private:
 
     // The median aggregate when repetitions were asked for, else the median
     // of the runs seen.
-    bool median(const std::string& name, double& milliseconds, double& clearances) const
+    bool median(const std::string& name, double& milliseconds, RunWork& work) const
     {
         if (const auto it = medians_.find(name); it != medians_.end()) {
             milliseconds = it->second;
-            clearances = clearances_.at(name);
+            work = work_.at(name);
             return true;
         }
         const auto it = samples_.find(name);
@@ -126,13 +151,13 @@ private:
         std::sort(times.begin(), times.end());
         const std::size_t n = times.size();
         milliseconds = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-        clearances = it->second.front().clearances;
+        work = it->second.front().work;
         return true;
     }
 
     std::map<std::string, std::vector<Sample>> samples_;
     std::map<std::string, double> medians_;
-    std::map<std::string, double> clearances_;
+    std::map<std::string, RunWork> work_;
 };
 
 } // namespace

@@ -32,7 +32,9 @@ inline void timeDrawingRuns(benchmark::State& state, const char* stepsPerDegree,
         benchmark::DoNotOptimize(table.angle(4));
     }
     const double clearances = modelClearances(table, parameters);
-    state.counters["clearances"] = clearances;
-    state.counters["clearances_per_s"] =
+    // The model's count, not what a search that skips some computes: a
+    // model-equivalent rate, comparable between searches.
+    state.counters["model_clearances"] = clearances;
+    state.counters["model_clearances_per_s"] =
         benchmark::Counter(clearances, benchmark::Counter::kIsIterationInvariantRate);
 }

@@ -44,6 +44,12 @@
 
 namespace {
 
+#if defined(ORBELLE_COUNT_CLEARANCES)
+#define ORBELLE_COUNT(n) (DivergenceSearch::clearancesComputed += static_cast<std::uint64_t>(n))
+#else
+#define ORBELLE_COUNT(n) static_cast<void>(0)
+#endif
+
 constexpr double kMargin = 1e-9;
 // Neighbours scanned in one step of the full scan.
 constexpr int kBlock = 16;
@@ -102,6 +108,7 @@ struct Box {
 [[gnu::always_inline]] inline double blockGap(const Neighbours& nb, int k, int n, double cx,
                                               double cy)
 {
+    ORBELLE_COUNT(n);
     double gap = HUGE_VAL;
     if (n == kBlock) {
 #pragma omp simd reduction(min : gap)
@@ -257,6 +264,7 @@ struct Box {
 [[gnu::always_inline]] inline void nearGaps(const NearList& near, const Group& group, int from,
                                             int to, double* gaps)
 {
+    ORBELLE_COUNT(near.count * (to - from));
     to = from + roundUp(to - from);
     for (int j = from; j < to; ++j)
         gaps[j] = HUGE_VAL;
@@ -277,6 +285,7 @@ struct Box {
 // The smallest gap over the near list for one centre.
 [[gnu::always_inline]] inline double nearGap(const NearList& near, double cx, double cy)
 {
+    ORBELLE_COUNT(near.count);
     double gap = HUGE_VAL;
 #pragma omp simd reduction(min : gap)
     for (int k = 0; k < roundUp(near.count); ++k) {
