@@ -6,6 +6,7 @@
 #include "modelclearances.h"
 #include "nullview.h"
 #include "plainnumberlocale.h"
+#include "timedruns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,22 +59,12 @@ inline std::optional<RunWork> countFastRun(const ElementTable& table, const RunP
 inline void timeSearchRuns(benchmark::State& state, const std::string& stepsPerDegree,
                            const std::string& imax, DrawingRun::Search search)
 {
-    NullView view;
-    view.set(Parameter::stepsPerDegree, stepsPerDegree);
-    view.set(Parameter::Imax, imax);
     ElementTable table;
-    const PlainNumberLocale locale;
-    RunParameters parameters;
-    for (auto _ : state) {
-        DrawingRun run(view, table, locale, search);
-        const RunOutcome outcome = run.run();
-        if (outcome.status != RunOutcome::Status::completed) {
-            state.SkipWithError(faultCauseName(outcome.fault.cause));
-            return;
-        }
-        parameters = run.parameters();
-        benchmark::DoNotOptimize(table.angle(4));
-    }
+    const std::optional<RunParameters> timed =
+        timeRunLoop(state, stepsPerDegree, imax, search, table);
+    if (!timed)
+        return;
+    const RunParameters& parameters = *timed;
 
     RunWork work;
     if (search == DrawingRun::Search::reference) {
