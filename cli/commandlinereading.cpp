@@ -31,6 +31,23 @@ CommandLineReading::CommandLineReading(QStringList arguments) : command_(command
 
 CommandLineReading::~CommandLineReading() = default;
 
+bool CommandLineReading::drawsPictures() const
+{
+    if (!verdict_.proceeds())
+        return false;
+    switch (command_) {
+    case Command::singleRun:
+        return singleRun_->png() || singleRun_->svg() || singleRun_->plot();
+    case Command::sweep:
+        return sweep_->plot().has_value();
+    case Command::map:
+        return map_->png() || map_->svg();
+    case Command::analyse:
+        return analyse_->png() || analyse_->svg();
+    }
+    return true;
+}
+
 CommandLineReading::Command CommandLineReading::commandOf(const QStringList& arguments)
 {
     if (arguments.isEmpty())

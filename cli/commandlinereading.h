@@ -31,6 +31,9 @@ public:
 
     Command command() const { return command_; }
     const LineVerdict& verdict() const { return verdict_; }
+    // Whether the command, going on, draws a picture (a pattern, a plot, a
+    // map): only then does it need a GUI application, fonts and a platform.
+    bool drawsPictures() const;
 
     // The command line read, for the command picked; null for the others.
     const SingleRunLine* singleRun() const { return singleRun_.get(); }

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 namespace {
 
 QtMessageHandler qtHandler = nullptr;
@@ -28,19 +30,9 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char* argv[])
 {
-    // The tool never shows a window; charts still need an application
-    // object, which must not look for a display, whatever platform the
-    // desktop's environment names.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qtHandler = qInstallMessageHandler(filterMessages);
-    // Qt's own options (-style, -reverse, …) would be taken silently by the
-    // application object: it sees the program's name alone, and every
-    // argument is the tool's.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("orbelle-cli"));
-    QApplication::setApplicationVersion(QStringLiteral(ORBELLE_VERSION));
-    Interruption::install();
+    QCoreApplication::setApplicationName(QStringLiteral("orbelle-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORBELLE_VERSION));
 
     // An argument's bytes need not be UTF-8, a file name's above all; they
     // are kept, not replaced by U+FFFD, so that the file written is the
@@ -48,6 +40,24 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int k = 1; k < argc; ++k)
         arguments.append(SurrogateEscape::decode(argv[k]));
+
+    // Only pictures need a GUI application, with its platform and fonts;
+    // text (a mean, CSVs, summaries, the help) starts without them. The
+    // tool never shows a window, so the platform is one that looks for no
+    // display, whatever the desktop's environment names. Qt's own options
+    // (-style, -reverse, …) would be taken silently by the application
+    // object: it sees the program's name alone, and every argument is the
+    // tool's.
+    int qtArgc = 1;
+    std::unique_ptr<QCoreApplication> app;
+    if (CommandLineReading(arguments).drawsPictures()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(qtArgc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(qtArgc, argv);
+    }
+    Interruption::install();
+
     // The same choice the command-line fuzzer reads the line by.
     const CommandLineReading::Command command = CommandLineReading::commandOf(arguments);
     if (command != CommandLineReading::Command::singleRun)

@@ -243,6 +243,41 @@ private slots:
             QVERIFY2(command.contains(QLatin1String(parameter)), qPrintable(command));
     }
 
+    // Text needs no GUI: a run that prints its mean or writes CSVs and
+    // summaries starts without a platform plugin; a picture loads one.
+    void onlyPicturesLoadAPlatform_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("platform");
+        QTest::addRow("the mean") << QStringList{"--Imax", "200"} << false;
+        QTest::addRow("a CSV and a summary")
+            << QStringList{"--Imax", "200", "--csv", "-", "--json", "s.json"} << false;
+        QTest::addRow("a sweep to CSV")
+            << QStringList{"sweep", "MM", "149", "150", "1", "--Imax", "200", "--csv", "s.csv"}
+            << false;
+        QTest::addRow("the help") << QStringList{"--help"} << false;
+        QTest::addRow("a picture") << QStringList{"--Imax", "200", "--png", "p.png"} << true;
+        QTest::addRow("a map's picture") << QStringList{"map", "M", "129", "130", "2", "MM", "149",
+                                                        "150", "2", "--Imax", "200", "--svg", "m.svg"}
+                                         << true;
+    }
+    void onlyPicturesLoadAPlatform()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, platform);
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_DEBUG_PLUGINS", "1");
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(ORBELLE_CLI), arguments);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QCOMPARE(err.contains(QLatin1String("offscreen")), platform);
+    }
+
     // A picture too large for the memory is said to be so before any run,
     // for a plot as for a pattern.
     void aPictureTooLargeForTheMemoryCostsNoRun_data()
