@@ -42,16 +42,12 @@ int AnalyseCommand::execute(const QStringList& arguments)
 
     // Every output is opened before the run, so that an unwritable path
     // costs no run.
-    const auto open = [](const std::optional<QString>& path) {
-        return path ? std::make_unique<OutputFile>(*path) : nullptr;
-    };
-    const std::unique_ptr<OutputFile> svgFile = open(line.svg());
-    const std::unique_ptr<OutputFile> pngFile = open(line.png());
-    const std::unique_ptr<OutputFile> csvFile = open(line.csv());
-    const std::unique_ptr<OutputFile> jsonFile = open(line.json());
-    for (OutputFile* file : {svgFile.get(), pngFile.get(), csvFile.get(), jsonFile.get()})
-        if (file && !file->open())
-            return Report::failure(file->error());
+    const std::unique_ptr<OutputFile> svgFile = OutputFile::forPath(line.svg());
+    const std::unique_ptr<OutputFile> pngFile = OutputFile::forPath(line.png());
+    const std::unique_ptr<OutputFile> csvFile = OutputFile::forPath(line.csv());
+    const std::unique_ptr<OutputFile> jsonFile = OutputFile::forPath(line.json());
+    if (const OutputFile* failed = OutputFile::openAll({svgFile.get(), pngFile.get(), csvFile.get(), jsonFile.get()}))
+        return Report::failure(failed->error());
     const PictureOptions options = line.pictureOptions();
     std::unique_ptr<AnalysisPicture> svgPicture;
     std::unique_ptr<AnalysisPicture> pngPicture;
@@ -85,13 +81,14 @@ int AnalyseCommand::execute(const QStringList& arguments)
         return Report::interrupted();
     SummaryJson json(QStringLiteral("analyse"), options.software, options.command, line.texts(),
                      locale);
-    const std::pair<const char*, std::optional<QString>> outputs[] = {
-        {"svg", line.svg()}, {"png", line.png()}, {"csv", line.csv()}, {"json", line.json()}};
     const bool faulted = outcome.status == RunOutcome::Status::faulted;
     // A faulted analysis writes its summary alone.
-    for (const auto& [option, path] : outputs)
-        if (path && (!faulted || QLatin1String(option) == QLatin1String("json")))
-            json.addOutput(QString::fromLatin1(option), *path);
+    if (!faulted) {
+        json.addOutput(QStringLiteral("svg"), line.svg());
+        json.addOutput(QStringLiteral("png"), line.png());
+        json.addOutput(QStringLiteral("csv"), line.csv());
+    }
+    json.addOutput(QStringLiteral("json"), line.json());
     if (faulted) {
         // Of the files, only the summary is written: it says why.
         const int status = Report::failure(ToolFaultText::of(outcome.fault));

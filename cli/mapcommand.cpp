@@ -35,16 +35,12 @@ int MapCommand::execute(const QStringList& arguments)
 
     // Every output is opened before the runs, so that an unwritable path
     // costs no run.
-    const auto open = [](const std::optional<QString>& path) {
-        return path ? std::make_unique<OutputFile>(*path) : nullptr;
-    };
-    const std::unique_ptr<OutputFile> pngFile = open(line.png());
-    const std::unique_ptr<OutputFile> svgFile = open(line.svg());
-    const std::unique_ptr<OutputFile> csvFile = open(line.csv());
-    const std::unique_ptr<OutputFile> jsonFile = open(line.json());
-    for (OutputFile* file : {pngFile.get(), svgFile.get(), csvFile.get(), jsonFile.get()})
-        if (file && !file->open())
-            return Report::failure(file->error());
+    const std::unique_ptr<OutputFile> pngFile = OutputFile::forPath(line.png());
+    const std::unique_ptr<OutputFile> svgFile = OutputFile::forPath(line.svg());
+    const std::unique_ptr<OutputFile> csvFile = OutputFile::forPath(line.csv());
+    const std::unique_ptr<OutputFile> jsonFile = OutputFile::forPath(line.json());
+    if (const OutputFile* failed = OutputFile::openAll({pngFile.get(), svgFile.get(), csvFile.get(), jsonFile.get()}))
+        return Report::failure(failed->error());
 
     const MapLine::Axis& x = line.x();
     const MapLine::Axis& y = line.y();
@@ -86,11 +82,10 @@ int MapCommand::execute(const QStringList& arguments)
                          locale);
         json.setMap(grid, line.measure() == MapPicture::Measure::pair ? QStringLiteral("pair")
                                                                       : QStringLiteral("mean"));
-        const std::pair<const char*, std::optional<QString>> outputs[] = {
-            {"png", line.png()}, {"svg", line.svg()}, {"csv", line.csv()}, {"json", line.json()}};
-        for (const auto& [option, path] : outputs)
-            if (path)
-                json.addOutput(QString::fromLatin1(option), *path);
+        json.addOutput(QStringLiteral("png"), line.png());
+        json.addOutput(QStringLiteral("svg"), line.svg());
+        json.addOutput(QStringLiteral("csv"), line.csv());
+        json.addOutput(QStringLiteral("json"), line.json());
         if (!json.write(*jsonFile))
             return jsonFile->reportFailure();
     }

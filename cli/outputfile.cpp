@@ -98,6 +98,19 @@ bool OutputFile::commit()
     return replace();
 }
 
+std::unique_ptr<OutputFile> OutputFile::forPath(const std::optional<QString>& path)
+{
+    return path ? std::make_unique<OutputFile>(*path) : nullptr;
+}
+
+OutputFile* OutputFile::openAll(std::initializer_list<OutputFile*> files)
+{
+    for (OutputFile* file : files)
+        if (file && !file->open())
+            return file;
+    return nullptr;
+}
+
 OutputFile* OutputFile::commitAll(std::initializer_list<OutputFile*> files)
 {
     const auto discardAll = [&files] {

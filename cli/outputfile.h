@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
+#include <optional>
 
 // A file the tool writes: opened before the work starts, so that a path
 // that cannot be written is reported at once, and written to a temporary
@@ -46,6 +48,12 @@ public:
     // when the tool was interrupted, none is committed and the first file
     // is returned, with interrupted() set.
     static OutputFile* commitAll(std::initializer_list<OutputFile*> files);
+    // The output a command line names, or null when it names none.
+    static std::unique_ptr<OutputFile> forPath(const std::optional<QString>& path);
+    // Opens every output given (nulls are skipped) before any work, so
+    // that an unwritable path costs no run; returns the first that cannot
+    // be opened, with error() set, else null.
+    static OutputFile* openAll(std::initializer_list<OutputFile*> files);
     // Whether a name stands for the tool's standard output: "-",
     // /dev/stdout, /dev/fd/1 or /proc/self/fd/1.
     static bool isStandardOutput(const QString& path);

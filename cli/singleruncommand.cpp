@@ -60,18 +60,14 @@ private:
 // no run.
 std::optional<int> SingleRun::openOutputs()
 {
-    const auto output = [](const std::optional<QString>& path) {
-        return path ? std::make_unique<OutputFile>(*path) : nullptr;
-    };
-    pngFile_ = output(line_.png());
-    svgFile_ = output(line_.svg());
-    csvFile_ = output(line_.csv());
-    plotFile_ = output(line_.plot());
-    jsonFile_ = output(line_.json());
-    for (OutputFile* file :
-         {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(), jsonFile_.get()})
-        if (file && !file->open())
-            return Report::failure(file->error());
+    pngFile_ = OutputFile::forPath(line_.png());
+    svgFile_ = OutputFile::forPath(line_.svg());
+    csvFile_ = OutputFile::forPath(line_.csv());
+    plotFile_ = OutputFile::forPath(line_.plot());
+    jsonFile_ = OutputFile::forPath(line_.json());
+    if (const OutputFile* failed = OutputFile::openAll(
+            {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(), jsonFile_.get()}))
+        return Report::failure(failed->error());
     if (plotFile_ && line_.plotFormat() == ChartFile::Format::png
         && !ChartFile::fitsInMemory(line_.pictureOptions()))
         return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
@@ -180,13 +176,13 @@ SummaryJson SingleRun::summary(bool everyOutput) const
     const PictureOptions options = line_.pictureOptions();
     SummaryJson json(QStringLiteral("run"), options.software, options.command, line_.texts(),
                      locale_);
-    const std::pair<const char*, std::optional<QString>> outputs[] = {
-        {"png", line_.png()}, {"svg", line_.svg()},   {"csv", line_.csv()},
-        {"plot", line_.plot()}, {"json", line_.json()},
-    };
-    for (const auto& [option, path] : outputs)
-        if (path && (everyOutput || QLatin1String(option) == QLatin1String("json")))
-            json.addOutput(QString::fromLatin1(option), *path);
+    if (everyOutput) {
+        json.addOutput(QStringLiteral("png"), line_.png());
+        json.addOutput(QStringLiteral("svg"), line_.svg());
+        json.addOutput(QStringLiteral("csv"), line_.csv());
+        json.addOutput(QStringLiteral("plot"), line_.plot());
+    }
+    json.addOutput(QStringLiteral("json"), line_.json());
     return json;
 }
 

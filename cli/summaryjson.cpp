@@ -80,9 +80,11 @@ void SummaryJson::setFaulted(const FaultFacts& fault)
     root_.insert(QStringLiteral("mean"), QJsonValue::Null);
 }
 
-void SummaryJson::addOutput(const QString& option, const QString& path)
+void SummaryJson::addOutput(const QString& option, const std::optional<QString>& path)
 {
-    outputs_.append(QJsonObject{{QStringLiteral("option"), option}, {QStringLiteral("file"), path}});
+    if (!path)
+        return;
+    outputs_.append(QJsonObject{{QStringLiteral("option"), option}, {QStringLiteral("file"), *path}});
 }
 
 void SummaryJson::setSweep(Parameter swept, double from, double to, double step,

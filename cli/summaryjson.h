@@ -29,8 +29,9 @@ public:
 
     void setCompleted(std::optional<double> mean);
     void setFaulted(const FaultFacts& fault);
-    // An output written, by its option ("png", "csv") and its file name.
-    void addOutput(const QString& option, const QString& path);
+    // An output written, by its option ("png", "csv") and its file name;
+    // nothing when the command line named none.
+    void addOutput(const QString& option, const std::optional<QString>& path);
 
     void setSweep(Parameter swept, double from, double to, double step,
                   const std::vector<SweepPoint>& points);

@@ -30,15 +30,11 @@ int SweepCommand::execute(const QStringList& arguments)
 
     // Every output is opened before the runs, so that an unwritable path
     // costs no run.
-    const auto open = [](const std::optional<QString>& path) {
-        return path ? std::make_unique<OutputFile>(*path) : nullptr;
-    };
-    const std::unique_ptr<OutputFile> csvFile = open(line.csv());
-    const std::unique_ptr<OutputFile> plotFile = open(line.plot());
-    const std::unique_ptr<OutputFile> jsonFile = open(line.json());
-    for (OutputFile* file : {csvFile.get(), plotFile.get(), jsonFile.get()})
-        if (file && !file->open())
-            return Report::failure(file->error());
+    const std::unique_ptr<OutputFile> csvFile = OutputFile::forPath(line.csv());
+    const std::unique_ptr<OutputFile> plotFile = OutputFile::forPath(line.plot());
+    const std::unique_ptr<OutputFile> jsonFile = OutputFile::forPath(line.json());
+    if (const OutputFile* failed = OutputFile::openAll({csvFile.get(), plotFile.get(), jsonFile.get()}))
+        return Report::failure(failed->error());
     const PictureOptions options = line.pictureOptions();
     if (plotFile && line.plotFormat() == ChartFile::Format::png
         && !ChartFile::fitsInMemory(options))
@@ -86,11 +82,9 @@ int SweepCommand::execute(const QStringList& arguments)
         SummaryJson json(QStringLiteral("sweep"), options.software, options.command, line.texts(),
                          locale);
         json.setSweep(line.swept(), line.from(), line.to(), line.step(), points);
-        const std::pair<const char*, std::optional<QString>> outputs[] = {
-            {"csv", line.csv()}, {"plot", line.plot()}, {"json", line.json()}};
-        for (const auto& [option, path] : outputs)
-            if (path)
-                json.addOutput(QString::fromLatin1(option), *path);
+        json.addOutput(QStringLiteral("csv"), line.csv());
+        json.addOutput(QStringLiteral("plot"), line.plot());
+        json.addOutput(QStringLiteral("json"), line.json());
         if (!json.write(*jsonFile))
             return jsonFile->reportFailure();
     }
