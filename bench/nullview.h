@@ -8,10 +8,13 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
-// A view whose fields hold the window's defaults and whose surface draws
-// nothing, so that a benchmark measures the simulation alone.
+// A view whose fields hold the window's defaults, whose surface draws
+// nothing and which takes each divergence as a number, as orbelle-cli's
+// view does, without making a progress line of it: a benchmark measures the
+// simulation alone.
 class NullView : public RunView {
 public:
     class Surface : public DrawingSurface {
@@ -36,6 +39,10 @@ public:
     DrawingSurface& surface() override { return canvas; }
     void showProgress(const std::string&) override {}
     void showAverage(const std::string&) override {}
+    void showDivergence(int i, std::optional<double> divergence, const NumberLocale&) override
+    {
+        benchmark::DoNotOptimize(i + divergence.value_or(0));
+    }
     bool yieldToUi() override { return true; }
     bool keepSearching() override { return true; }
 

@@ -41,6 +41,21 @@
 // with a relative margin of 1e-9 (kMargin) on top of what it needs, so that
 // rounding can never turn it; when the near list cannot decide, the
 // candidate is scanned against all neighbours.
+//
+// Most candidates are never scored at all. The smallest gap is a minimum of
+// distances to fixed points less fixed radii, so it moves no faster than
+// the centre does: between two candidates a and b whose smallest gaps are
+// at most ga and gb, no candidate's gap exceeds (ga + gb + chord) / 2, the
+// chord being at most distance * |turn(b) - turn(a)|, and no candidate
+// between them has a radius below the smaller of theirs (the radius grows
+// with the angle). Once some scored candidate is known to score at least B,
+// a stretch whose bound is below B holds no candidate that could score as
+// much, so none of them can be the element's winner: the first candidate
+// with the largest score. The stretches are halved until each is ruled out
+// or scored. The winners met on the way are then fewer than the model
+// meets, but the last one is the same, and that is all a search leaves
+// behind, unless some winner's divergence could leave the doubles and
+// fault: then every candidate is scored, in order.
 
 namespace {
 
@@ -50,12 +65,18 @@ namespace {
 #define ORBELLE_COUNT(n) static_cast<void>(0)
 #endif
 
+#if defined(ORBELLE_SEARCH_MARGIN)
+// A copy built with other margins, to show that the tests would catch
+// margins too thin to hold.
+constexpr double kMargin = ORBELLE_SEARCH_MARGIN;
+#else
 constexpr double kMargin = 1e-9;
+#endif
 // Neighbours scanned in one step of the full scan.
 constexpr int kBlock = 16;
 // Candidates in one group, at most, and the widest turn from the group's
 // first candidate, in radians, over which the estimates are taken.
-constexpr int kGroup = 64;
+constexpr int kGroup = 1024;
 constexpr double kGroupTurn = 0.5;
 // The largest side of the bounding box of the candidates that share a near
 // list, in pixels.
@@ -65,6 +86,11 @@ constexpr int kNearCapacity = 256;
 // Vectors are filled to a whole number of this many lanes, with copies
 // that leave every minimum as it is, so that no loop needs a scalar tail.
 constexpr int kLanes = 4;
+// A run of candidates longer than this is scored in stretches, the first
+// ones scored this many candidates apart.
+constexpr int kFirstSpacing = 64;
+// Above every element's radius: sqrt(2000) / 3.2 is below 14.
+constexpr double kLargestRadius = 16;
 
 constexpr int roundUp(int n)
 {
@@ -84,11 +110,17 @@ struct Group {
     double distance = 0;  // of every candidate centre from the pattern centre
     double angle[kGroup]; // degrees
     double turn[kGroup];  // angle * degToRad, the argument of sine and cosine
+    // What scoring found, for the candidates scored. Centres: estimated,
+    // then exact where needed.
     double radius[kGroup];
-    // Centres: estimated, then exact where needed; a run of candidates is
-    // scored in whole vectors, reading up to kLanes - 1 entries past it.
-    double x[kGroup + kLanes];
-    double y[kGroup + kLanes];
+    double x[kGroup];
+    double y[kGroup];
+    double gap[kGroup]; // smallest gap over the near list, at the estimate
+    // While the stretches are scored: at least the smallest gap over every
+    // neighbour, and at most the score.
+    double gapHigh[kGroup];
+    double low[kGroup];
+    bool scored[kGroup];
 };
 
 struct NearList {
@@ -155,31 +187,23 @@ struct Box {
     return std::min(gap - candidateRadius, 5000.0);
 }
 
-// The centres of candidates 1 onwards, turned from candidate 0's exact
-// centre by the difference of the turns, which is exact for the large turns
-// where a rounding of it would matter (see the top of the file). Sine and
-// cosine of that difference (at most kGroupTurn) by their series up to the
-// 13th and 14th powers, whose remainders are below 1e-16.
-[[gnu::always_inline]] inline void estimateCentres(Group& group)
+// The centre turned from (x0, y0) by d radians (at most kGroupTurn): sine
+// and cosine of d by their series up to the 13th and 14th powers, whose
+// remainders are below 1e-16. A turn of 0 gives (x0, y0) back exactly.
+[[gnu::always_inline]] inline void turnedCentre(double x0, double y0, double d, double& x,
+                                                double& y)
 {
     constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.0 / 362880,
                      s11 = -1.0 / 39916800, s13 = 1.0 / 6227020800;
     constexpr double c2 = -1.0 / 2, c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320,
                      c10 = -1.0 / 3628800, c12 = 1.0 / 479001600, c14 = -1.0 / 87178291200;
-    const double x0 = group.x[0];
-    const double y0 = group.y[0];
-    const double turn0 = group.turn[0];
-#pragma omp simd
-    for (int j = 1; j < group.count; ++j) {
-        const double d = group.turn[j] - turn0;
-        const double d2 = d * d;
-        const double sine =
-            d * (1 + d2 * (s3 + d2 * (s5 + d2 * (s7 + d2 * (s9 + d2 * (s11 + d2 * s13))))));
-        const double cosine =
-            1 + d2 * (c2 + d2 * (c4 + d2 * (c6 + d2 * (c8 + d2 * (c10 + d2 * (c12 + d2 * c14))))));
-        group.x[j] = x0 * cosine - y0 * sine;
-        group.y[j] = x0 * sine + y0 * cosine;
-    }
+    const double d2 = d * d;
+    const double sine =
+        d * (1 + d2 * (s3 + d2 * (s5 + d2 * (s7 + d2 * (s9 + d2 * (s11 + d2 * s13))))));
+    const double cosine =
+        1 + d2 * (c2 + d2 * (c4 + d2 * (c6 + d2 * (c8 + d2 * (c10 + d2 * (c12 + d2 * c14))))));
+    x = x0 * cosine - y0 * sine;
+    y = x0 * sine + y0 * cosine;
 }
 
 // The model's own centre of candidate j.
@@ -259,29 +283,6 @@ struct Box {
     near.largestRadius = largestRadius;
 }
 
-// The smallest gap over the near list, for candidates from .. to - 1 of the
-// group: the candidates go in vectors, the neighbours one after the other.
-[[gnu::always_inline]] inline void nearGaps(const NearList& near, const Group& group, int from,
-                                            int to, double* gaps)
-{
-    ORBELLE_COUNT(near.count * (to - from));
-    to = from + roundUp(to - from);
-    for (int j = from; j < to; ++j)
-        gaps[j] = HUGE_VAL;
-    for (int k = 0; k < near.count; ++k) {
-        const double px = near.x[k];
-        const double py = near.y[k];
-        const double pr = near.r[k];
-#pragma omp simd
-        for (int j = from; j < to; ++j) {
-            const double dx = group.x[j] - px;
-            const double dy = group.y[j] - py;
-            const double g = std::sqrt(dx * dx + dy * dy) - pr;
-            gaps[j] = g < gaps[j] ? g : gaps[j];
-        }
-    }
-}
-
 // The smallest gap over the near list for one centre.
 [[gnu::always_inline]] inline double nearGap(const NearList& near, double cx, double cy)
 {
@@ -295,6 +296,109 @@ struct Box {
         gap = g < gap ? g : gap;
     }
     return gap;
+}
+
+// What scoring a group's candidates needs beside the group itself.
+struct Scoring {
+    const NearList& near;
+    double reach;
+    double estimateError; // how far an estimated centre may be from the true one
+};
+
+// Candidates of a group scored together, held side by side so that they
+// go in vectors.
+struct Batch {
+    static constexpr int kMost = kGroup + kLanes;
+    int n = 0;
+    int which[kMost]; // the candidates, padded with copies of the last
+    alignas(32) double x[kMost]; // estimated centres
+    alignas(32) double y[kMost];
+    alignas(32) double radius[kMost];
+    alignas(32) double gap[kMost]; // smallest gaps over the near list
+};
+
+// Estimates the batch's centres by turning candidate 0's exact one by the
+// difference of the turns (see the top of the file), and takes their radii
+// as the model does.
+[[gnu::always_inline]] inline void placeBatch(const Group& group, Batch& batch)
+{
+    const int lanes = roundUp(batch.n);
+    double d[Batch::kMost];
+    double angle[Batch::kMost];
+    for (int q = batch.n; q < lanes; ++q)
+        batch.which[q] = batch.which[batch.n - 1];
+    for (int q = 0; q < lanes; ++q) {
+        d[q] = group.turn[batch.which[q]] - group.turn[0];
+        angle[q] = group.angle[batch.which[q]];
+    }
+    const double x0 = group.x[0];
+    const double y0 = group.y[0];
+#pragma omp simd
+    for (int q = 0; q < lanes; ++q) {
+        turnedCentre(x0, y0, d[q], batch.x[q], batch.y[q]);
+        // The angle is never negative here.
+        batch.radius[q] = std::sqrt(angle[q]) / 3.2;
+    }
+}
+
+// The batch's smallest gaps over the near list, and from them the bounds of
+// their scores, kept in the group. The candidates go in vectors, the
+// neighbours one after the other.
+[[gnu::always_inline]] inline void scoreBatch(Group& group, const Scoring& s, Batch& batch)
+{
+    ORBELLE_COUNT(s.near.count * batch.n);
+    const int lanes = roundUp(batch.n);
+    for (int q = 0; q < lanes; ++q)
+        batch.gap[q] = HUGE_VAL;
+    for (int k = 0; k < s.near.count; ++k) {
+        const double px = s.near.x[k];
+        const double py = s.near.y[k];
+        const double pr = s.near.r[k];
+#pragma omp simd
+        for (int q = 0; q < lanes; ++q) {
+            const double dx = batch.x[q] - px;
+            const double dy = batch.y[q] - py;
+            const double g = std::sqrt(dx * dx + dy * dy) - pr;
+            batch.gap[q] = g < batch.gap[q] ? g : batch.gap[q];
+        }
+    }
+    for (int q = 0; q < batch.n; ++q) {
+        const int j = batch.which[q];
+        group.radius[j] = batch.radius[q];
+        group.gap[j] = batch.gap[q];
+        if (j > 0) {
+            group.x[j] = batch.x[q];
+            group.y[j] = batch.y[q];
+        }
+        group.scored[j] = true;
+    }
+}
+
+// How far a scored candidate's smallest gap over the near list, taken at
+// its estimated centre, may be from the same at its true centre, rounding
+// included: nothing for candidate 0, whose centre is exact. Within the same
+// slack it is the smallest gap over every neighbour when no neighbour
+// outside the list comes nearer, which none does within `reach`.
+[[gnu::always_inline]] inline double slackOf(const Group& group, const Scoring& s, int j)
+{
+    return j == 0 ? 0
+                  : s.estimateError
+                        + kMargin * (1 + std::fabs(group.gap[j]) + group.radius[j]
+                                     + s.near.largestRadius);
+}
+
+// The highest score any candidate strictly between the scored a and b can
+// have (see the top of the file), with a margin for the rounding of every
+// quantity it compares.
+[[gnu::always_inline]] inline double stretchBound(const Group& group, int a, int b)
+{
+    const double chord = group.distance * std::fabs(group.turn[b] - group.turn[a]);
+    const double gapBound = (group.gapHigh[a] + group.gapHigh[b] + chord) * 0.5;
+    const double margin =
+        kMargin
+        * (1 + group.distance + std::fabs(group.gapHigh[a]) + std::fabs(group.gapHigh[b])
+           + kLargestRadius);
+    return gapBound + margin - std::min(group.radius[a], group.radius[b]);
 }
 
 // The element's best score so far: the score of the candidate holding the
@@ -321,9 +425,65 @@ struct Best {
     best.exact = true;
 }
 
+// Scores the candidates from .. to - 1 that could be the element's winner,
+// halving the stretches between scored ones until each is scored or ruled
+// out.
+[[gnu::always_inline]] inline void scoreStretches(Group& group, const Scoring& s,
+                                                  const Best& best, int from, int to)
+{
+    Batch batch;
+    // A stretch: two scored candidates, a and b, with others between them.
+    struct Stretch {
+        int a, b;
+    };
+    Stretch stretches[kGroup];
+    int count = 0;
+    for (int j = from;; j = std::min(j + kFirstSpacing, to - 1)) {
+        batch.which[batch.n++] = j;
+        if (batch.n > 1 && j - batch.which[batch.n - 2] >= 2)
+            stretches[count++] = {batch.which[batch.n - 2], j};
+        if (j == to - 1)
+            break;
+    }
+    double floor = best.low; // some candidate scores at least this
+    while (batch.n > 0) {
+        placeBatch(group, batch);
+        scoreBatch(group, s, batch);
+        for (int q = 0; q < batch.n; ++q) {
+            const int j = batch.which[q];
+            const double slack = slackOf(group, s, j);
+            group.gapHigh[j] = group.gap[j] + slack;
+            // Every neighbour outside the near list is farther than `reach`.
+            group.low[j] =
+                s.near.complete
+                    ? std::min(std::min(group.gap[j] - slack, s.reach) - group.radius[j], 5000.0)
+                    : -HUGE_VAL;
+            floor = std::max(floor, group.low[j]);
+        }
+        // Each stretch not ruled out is halved at a candidate scored next.
+        Stretch halves[kGroup];
+        int kept = 0;
+        batch.n = 0;
+        for (int k = 0; k < count; ++k) {
+            const Stretch stretch = stretches[k];
+            if (std::min(stretchBound(group, stretch.a, stretch.b), 5000.0) < floor)
+                continue;
+            const int m = stretch.a + (stretch.b - stretch.a) / 2;
+            batch.which[batch.n++] = m;
+            if (m - stretch.a >= 2)
+                halves[kept++] = {stretch.a, m};
+            if (stretch.b - m >= 2)
+                halves[kept++] = {m, stretch.b};
+        }
+        std::copy(halves, halves + kept, stretches);
+        count = kept;
+    }
+}
+
 // Scores the group's candidates in order against the element's best so
-// far, marking each that wins with a strictly greater score. Returns the
-// largest gap of a winner, or -HUGE_VAL.
+// far, marking each that wins with a strictly greater score, and leaving
+// unmarked every candidate ruled out (only when `rule` allows it). Returns
+// the largest gap of a winner, or -HUGE_VAL.
 //
 // Built twice, for plain x86-64 and for AVX2, and picked when the program
 // loads; the two give the same results, only wider vectors.
@@ -331,33 +491,56 @@ struct Best {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(ORBELLE_SEARCH_BASELINE)
 __attribute__((target_clones("avx2", "default")))
 #endif
-double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, bool* won,
-                  int& startBlock)
+double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, bool rule,
+                  bool* won, int& startBlock)
 {
     exactCentre(group, 0);
-    estimateCentres(group);
-    for (int j = group.count; j < group.count + kLanes; ++j) {
-        group.x[j] = group.x[group.count - 1];
-        group.y[j] = group.y[group.count - 1];
-    }
     const double estimateError = kMargin * (1 + group.distance);
+    // Candidates in a row whose centres stay within kNearExtent of each
+    // other share one near list.
+    const double stepChord =
+        group.count > 1 ? group.distance * std::fabs(group.turn[1] - group.turn[0]) : 0;
+    const int perList = stepChord * kGroup > kNearExtent
+                            ? std::max(1, static_cast<int>(kNearExtent / stepChord))
+                            : kGroup;
 
-    double gaps[kGroup + kLanes];
     double widestWin = -HUGE_VAL;
     for (int from = 0, to = 0; from < group.count; from = to) {
-        // The run of candidates from `from` whose bounding box stays within
-        // kNearExtent shares one near list. The box takes in the estimates'
-        // error, so that it holds the true centres as well.
-        Box box{group.x[from], group.x[from], group.y[from], group.y[from]};
-        for (to = from + 1; to < group.count; ++to) {
-            const Box wider{std::min(box.xlo, group.x[to]), std::max(box.xhi, group.x[to]),
-                            std::min(box.ylo, group.y[to]), std::max(box.yhi, group.y[to])};
-            if (std::max(wider.xhi - wider.xlo, wider.yhi - wider.ylo) > kNearExtent)
-                break;
-            box = wider;
+        to = std::min(group.count, from + perList);
+        for (int j = from; j < to; ++j) {
+            won[j] = false;
+            group.scored[j] = false;
         }
-        box = {box.xlo - estimateError, box.xhi + estimateError, box.ylo - estimateError,
-               box.yhi + estimateError};
+        // Short runs are scored whole, their box drawn round the estimated
+        // centres; long ones in stretches, their box drawn round the arc
+        // from one end to the other, which lies within its sagitta,
+        // distance * (1 - cos(span / 2)) <= distance * span^2 / 8, of the
+        // chord between the ends. Either box is widened by the estimates'
+        // error so that it holds the true centres.
+        const bool whole = !rule || to - from <= kFirstSpacing;
+        Batch batch;
+        Box box;
+        if (whole) {
+            for (int j = from; j < to; ++j)
+                batch.which[batch.n++] = j;
+            placeBatch(group, batch);
+            box = {HUGE_VAL, -HUGE_VAL, HUGE_VAL, -HUGE_VAL};
+            for (int q = 0; q < batch.n; ++q)
+                box = {std::min(box.xlo, batch.x[q]), std::max(box.xhi, batch.x[q]),
+                       std::min(box.ylo, batch.y[q]), std::max(box.yhi, batch.y[q])};
+            box = {box.xlo - estimateError, box.xhi + estimateError, box.ylo - estimateError,
+                   box.yhi + estimateError};
+        } else {
+            double x[2];
+            double y[2];
+            turnedCentre(group.x[0], group.y[0], group.turn[from] - group.turn[0], x[0], y[0]);
+            turnedCentre(group.x[0], group.y[0], group.turn[to - 1] - group.turn[0], x[1], y[1]);
+            const double span = group.turn[to - 1] - group.turn[from];
+            const double widen =
+                group.distance * (span * span) * 0.125 * (1 + kMargin) + 2 * estimateError;
+            box = {std::min(x[0], x[1]) - widen, std::max(x[0], x[1]) + widen,
+                   std::min(y[0], y[1]) - widen, std::max(y[0], y[1]) + widen};
+        }
         NearList near;
         gatherNear(nb, box, reach, near);
         if (near.count == 0) {
@@ -368,6 +551,7 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
             for (int j = from; j < to; ++j) {
                 if (j > 0)
                     exactCentre(group, j);
+                group.radius[j] = std::sqrt(group.angle[j]) / 3.2;
                 const double score = fullScan(nb, group.x[j], group.y[j], group.radius[j],
                                               best.low, startBlock);
                 won[j] = score > best.low;
@@ -378,22 +562,19 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
             }
             continue;
         }
-        nearGaps(near, group, from, to, gaps);
+        const Scoring scoring{near, reach, estimateError};
+        if (whole)
+            scoreBatch(group, scoring, batch);
+        else
+            scoreStretches(group, scoring, best, from, to);
 
         for (int j = from; j < to; ++j) {
-            won[j] = false;
+            if (!group.scored[j])
+                continue;
             const double candidateRadius = group.radius[j];
-            const double gap = gaps[j];
-            // The candidate's score lies in [low, high]: the gap at the
-            // estimate, give or take what the estimate's error and the
-            // rounding can move it by (nothing for candidate 0, whose centre
-            // is exact), is at least the smallest gap, and equal to it, within
-            // the same slack, when the near list decides.
-            const double slack =
-                j == 0 ? 0
-                       : estimateError
-                             + kMargin * (1 + std::fabs(gap) + candidateRadius
-                                          + near.largestRadius);
+            const double gap = group.gap[j];
+            // The candidate's score lies in [low, high].
+            const double slack = slackOf(group, scoring, j);
             const double clearance = gap - candidateRadius;
             double high = std::min(clearance + slack, 5000.0);
             if (high <= best.low)
@@ -451,6 +632,11 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
     startCounting();
     Best best;
     const Zone zone = AngleSearch::zone(previousAngle, i, parameters);
+    // Every candidate lies between the two ends, and a difference of
+    // doubles grows with the first, so when neither end's divergence leaves
+    // the doubles no winner's can, and only the last winner matters.
+    const bool rule = std::isfinite(zone.start - previousAngle)
+                      && std::isfinite(zone.end - previousAngle);
 
     Neighbours nb{table.xData(), table.yData(), table.radiusData(), 0, i - 1};
     int startBlock = kMaxElement; // the most recent elements first
@@ -469,17 +655,16 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
         group.count = 0;
         bool advanceFaults = false;
         while (more && group.count < kGroup) {
-            if (candidateAngle < 0 && group.count > 0)
-                break;
+            if (candidateAngle < 0) {
+                if (group.count > 0)
+                    break;
+                candidateRadius(candidateAngle, i); // faults
+            }
             const double turn = candidateAngle * degToRad;
             if (group.count > 0 && std::fabs(turn - group.turn[0]) > kGroupTurn)
                 break;
-            const double radius = candidateRadius(candidateAngle, i);
-            if (nb.first == 0)
-                nb.first = firstNeighbour(i, parameters.pc);
             group.angle[group.count] = candidateAngle;
             group.turn[group.count] = turn;
-            group.radius[group.count] = radius;
             ++group.count;
             const double next = candidateAngle + zone.step;
             if (!std::isfinite(next) || next == candidateAngle) {
@@ -489,8 +674,10 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
             candidateAngle = next;
             more = inZone(candidateAngle, zone);
         }
+        if (nb.first == 0)
+            nb.first = firstNeighbour(i, parameters.pc);
 
-        const double groupWidest = scoreGroup(nb, group, best, reach_, won, startBlock);
+        const double groupWidest = scoreGroup(nb, group, best, reach_, rule, won, startBlock);
         for (int j = 0; j < group.count; ++j)
             if (won[j])
                 win(group.angle[j], previousAngle);
