@@ -4,7 +4,9 @@
 #include "runparameters.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // How the search stays exact.
 //
@@ -108,8 +110,8 @@ struct Neighbours {
 struct Group {
     int count = 0;
     double distance = 0;  // of every candidate centre from the pattern centre
+    double degToRad = 0;
     double angle[kGroup]; // degrees
-    double turn[kGroup];  // angle * degToRad, the argument of sine and cosine
     // What scoring found, for the candidates scored. Centres: estimated,
     // then exact where needed.
     double radius[kGroup];
@@ -120,7 +122,11 @@ struct Group {
     // neighbour, and at most the score.
     double gapHigh[kGroup];
     double low[kGroup];
-    bool scored[kGroup];
+    std::uint64_t scored[kGroup / 64]; // one bit a candidate
+
+    // The argument of the candidate's sine and cosine, as the model takes it.
+    double turn(int j) const { return angle[j] * degToRad; }
+    void markScored(int j) { scored[j / 64] |= std::uint64_t{1} << (j % 64); }
 };
 
 struct NearList {
@@ -209,8 +215,8 @@ struct Box {
 // The model's own centre of candidate j.
 [[gnu::always_inline]] inline void exactCentre(Group& group, int j)
 {
-    group.x[j] = std::cos(group.turn[j]) * group.distance;
-    group.y[j] = std::sin(group.turn[j]) * group.distance;
+    group.x[j] = std::cos(group.turn(j)) * group.distance;
+    group.y[j] = std::sin(group.turn(j)) * group.distance;
 }
 
 // max(d, 0), exactly, without a branch or a selection, which the
@@ -327,10 +333,12 @@ struct Batch {
     double angle[Batch::kMost];
     for (int q = batch.n; q < lanes; ++q)
         batch.which[q] = batch.which[batch.n - 1];
-    for (int q = 0; q < lanes; ++q) {
-        d[q] = group.turn[batch.which[q]] - group.turn[0];
+    for (int q = 0; q < lanes; ++q)
         angle[q] = group.angle[batch.which[q]];
-    }
+    const double turn0 = group.turn(0);
+#pragma omp simd
+    for (int q = 0; q < lanes; ++q)
+        d[q] = angle[q] * group.degToRad - turn0;
     const double x0 = group.x[0];
     const double y0 = group.y[0];
 #pragma omp simd
@@ -370,7 +378,6 @@ struct Batch {
             group.x[j] = batch.x[q];
             group.y[j] = batch.y[q];
         }
-        group.scored[j] = true;
     }
 }
 
@@ -392,7 +399,7 @@ struct Batch {
 // quantity it compares.
 [[gnu::always_inline]] inline double stretchBound(const Group& group, int a, int b)
 {
-    const double chord = group.distance * std::fabs(group.turn[b] - group.turn[a]);
+    const double chord = group.distance * std::fabs(group.turn(b) - group.turn(a));
     const double gapBound = (group.gapHigh[a] + group.gapHigh[b] + chord) * 0.5;
     const double margin =
         kMargin
@@ -451,6 +458,7 @@ struct Best {
         scoreBatch(group, s, batch);
         for (int q = 0; q < batch.n; ++q) {
             const int j = batch.which[q];
+            group.markScored(j);
             const double slack = slackOf(group, s, j);
             group.gapHigh[j] = group.gap[j] + slack;
             // Every neighbour outside the near list is farther than `reach`.
@@ -480,10 +488,22 @@ struct Best {
     }
 }
 
+// The first scored candidate from j on, or `to` if none is before it.
+[[gnu::always_inline]] inline int nextScored(const Group& group, int j, int to)
+{
+    while (j < to) {
+        const std::uint64_t bits = group.scored[j / 64] >> (j % 64);
+        if (bits != 0)
+            return std::min(to, j + std::countr_zero(bits));
+        j = (j / 64 + 1) * 64;
+    }
+    return to;
+}
+
 // Scores the group's candidates in order against the element's best so
-// far, marking each that wins with a strictly greater score, and leaving
-// unmarked every candidate ruled out (only when `rule` allows it). Returns
-// the largest gap of a winner, or -HUGE_VAL.
+// far, listing in `winners`, in order, each that wins with a strictly
+// greater score, every candidate ruled out (only when `rule` allows it)
+// left out. Returns the largest gap of a winner, or -HUGE_VAL.
 //
 // Built twice, for plain x86-64 and for AVX2, and picked when the program
 // loads; the two give the same results, only wider vectors.
@@ -492,14 +512,14 @@ struct Best {
 __attribute__((target_clones("avx2", "default")))
 #endif
 double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, bool rule,
-                  bool* won, int& startBlock)
+                  int* winners, int& winnerCount, int& startBlock)
 {
     exactCentre(group, 0);
     const double estimateError = kMargin * (1 + group.distance);
     // Candidates in a row whose centres stay within kNearExtent of each
     // other share one near list.
     const double stepChord =
-        group.count > 1 ? group.distance * std::fabs(group.turn[1] - group.turn[0]) : 0;
+        group.count > 1 ? group.distance * std::fabs(group.turn(1) - group.turn(0)) : 0;
     const int perList = stepChord * kGroup > kNearExtent
                             ? std::max(1, static_cast<int>(kNearExtent / stepChord))
                             : kGroup;
@@ -507,10 +527,6 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
     double widestWin = -HUGE_VAL;
     for (int from = 0, to = 0; from < group.count; from = to) {
         to = std::min(group.count, from + perList);
-        for (int j = from; j < to; ++j) {
-            won[j] = false;
-            group.scored[j] = false;
-        }
         // Short runs are scored whole, their box drawn round the estimated
         // centres; long ones in stretches, their box drawn round the arc
         // from one end to the other, which lies within its sagitta,
@@ -533,9 +549,9 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
         } else {
             double x[2];
             double y[2];
-            turnedCentre(group.x[0], group.y[0], group.turn[from] - group.turn[0], x[0], y[0]);
-            turnedCentre(group.x[0], group.y[0], group.turn[to - 1] - group.turn[0], x[1], y[1]);
-            const double span = group.turn[to - 1] - group.turn[from];
+            turnedCentre(group.x[0], group.y[0], group.turn(from) - group.turn(0), x[0], y[0]);
+            turnedCentre(group.x[0], group.y[0], group.turn(to - 1) - group.turn(0), x[1], y[1]);
+            const double span = group.turn(to - 1) - group.turn(from);
             const double widen =
                 group.distance * (span * span) * 0.125 * (1 + kMargin) + 2 * estimateError;
             box = {std::min(x[0], x[1]) - widen, std::max(x[0], x[1]) + widen,
@@ -554,8 +570,8 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
                 group.radius[j] = std::sqrt(group.angle[j]) / 3.2;
                 const double score = fullScan(nb, group.x[j], group.y[j], group.radius[j],
                                               best.low, startBlock);
-                won[j] = score > best.low;
-                if (won[j]) {
+                if (score > best.low) {
+                    winners[winnerCount++] = j;
                     best = {score, score, true, j};
                     widestWin = std::max(widestWin, score + group.radius[j]);
                 }
@@ -563,14 +579,17 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
             continue;
         }
         const Scoring scoring{near, reach, estimateError};
-        if (whole)
+        if (whole) {
             scoreBatch(group, scoring, batch);
-        else
+        } else {
+            std::fill(group.scored + from / 64, group.scored + (to - 1) / 64 + 1, 0);
             scoreStretches(group, scoring, best, from, to);
+        }
 
-        for (int j = from; j < to; ++j) {
-            if (!group.scored[j])
-                continue;
+        // Every candidate of a whole run is scored; of a run in stretches,
+        // those marked.
+        const auto next = [&](int j) { return whole ? j : nextScored(group, j, to); };
+        for (int j = next(from); j < to; j = next(j + 1)) {
             const double candidateRadius = group.radius[j];
             const double gap = group.gap[j];
             // The candidate's score lies in [low, high].
@@ -605,7 +624,7 @@ double scoreGroup(const Neighbours& nb, Group& group, Best& best, double reach, 
                 if (low <= best.low)
                     continue;
             }
-            won[j] = true;
+            winners[winnerCount++] = j;
             best = {low, high, exact, j};
             widestWin = std::max(widestWin, low + candidateRadius);
         }
@@ -643,7 +662,8 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
     double widestWin = -HUGE_VAL;
     Group group;
     group.distance = table.distance(i - 1);
-    bool won[kGroup];
+    group.degToRad = degToRad;
+    int winners[kGroup];
 
     // Candidates are gathered ahead of their scoring, but every fault is
     // raised in the model's order: gathering stops short of a candidate
@@ -652,35 +672,67 @@ void DivergenceSearch::chooseAngle(const ElementTable& table, int i,
     double candidateAngle = zone.start;
     bool more = inZone(candidateAngle, zone);
     while (more) {
-        group.count = 0;
+        if (candidateAngle < 0)
+            candidateRadius(candidateAngle, i); // faults
+        // By repeated addition up to the end of the zone, a full group or
+        // an advance that faults.
+        int count = 0;
         bool advanceFaults = false;
-        while (more && group.count < kGroup) {
-            if (candidateAngle < 0) {
-                if (group.count > 0)
+        const auto gather = [&](auto inside) {
+            double angle = candidateAngle;
+            for (;;) {
+                group.angle[count++] = angle;
+                const double next = angle + zone.step;
+                if (!std::isfinite(next) || next == angle) {
+                    advanceFaults = true;
+                    more = false;
                     break;
-                candidateRadius(candidateAngle, i); // faults
+                }
+                angle = next;
+                if (!inside(angle)) {
+                    more = false;
+                    break;
+                }
+                if (count == kGroup)
+                    break;
             }
-            const double turn = candidateAngle * degToRad;
-            if (group.count > 0 && std::fabs(turn - group.turn[0]) > kGroupTurn)
-                break;
-            group.angle[group.count] = candidateAngle;
-            group.turn[group.count] = turn;
-            ++group.count;
-            const double next = candidateAngle + zone.step;
-            if (!std::isfinite(next) || next == candidateAngle) {
-                advanceFaults = true;
-                break;
+            candidateAngle = angle;
+        };
+        if (zone.step > 0)
+            gather([&](double angle) { return angle <= zone.end; });
+        else
+            gather([&](double angle) { return angle >= zone.end; });
+        // The group ends before the first candidate that is negative or
+        // turned too far from the first for the estimates: the angles run
+        // one way, so those that are run to the end of the group.
+        const double turn0 = group.turn(0);
+        const auto fits = [&](int j) {
+            return group.angle[j] >= 0 && std::fabs(group.turn(j) - turn0) <= kGroupTurn;
+        };
+        if (!fits(count - 1)) {
+            int low = 1;
+            int high = count - 1;
+            while (low < high) {
+                const int middle = low + (high - low) / 2;
+                if (fits(middle))
+                    low = middle + 1;
+                else
+                    high = middle;
             }
-            candidateAngle = next;
-            more = inZone(candidateAngle, zone);
+            candidateAngle = group.angle[low];
+            more = true;
+            advanceFaults = false;
+            count = low;
         }
+        group.count = count;
         if (nb.first == 0)
             nb.first = firstNeighbour(i, parameters.pc);
 
-        const double groupWidest = scoreGroup(nb, group, best, reach_, rule, won, startBlock);
-        for (int j = 0; j < group.count; ++j)
-            if (won[j])
-                win(group.angle[j], previousAngle);
+        int winnerCount = 0;
+        const double groupWidest =
+            scoreGroup(nb, group, best, reach_, rule, winners, winnerCount, startBlock);
+        for (int w = 0; w < winnerCount; ++w)
+            win(group.angle[winners[w]], previousAngle);
         // The trace follows every candidate scored, as the plain scan's
         // does, so that it is the same when a later candidate faults.
         trace_.candidates += group.count;
