@@ -37,9 +37,9 @@ bool CommandLineReading::drawsPictures() const
         return false;
     switch (command_) {
     case Command::singleRun:
-        return singleRun_->png() || singleRun_->svg() || singleRun_->plot();
+        return singleRun_->png() || singleRun_->svg() || singleRun_->plot() || singleRun_->video();
     case Command::sweep:
-        return sweep_->plot().has_value();
+        return sweep_->plot() || sweep_->video();
     case Command::map:
         return map_->png() || map_->svg();
     case Command::analyse:

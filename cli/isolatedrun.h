@@ -19,6 +19,9 @@ public:
     IsolatedRun(CommandLineView::Texts texts, const NumberLocale& locale,
                 const std::function<bool()>& stopRequested);
 
+    // A picture that receives every drawing of the run; it must outlive it.
+    void addPicture(DrawingSurface& picture) { view_.addPicture(picture); }
+
     RunOutcome run();
 
     const ElementTable& table() const { return *table_; }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::array<const char*, 5> kOutputNames = {"png", "svg", "csv", "plot", "json"};
+constexpr std::array<const char*, 6> kOutputNames = {"png", "svg", "csv", "plot", "json", "video"};
 
 // "a", "a or b", "a, b or c".
 QString either(QStringList names)
@@ -34,8 +34,8 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
 
 } // namespace
 
-OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patterns)
-    : patterns_(patterns),
+OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patterns, Video video)
+    : patterns_(patterns), video_(video),
       sizeOption_(QStringLiteral("size"), QString(), QStringLiteral("N")),
       backgroundOption_(QStringLiteral("background"),
                         QStringLiteral("The pictures' background: white (default) or transparent."),
@@ -44,7 +44,21 @@ OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patte
                  QStringLiteral("The resolution a PNG declares, in dots per inch, 1 to %1.")
                      .arg(kMaxDpi),
                  QStringLiteral("n")),
-      fitOption_(QStringLiteral("fit"), QStringLiteral("Scale the pattern to fill its picture."))
+      fitOption_(QStringLiteral("fit"), QStringLiteral("Scale the pattern to fill its picture.")),
+      fpsOption_(QStringLiteral("fps"),
+                 QStringLiteral("The video's frames a second, 1 to %1 (a GIF's at most %2; "
+                                "default %3).")
+                     .arg(VideoFormat::kMaxFps)
+                     .arg(VideoFormat::kMaxGifFps)
+                     .arg(video == Video::growth ? VideoFormat::kDefaultGrowthFps
+                                                 : VideoFormat::kDefaultSweepFps),
+                 QStringLiteral("N")),
+      secondsOption_(QStringLiteral("seconds"),
+                     QStringLiteral("How long the video's growth lasts, at most one element a "
+                                    "frame (default %1); the finished pattern is held %2 more.")
+                         .arg(VideoFormat::kDefaultSeconds)
+                         .arg(VideoFormat::kHoldSeconds),
+                     QStringLiteral("S"))
 {
     for (const char* name : kOutputNames)
         outputs_.append(QCommandLineOption(QString::fromLatin1(name), QString(),
@@ -59,13 +73,17 @@ OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patte
         kinds.append(QStringLiteral("a pattern N × N (default %1)").arg(PictureOptions::kDefaultSide));
     if (declared(Output::plot))
         kinds.append(QStringLiteral("a chart N wide, 2/3 as high (default 1200)"));
-    if (!patterns_ && !declared(Output::plot))
+    if (!patterns_ && !declared(Output::plot) && video_ == Video::none)
         kinds.append(QStringLiteral("a map N wide, 4/5 as high (default 1000)"));
+    if (!patterns_ && video_ != Video::none)
+        kinds.append(QStringLiteral("a video N × N, at most %1 (default %2)")
+                         .arg(VideoFormat::kMaxSide)
+                         .arg(PictureOptions::kDefaultSide));
     sizeOption_.setDescription(QStringLiteral("Size of every picture, N pixels from 1 to %1: %2.")
                                    .arg(PictureOptions::kMaxSide)
                                    .arg(kinds.join(QStringLiteral("; "))));
     // Taken, so that it can be refused in words, but not offered.
-    if (!patterns_)
+    if (!patterns_ && video_ == Video::none)
         fitOption_.setFlags(QCommandLineOption::HiddenFromHelp);
 }
 
@@ -77,6 +95,10 @@ void OutputOptions::addTo(SubcommandLine& line) const
     for (const QCommandLineOption* option :
          {&sizeOption_, &backgroundOption_, &dpiOption_, &fitOption_})
         line.addOption(*option);
+    if (video_ != Video::none)
+        line.addOption(fpsOption_);
+    if (video_ == Video::growth)
+        line.addOption(secondsOption_);
 }
 
 std::optional<QString> OutputOptions::path(Output output) const
@@ -92,7 +114,7 @@ bool OutputOptions::anyOutput() const
 
 bool OutputOptions::anyPicture() const
 {
-    return path(Output::png) || path(Output::svg) || path(Output::plot);
+    return path(Output::png) || path(Output::svg) || path(Output::plot) || path(Output::video);
 }
 
 bool OutputOptions::isStandardOutput(const QString& path)
@@ -118,6 +140,8 @@ QString OutputOptions::pictureOutputs(bool pngOnly) const
         names.append(QStringLiteral("--svg"));
     if (declared(Output::plot))
         names.append(pngOnly ? QStringLiteral("a .png --plot") : QStringLiteral("--plot"));
+    if (declared(Output::video) && !pngOnly)
+        names.append(QStringLiteral("--video"));
     return either(names);
 }
 
@@ -162,6 +186,9 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
             return line.usage(QStringLiteral("--plot writes a .svg or a .png file"));
     }
 
+    if (const std::optional<LineVerdict> bad = readVideo(line))
+        return *bad;
+
     OutputTargets targets;
     for (const std::optional<QString>& name : paths_)
         if (name && !targets.add(*name))
@@ -180,7 +207,14 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
                                   .arg(PictureOptions::kMaxSide));
         if (!anyPicture())
             return forPictures(QStringLiteral("--size"));
+        if (videoFormat_ && *size_ > VideoFormat::kMaxSide)
+            return line.usage(QStringLiteral("--size of a video is at most %1 pixels")
+                                  .arg(VideoFormat::kMaxSide));
     }
+    // H.264 in 4:2:0 codes the colour of two by two pixels together, and
+    // libx264 takes no odd side.
+    if (videoFormat_ == VideoFormat::Kind::mp4 && size_.value_or(PictureOptions::kDefaultSide) % 2 != 0)
+        return line.usage(QStringLiteral("an .mp4 video takes an even --size"));
     background_ = PictureOptions::Background::white;
     if (parser.isSet(backgroundOption_)) {
         const QString background = parser.value(backgroundOption_);
@@ -190,6 +224,8 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
             return line.usage(QStringLiteral("--background takes white or transparent"));
         if (!anyPicture())
             return forPictures(QStringLiteral("--background"));
+        if (videoFormat_ && background_ == PictureOptions::Background::transparent)
+            return line.usage(QStringLiteral("a video has no transparent background"));
     }
     dpi_.reset();
     if (parser.isSet(dpiOption_)) {
@@ -202,11 +238,64 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
                 QStringLiteral("--dpi is for PNG pictures; give %1").arg(pictureOutputs(true)));
     }
     fit_ = parser.isSet(fitOption_);
-    if (fit_ && !patterns_)
-        return line.usage(QStringLiteral(
-            "--fit is for the pattern pictures of orbelle-cli and orbelle-cli analyse"));
-    if (fit_ && !path(Output::png) && !path(Output::svg))
-        return line.usage(QStringLiteral("--fit is for pattern pictures; give --png or --svg"));
+    if (fit_ && !path(Output::video)) {
+        const QString video = declared(Output::video) ? QStringLiteral(" (or --video)") : QString();
+        if (!patterns_)
+            return line.usage(
+                QStringLiteral("--fit is for the pattern pictures of orbelle-cli and orbelle-cli analyse")
+                + (declared(Output::video) ? QStringLiteral(" and for videos; give --video")
+                                           : QString()));
+        if (!path(Output::png) && !path(Output::svg))
+            return line.usage(
+                QStringLiteral("--fit is for pattern pictures; give --png or --svg%1").arg(video));
+    }
+    return std::nullopt;
+}
+
+std::optional<LineVerdict> OutputOptions::readVideo(const SubcommandLine& line)
+{
+    const QCommandLineParser& parser = line.parser();
+    videoFormat_.reset();
+    fps_.reset();
+    seconds_.reset();
+    const std::optional<QString> video = path(Output::video);
+    if (video) {
+        if (isStandardOutput(*video))
+            return line.usage(QStringLiteral(
+                "--video writes a .mp4, .webm or .gif file and takes its format from the name, "
+                "which '-' does not give"));
+        videoFormat_ = VideoFormat::of(*video);
+        if (!videoFormat_)
+            return line.usage(QStringLiteral("--video writes a .mp4, .webm or .gif file, not %1")
+                                  .arg(LineVerdict::quoted(*video)));
+    }
+    if (video_ == Video::none)
+        return std::nullopt;
+    if (parser.isSet(fpsOption_)) {
+        const int most = videoFormat_ == VideoFormat::Kind::gif ? VideoFormat::kMaxGifFps
+                                                                : VideoFormat::kMaxFps;
+        fps_ = wholeNumber(parser.value(fpsOption_), 1, most);
+        if (!fps_)
+            return line.usage(
+                videoFormat_ == VideoFormat::Kind::gif
+                    ? QStringLiteral("--fps of a GIF takes a whole number from 1 to %1 (browsers "
+                                     "slow faster ones down)")
+                          .arg(most)
+                    : QStringLiteral("--fps takes a whole number from 1 to %1").arg(most));
+        if (!video)
+            return line.usage(QStringLiteral("--fps is for videos; give --video"));
+    }
+    if (video_ == Video::growth && parser.isSet(secondsOption_)) {
+        double seconds = 0;
+        if (const std::optional<LineVerdict> bad = line.readNumber(parser.value(secondsOption_), seconds))
+            return bad;
+        if (!(seconds > 0 && seconds <= VideoFormat::kMaxSeconds))
+            return line.usage(QStringLiteral("--seconds takes a number above 0, at most %1")
+                                  .arg(VideoFormat::kMaxSeconds));
+        if (!video)
+            return line.usage(QStringLiteral("--seconds is for videos; give --video"));
+        seconds_ = seconds;
+    }
     return std::nullopt;
 }
 
@@ -217,6 +306,8 @@ PictureOptions OutputOptions::pictureOptions(QString command) const
     options.fit = fit_;
     options.background = background_;
     options.dpi = dpi_;
+    options.fps = fps_;
+    options.seconds = seconds_;
     options.software = QStringLiteral("orbelle-cli ") + QCoreApplication::applicationVersion();
     options.command = std::move(command);
     return options;

@@ -3,6 +3,7 @@
 #include "chartfile.h"
 #include "lineverdict.h"
 #include "pictureoptions.h"
+#include "videoformat.h"
 
 #include <QCommandLineOption>
 #include <QList>
@@ -15,13 +16,14 @@
 class SubcommandLine;
 
 // The outputs of a command and the options its pictures are drawn with,
-// meaning the same in every command: --png, --svg, --csv, --plot and
-// --json name the files written, "-" the standard output; --size,
-// --background, --dpi and --fit shape the pictures. Each command declares
-// the outputs it has; reading checks them together.
+// meaning the same in every command: --png, --svg, --csv, --plot,
+// --video and --json name the files written, "-" the standard output;
+// --size, --background, --dpi and --fit shape the pictures, --fps and
+// --seconds pace the video. Each command declares the outputs it has;
+// reading checks them together.
 class OutputOptions {
 public:
-    enum class Output { png, svg, csv, plot, json };
+    enum class Output { png, svg, csv, plot, json, video };
 
     struct Declared {
         Output output;
@@ -29,9 +31,15 @@ public:
         QString description;
     };
 
+    // How a command's --video shows its patterns: none, a run growing
+    // (paced by --fps and lasting --seconds), or one frame per value of a
+    // sweep (paced by --fps).
+    enum class Video { none, growth, frames };
+
     // `patterns`: the --png and --svg pictures are patterns, which --fit
-    // scales; elsewhere --fit is refused.
-    OutputOptions(std::initializer_list<Declared> outputs, bool patterns);
+    // scales, as it does a video's; elsewhere --fit is refused.
+    OutputOptions(std::initializer_list<Declared> outputs, bool patterns,
+                  Video video = Video::none);
 
     // The declared outputs, then the picture options, to the command's parser.
     void addTo(SubcommandLine& line) const;
@@ -46,6 +54,8 @@ public:
     std::optional<QString> path(Output output) const;
     // The --plot file's format, told by its suffix.
     std::optional<ChartFile::Format> plotFormat() const { return plotFormat_; }
+    // The --video file's format, told by its suffix.
+    std::optional<VideoFormat::Kind> videoFormat() const { return videoFormat_; }
     bool anyOutput() const;
     bool anyPicture() const;
     // Whether an output is "-", the standard output.
@@ -61,7 +71,7 @@ public:
     static bool isStandardOutput(const QString& path);
 
 private:
-    static constexpr std::size_t kOutputCount = 5;
+    static constexpr std::size_t kOutputCount = 6;
 
     const QCommandLineOption& option(Output output) const
     {
@@ -71,20 +81,28 @@ private:
     // "--png, --svg or --plot": the outputs of this command that are
     // pictures, PNG ones only when asked.
     QString pictureOutputs(bool pngOnly) const;
+    // The usage error of a --video and its options, if any.
+    std::optional<LineVerdict> readVideo(const SubcommandLine& line);
 
     // By Output, the undeclared ones too.
     QList<QCommandLineOption> outputs_;
     std::array<bool, kOutputCount> declared_{};
     std::array<std::optional<QString>, kOutputCount> paths_;
     bool patterns_;
+    Video video_;
     QCommandLineOption sizeOption_;
     QCommandLineOption backgroundOption_;
     QCommandLineOption dpiOption_;
     QCommandLineOption fitOption_;
+    QCommandLineOption fpsOption_;
+    QCommandLineOption secondsOption_;
 
     std::optional<ChartFile::Format> plotFormat_;
     std::optional<int> size_;
     PictureOptions::Background background_ = PictureOptions::Background::white;
     std::optional<int> dpi_;
     bool fit_ = false;
+    std::optional<VideoFormat::Kind> videoFormat_;
+    std::optional<int> fps_;
+    std::optional<double> seconds_;
 };

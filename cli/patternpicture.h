@@ -58,10 +58,11 @@ public:
     // itself; false when writing failed. The file is still to be committed.
     bool finish();
 
-private:
     // Canvas pixels to picture pixels, for a picture of `side` of that
-    // recording.
+    // recording; a video's frames are placed the same way.
     static QTransform placement(const PatternRecording& recording, int side, bool fit);
+
+private:
     void paintPattern();
 
     Format format_;

@@ -6,7 +6,7 @@
 
 // How the tool's pictures are drawn and what they say of themselves: read
 // from the command line once, handed to every picture a command writes
-// (patterns, charts, maps).
+// (patterns, charts, maps, videos).
 struct PictureOptions {
     enum class Background { white, transparent };
 
@@ -27,6 +27,11 @@ struct PictureOptions {
     // the marking, as the canvas does; an analysis leaves it out, its lines
     // being the marking.
     std::optional<bool> marking;
+    // A video's pace: --fps, frames a second, and for a run's growth
+    // --seconds, how long it grows; each video has its defaults without
+    // them.
+    std::optional<int> fps;
+    std::optional<double> seconds;
 
     // What the picture records of how it was made: the tool and its version
     // ("orbelle-cli 0.5.0") and the orbelle-cli command line that makes it

@@ -6,6 +6,7 @@
 #include "drawingrun.h"
 #include "elementcsv.h"
 #include "elementtable.h"
+#include "growthvideo.h"
 #include "interruption.h"
 #include "outputfile.h"
 #include "patternpicture.h"
@@ -54,6 +55,8 @@ private:
     std::unique_ptr<OutputFile> csvFile_;
     std::unique_ptr<OutputFile> plotFile_;
     std::unique_ptr<OutputFile> jsonFile_;
+    std::unique_ptr<OutputFile> videoFile_;
+    std::unique_ptr<GrowthVideo> video_;
 };
 
 // Every output is opened before the run, so that an unwritable path costs
@@ -65,8 +68,10 @@ std::optional<int> SingleRun::openOutputs()
     csvFile_ = OutputFile::forPath(line_.csv());
     plotFile_ = OutputFile::forPath(line_.plot());
     jsonFile_ = OutputFile::forPath(line_.json());
-    if (const OutputFile* failed = OutputFile::openAll(
-            {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(), jsonFile_.get()}))
+    videoFile_ = OutputFile::forPath(line_.video());
+    if (const OutputFile* failed =
+            OutputFile::openAll({pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(),
+                                 jsonFile_.get(), videoFile_.get()}))
         return Report::failure(failed->error());
     if (plotFile_ && line_.plotFormat() == ChartFile::Format::png
         && !ChartFile::fitsInMemory(line_.pictureOptions()))
@@ -84,6 +89,9 @@ std::optional<int> SingleRun::openOutputs()
                                                        line_.pictureOptions());
         svgPicture_->begin();
     }
+    if (videoFile_)
+        video_ = std::make_unique<GrowthVideo>(*line_.videoFormat(), *videoFile_,
+                                               line_.pictureOptions());
     return std::nullopt;
 }
 
@@ -96,6 +104,8 @@ int SingleRun::execute()
     for (PatternPicture* picture : {pngPicture_.get(), svgPicture_.get()})
         if (picture)
             view.addPicture(picture->surface());
+    if (video_)
+        view.addPicture(video_->surface());
     const bool printProgress = line_.printsProgress();
     if (printProgress)
         view.onProgress = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
@@ -131,6 +141,11 @@ int SingleRun::execute()
 // fails to be written leaves all the targets as they were.
 int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& view)
 {
+    // The video first: it takes longest, and its encoder has failures of
+    // its own to tell.
+    if (video_)
+        if (const int status = video_->write(); status != Report::kSuccess)
+            return status;
     OutputFile* failed = nullptr;
     const auto write = [&failed](OutputFile* file, const auto& writing) {
         if (file && !failed && !writing())
@@ -150,8 +165,8 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
         return json.write(*jsonFile_);
     });
     if (!failed)
-        failed = OutputFile::commitAll(
-            {pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(), jsonFile_.get()});
+        failed = OutputFile::commitAll({pngFile_.get(), svgFile_.get(), csvFile_.get(),
+                                        plotFile_.get(), jsonFile_.get(), videoFile_.get()});
     return failed ? failed->reportFailure() : Report::kSuccess;
 }
 
@@ -181,6 +196,7 @@ SummaryJson SingleRun::summary(bool everyOutput) const
         json.addOutput(QStringLiteral("svg"), line_.svg());
         json.addOutput(QStringLiteral("csv"), line_.csv());
         json.addOutput(QStringLiteral("plot"), line_.plot());
+        json.addOutput(QStringLiteral("video"), line_.video());
     }
     json.addOutput(QStringLiteral("json"), line_.json());
     return json;

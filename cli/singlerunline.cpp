@@ -9,8 +9,11 @@ SingleRunLine::SingleRunLine()
                 {OutputOptions::Output::plot,
                  QStringLiteral("Plot the divergences against the index (.svg or .png).")},
                 {OutputOptions::Output::json,
-                 QStringLiteral("Write a summary of the run as JSON.")}},
-               true),
+                 QStringLiteral("Write a summary of the run as JSON.")},
+                {OutputOptions::Output::video,
+                 QStringLiteral("Write the run growing as a video: .mp4 (H.264), .webm (VP9) or "
+                                ".gif.")}},
+               true, OutputOptions::Video::growth),
       progress_(QStringLiteral("progress"), QStringLiteral("Print every progress line of the run."))
 {
     line_.parser().setApplicationDescription(QStringLiteral(

@@ -33,6 +33,9 @@ public:
     std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
     std::optional<QString> plot() const { return outputs_.path(OutputOptions::Output::plot); }
     std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
+    std::optional<QString> video() const { return outputs_.path(OutputOptions::Output::video); }
+    // The format the --video file asks for by its suffix.
+    std::optional<VideoFormat::Kind> videoFormat() const { return outputs_.videoFormat(); }
     // The format the --plot file asks for by its suffix.
     ChartFile::Format plotFormat() const
     {

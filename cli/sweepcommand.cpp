@@ -13,6 +13,7 @@
 #include "sweepcsv.h"
 #include "sweepline.h"
 #include "sweeprunner.h"
+#include "sweepvideo.h"
 
 #include <QChart>
 
@@ -33,7 +34,9 @@ int SweepCommand::execute(const QStringList& arguments)
     const std::unique_ptr<OutputFile> csvFile = OutputFile::forPath(line.csv());
     const std::unique_ptr<OutputFile> plotFile = OutputFile::forPath(line.plot());
     const std::unique_ptr<OutputFile> jsonFile = OutputFile::forPath(line.json());
-    if (const OutputFile* failed = OutputFile::openAll({csvFile.get(), plotFile.get(), jsonFile.get()}))
+    const std::unique_ptr<OutputFile> videoFile = OutputFile::forPath(line.video());
+    if (const OutputFile* failed =
+            OutputFile::openAll({csvFile.get(), plotFile.get(), jsonFile.get(), videoFile.get()}))
         return Report::failure(failed->error());
     const PictureOptions options = line.pictureOptions();
     if (plotFile && line.plotFormat() == ChartFile::Format::png
@@ -49,9 +52,41 @@ int SweepCommand::execute(const QStringList& arguments)
             dots->add(index, divergences);
         };
     }
+    // The frames are encoded as the runs end, in value order; a few runs
+    // a thread may be done ahead of the frame awaited.
+    std::unique_ptr<SweepVideo> video;
+    if (videoFile) {
+        video = std::make_unique<SweepVideo>(*line.videoFormat(), *videoFile, options,
+                                             values.size(),
+                                             2 * static_cast<std::size_t>(line.jobs()) + 2);
+        int refused = 0;
+        if (!video->start({QStringLiteral("Orbelle sweep of %1").arg(line.sweptName()),
+                           QStringLiteral("Phyllotaxis patterns of %1 from %2 to %3, one a frame, "
+                                          "made with %4")
+                               .arg(line.sweptName(),
+                                    QString::fromStdString(locale.toText(line.from())),
+                                    QString::fromStdString(locale.toText(line.to())),
+                                    options.software),
+                           options.command},
+                          refused))
+            return refused;
+        runner.onPattern = [&](std::size_t index, const PatternRecording& pattern,
+                               const RunOutcome& outcome) {
+            QString label = QStringLiteral("%1 = %2").arg(
+                line.sweptName(), QString::fromStdString(locale.toText(values[index])));
+            if (outcome.status == RunOutcome::Status::faulted)
+                label += QStringLiteral(", faulted");
+            video->add(index, pattern, label);
+        };
+    }
+    // With a video the bar counts its frames, which come last.
     ProgressBar bar("sweeping", static_cast<long>(values.size()));
-    runner.onProgress = [&bar](int done) { bar.update(done); };
-    runner.stopRequested = [] { return Interruption::requested(); };
+    runner.onProgress = [&bar, &video](int done) {
+        bar.update(video ? video->framesWritten() : done);
+    };
+    runner.stopRequested = [&video] {
+        return Interruption::requested() || (video && video->failed());
+    };
     std::vector<SweepPoint> points;
     // Whatever stops a run's thread, memory running out above all, stops
     // the sweep and leaves the files as they were.
@@ -62,9 +97,17 @@ int SweepCommand::execute(const QStringList& arguments)
         return Report::failure(QStringLiteral("the sweep stopped: %1")
                                    .arg(ExceptionText::of(std::current_exception())));
     }
-    bar.finish();
-    if (Interruption::requested())
+    if (Interruption::requested()) {
+        bar.finish();
         return Report::interrupted();
+    }
+    if (video) {
+        const int status = video->finish([&bar](long written) { bar.update(written); });
+        bar.finish();
+        if (status != Report::kSuccess)
+            return status;
+    }
+    bar.finish();
 
     // Every output is written before any is committed, so that one that
     // fails leaves all the targets as they were.
@@ -84,11 +127,13 @@ int SweepCommand::execute(const QStringList& arguments)
         json.setSweep(line.swept(), line.from(), line.to(), line.step(), points);
         json.addOutput(QStringLiteral("csv"), line.csv());
         json.addOutput(QStringLiteral("plot"), line.plot());
+        json.addOutput(QStringLiteral("video"), line.video());
         json.addOutput(QStringLiteral("json"), line.json());
         if (!json.write(*jsonFile))
             return jsonFile->reportFailure();
     }
-    if (OutputFile* failed = OutputFile::commitAll({csvFile.get(), plotFile.get(), jsonFile.get()}))
+    if (OutputFile* failed =
+            OutputFile::commitAll({csvFile.get(), plotFile.get(), jsonFile.get(), videoFile.get()}))
         return failed->reportFailure();
     return Report::kSuccess;
 }

@@ -3,8 +3,9 @@
 #include <QStringList>
 
 // orbelle-cli sweep PARAM FROM TO STEP [parameters] --csv FILE
-// [--plot FILE] [--jobs N]: one run per value of a parameter, on every
-// core, summed up in a CSV row per value and a bifurcation diagram.
+// [--plot FILE] [--video FILE] [--jobs N]: one run per value of a
+// parameter, on every core, summed up in a CSV row per value, a
+// bifurcation diagram and a video of one pattern per value.
 class SweepCommand {
 public:
     // The arguments after "sweep"; returns the exit status.

@@ -12,17 +12,20 @@ SweepLine::SweepLine()
                 {OutputOptions::Output::plot,
                  QStringLiteral("Draw the bifurcation diagram (.svg or .png).")},
                 {OutputOptions::Output::json,
-                 QStringLiteral("Write a summary of the sweep as JSON.")}},
-               false)
+                 QStringLiteral("Write a summary of the sweep as JSON.")},
+                {OutputOptions::Output::video,
+                 QStringLiteral("Write a video of one frame per value, the value in its corner: "
+                                ".mp4 (H.264), .webm (VP9) or .gif.")}},
+               false, OutputOptions::Video::frames)
 {
     QCommandLineParser& parser = line_.parser();
     parser.setApplicationDescription(QStringLiteral(
         "Runs one pattern per value of PARAM, from FROM to TO by STEP, all other parameters\n"
         "as given, on every core. Writes per value: the mean divergence, the standard\n"
         "deviation of the divergences from element 161 on, the last divergence and the\n"
-        "fault if the run stopped, to at least one of --csv, --plot and --json; an output\n"
-        "named '-' goes to the standard output. Numbers take a point as the decimal\n"
-        "separator."));
+        "fault if the run stopped, to at least one of --csv, --plot, --video and --json;\n"
+        "an output named '-' goes to the standard output. Numbers take a point as the\n"
+        "decimal separator."));
     parser.addPositionalArgument(QStringLiteral("PARAM"),
                                  QStringLiteral("The parameter swept: f1, f2, f3, M, MM, A, B, C, "
                                                 "Imax, stepsPerDegree or pc."));
@@ -70,7 +73,7 @@ LineVerdict SweepLine::read(const QStringList& arguments)
     if (const std::optional<LineVerdict> bad = outputs_.read(line_))
         return *bad;
     if (!outputs_.anyOutput())
-        return line_.usage(QStringLiteral("sweep needs an output: --csv, --plot or --json"));
+        return line_.usage(QStringLiteral("sweep needs an output: --csv, --plot, --video or --json"));
     texts_ = line_.parameters().texts(parser);
     swept_ = *swept;
     sweptName_ = positional[0];

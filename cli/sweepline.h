@@ -36,12 +36,15 @@ public:
     const std::vector<double>& values() const { return values_; }
     int jobs() const { return jobs_; }
     const CommandLineView::Texts& texts() const { return texts_; }
-    // The outputs given, at least one of --csv, --plot and --json.
+    // The outputs given, at least one of --csv, --plot, --video and --json.
     std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
     // The --plot file and its format, when given.
     std::optional<QString> plot() const { return outputs_.path(OutputOptions::Output::plot); }
     std::optional<ChartFile::Format> plotFormat() const { return outputs_.plotFormat(); }
     std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
+    // The --video file and its format, when given.
+    std::optional<QString> video() const { return outputs_.path(OutputOptions::Output::video); }
+    std::optional<VideoFormat::Kind> videoFormat() const { return outputs_.videoFormat(); }
     PictureOptions pictureOptions() const { return pictures_; }
     // The command line that makes the same outputs again.
     QString command() const { return pictures_.command; }

@@ -2,6 +2,7 @@
 
 #include "isolatedrun.h"
 #include "numberlocale.h"
+#include "patternrecording.h"
 #include "referenceangles.h"
 #include "runpool.h"
 
@@ -77,10 +78,15 @@ SweepPoint SweepRunner::runOne(std::size_t index, double value) const
     CommandLineView::Texts texts = texts_;
     texts[static_cast<std::size_t>(parameter_)] = locale_.toText(value);
     IsolatedRun run(std::move(texts), locale_, stopRequested);
+    PatternRecording pattern;
+    if (onPattern)
+        run.addPicture(pattern);
     point.outcome = run.run();
     const CommandLineView& view = run.view();
     if (point.outcome.status == RunOutcome::Status::closing)
         return point;
+    if (onPattern)
+        onPattern(index, pattern, point.outcome);
     if (point.outcome.status == RunOutcome::Status::completed)
         point.mean = locale_.toNumber(view.averageText());
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class NumberLocale;
+class PatternRecording;
 
 // Runs one drawing run per value of a parameter, the other parameters as
 // given, on several threads at once. Every run owns its element table and
@@ -40,6 +41,12 @@ public:
     // several threads overlap. The points keep none of them, so that a
     // sweep's memory does not grow with the divergences it computes.
     std::function<void(std::size_t index, const std::vector<double>& divergences)> onDivergences;
+    // Called as each run that was not stopped ends, on the thread that ran
+    // it, with the index of its value, its drawing and how it ended; calls
+    // from several threads overlap. Without it nothing is recorded.
+    std::function<void(std::size_t index, const PatternRecording& pattern,
+                       const RunOutcome& outcome)>
+        onPattern;
     // Checked before each run starts, at every yield and now and then inside
     // every long element search; true stops them all.
     std::function<bool()> stopRequested;

@@ -1,5 +1,5 @@
 # Run with cmake -P: installs BUILD_DIR into PREFIX, then checks the result.
-foreach(var BUILD_DIR PREFIX BINDIR DATADIR)
+foreach(var BUILD_DIR PREFIX BINDIR LIBDIR DATADIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "checkinstall.cmake needs -D${var}=...")
   endif()
@@ -17,6 +17,7 @@ endif()
 set(expected
   "${BINDIR}/orbelle"
   "${BINDIR}/orbelle-cli"
+  "${LIBDIR}/orbelle/orbelle-video.so"
   "${DATADIR}/applications/orbelle.desktop"
   "${DATADIR}/icons/hicolor/32x32/apps/orbelle.png"
   "${DATADIR}/icons/hicolor/48x48/apps/orbelle.png")
@@ -44,4 +45,11 @@ foreach(size_hex 32:20 48:30)
     message(FATAL_ERROR "${size}x${size}/apps/orbelle.png is not a ${size}x${size} PNG")
   endif()
 endforeach()
+# The installed tool finds its video module from where it is installed.
+execute_process(
+  COMMAND "${PREFIX}/${BINDIR}/orbelle-cli" --Imax 30 --size 64 --video "${PREFIX}/check.gif"
+  RESULT_VARIABLE result ERROR_VARIABLE said)
+if(NOT result EQUAL 0 OR NOT EXISTS "${PREFIX}/check.gif")
+  message(FATAL_ERROR "the installed orbelle-cli wrote no video (${result}): ${said}")
+endif()
 message(STATUS "install layout under ${PREFIX} is complete")

@@ -480,7 +480,7 @@ private slots:
             << commands()[1].base + QStringList{"--csv", "s.csv"} << QString() << "s.csv";
         QTest::addRow("sweep, nothing")
             << commands()[1].base
-            << usageLine("sweep needs an output: --csv, --plot or --json", "sweep")
+            << usageLine("sweep needs an output: --csv, --plot, --video or --json", "sweep")
             << QString();
         QTest::addRow("map, a PNG alone")
             << commands()[2].base + QStringList{"--png", "m.png"} << QString() << "m.png";
@@ -614,12 +614,15 @@ private slots:
                              << pictures
                                     + QStringList{"--png <file>", "--svg <file>", "--csv <file>",
                                                   "--plot <file>", "--fit", "--progress",
-                                                  "-v, --version", "'-'"}
+                                                  "-v, --version", "'-'", "--video <file>",
+                                                  "--fps <N>", "--seconds <S>"}
                              << QStringList{"--jobs", "--bands", "--measure"};
+        // A sweep's --fit fits its video's frames.
         QTest::addRow("sweep") << "sweep"
                                << pictures + QStringList{"--csv <file>", "--plot <file>",
-                                                         "--jobs <n>", "'-'"}
-                               << QStringList{"--fit", "--png", "--svg", "--version"};
+                                                         "--jobs <n>", "'-'", "--video <file>",
+                                                         "--fps <N>", "--fit"}
+                               << QStringList{"--png", "--svg", "--version", "--seconds"};
         QTest::addRow("map") << "map"
                              << pictures + QStringList{"--png <file>", "--svg <file>",
                                                        "--csv <file>", "--measure <mean|pair>",

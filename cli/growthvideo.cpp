@@ -1,0 +1,86 @@
+#include "growthvideo.h"
+
+#include "gifpalette.h"
+#include "growthframes.h"
+#include "growthtimeline.h"
+#include "interruption.h"
+#include "progressbar.h"
+#include "outputfile.h"
+#include "report.h"
+#include "videocodecs.h"
+
+#include <memory>
+
+GrowthVideo::GrowthVideo(VideoFormat::Kind kind, OutputFile& file, const PictureOptions& options)
+    : kind_(kind), file_(file), options_(options)
+{
+}
+
+int GrowthVideo::write()
+{
+    const int side = options_.size.value_or(PictureOptions::kDefaultSide);
+    const int fps = options_.fps.value_or(VideoFormat::kDefaultGrowthFps);
+    const GrowthTimeline timeline(static_cast<int>(recording_.circles().size()), fps,
+                                  options_.seconds.value_or(VideoFormat::kDefaultSeconds),
+                                  VideoFormat::kHoldSeconds);
+    const QString noMemory = QStringLiteral("not enough memory for a %1-pixel video").arg(side);
+    GrowthFrames frames(recording_, options_, timeline);
+    if (!frames.begin())
+        return Report::failure(noMemory);
+
+    QString unloaded;
+    const VideoCodecs* codecs = VideoCodecs::load(unloaded);
+    if (!codecs)
+        return Report::failure(unloaded);
+    const std::unique_ptr<VideoEncoder> encoding =
+        codecs->encoder(kind_, file_.device(), QSize(side, side), fps);
+    VideoEncoder& encoder = *encoding;
+    if (!encoder.open({QStringLiteral("Orbelle pattern growing"),
+                       QStringLiteral("A phyllotaxis pattern of %1 elements growing, made with %2")
+                           .arg(recording_.circles().size())
+                           .arg(options_.software),
+                       options_.command}))
+        return VideoCodecs::reportFailure(encoder, file_);
+
+    // A GIF's one palette is made from the finished pattern: the pattern
+    // only grows, so every colour an earlier frame shows is one the last
+    // frame shows too, and one palette for all keeps still pixels still.
+    std::unique_ptr<GifPalette> palette;
+    if (encoder.takesPaletteFrames()) {
+        GrowthFrames finished(recording_, options_, timeline);
+        if (!finished.begin())
+            return Report::failure(noMemory);
+        palette = codecs->palette(finished.paint(timeline.frames() - 1));
+        if (!palette)
+            return Report::failure(QStringLiteral("cannot make the GIF's palette"));
+    }
+    const auto frameOf = [&palette, codecs](const QImage& picture) {
+        return palette ? palette->map(picture) : codecs->planar(picture);
+    };
+
+    ProgressBar bar("encoding", timeline.frames());
+    // The bar is wiped before the tool says why it stopped.
+    const auto stop = [&bar](const auto& report) {
+        bar.finish();
+        return report();
+    };
+    const auto interrupted = [] { return Report::interrupted(); };
+    const auto failed = [&encoder, this] { return VideoCodecs::reportFailure(encoder, file_); };
+    VideoFrame frame;
+    for (int k = 0; k < timeline.frames(); ++k) {
+        if (Interruption::requested())
+            return stop(interrupted);
+        // The held frames are the last one again.
+        if (k < timeline.growthFrames() || frame.isNull())
+            frame = frameOf(frames.paint(k));
+        if (!encoder.write(frame))
+            return stop(failed);
+        bar.update(k + 1);
+    }
+    if (Interruption::requested())
+        return stop(interrupted);
+    if (!encoder.finish() || file_.failed())
+        return stop(failed);
+    bar.finish();
+    return Report::kSuccess;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "gifpalette.h"
+#include "videoencoder.h"
+#include "videoformat.h"
+#include "videoframe.h"
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class OutputFile;
+class QIODevice;
+class QImage;
+
+// What the videos need of FFmpeg. Its libraries, and the many they bring,
+// live in a module of their own (orbelle-video) that is loaded only when a
+// video is written, so that every other use of the tool starts without
+// them. Programs that link the module's code in (tests, benchmarks) use it
+// as it is.
+class VideoCodecs {
+public:
+    virtual ~VideoCodecs() = default;
+
+    // The picture's pixels as they are, for FFmpeg's filters; null when
+    // there is no memory.
+    virtual VideoFrame packed(const QImage& picture) const = 0;
+    // The picture in BT.709 YUV of limited range, the colour half as sharp
+    // as the light, as video players expect it; null when there is no
+    // memory. Frames can be made on several threads at once.
+    virtual VideoFrame planar(const QImage& picture) const = 0;
+    // The palette of the picture's colours, one colour kept free for the
+    // GIF encoder to mark unchanged pixels with; null when FFmpeg could not
+    // make it.
+    virtual std::unique_ptr<GifPalette> palette(const QImage& picture) const = 0;
+    // An encoder of `kind` writing to `device`, which must stay open as
+    // long as the encoder. A device that cannot seek (a pipe) gets an MP4
+    // in fragments.
+    virtual std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, QIODevice& device,
+                                                  QSize size, int fps) const = 0;
+
+    // The codecs, loaded on the first call from the module beside the
+    // program (or where it is installed, by the program's own place, never
+    // by anything the environment says); null, with `error` saying why,
+    // when the module cannot be loaded.
+    static const VideoCodecs* load(QString& error);
+
+    // Says on standard error why a video was not written, the file's
+    // failure or the encoder's, and returns the exit status for it.
+    static int reportFailure(const VideoEncoder& encoder, const OutputFile& file);
+};
