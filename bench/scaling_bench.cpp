@@ -12,6 +12,7 @@
 //                 --scaling_csv=docs/scaling.csv
 
 #include "searchruns.h"
+#include "timeunit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,8 @@ public:
             // The median over repetitions, or the run itself without them.
             if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
                                                   : run.repetitions <= 1)
-                rows_.push_back({name, run.GetAdjustedRealTime() * secondsPer(run.time_unit),
+                rows_.push_back({name,
+                                 run.GetAdjustedRealTime() * millisecondsPer(run.time_unit) / 1000,
                                  run.counters.at("candidates").value,
                                  run.counters.at("model_clr").value,
                                  run.counters.at("computed_clr").value});
@@ -83,17 +85,6 @@ private:
         double modelClearances;
         double computedClearances;
     };
-
-    static double secondsPer(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond: return 1e-9;
-        case benchmark::kMicrosecond: return 1e-6;
-        case benchmark::kMillisecond: return 1e-3;
-        case benchmark::kSecond: return 1;
-        }
-        return 1;
-    }
 
     std::map<std::string, Setting> settings_;
     std::FILE* csv_;

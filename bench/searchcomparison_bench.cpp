@@ -15,6 +15,7 @@
 // on a machine without them.
 
 #include "searchruns.h"
+#include "timeunit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,11 +53,11 @@ public:
             const std::string name = run.run_name.function_name;
             if (run.run_type == Run::RT_Iteration) {
                 Sample sample;
-                sample.milliseconds = run.GetAdjustedRealTime() * timeUnitInMs(run.time_unit);
+                sample.milliseconds = run.GetAdjustedRealTime() * millisecondsPer(run.time_unit);
                 sample.work = workOf(run);
                 samples_[name].push_back(sample);
             } else if (run.aggregate_name == "median") {
-                medians_[name] = run.GetAdjustedRealTime() * timeUnitInMs(run.time_unit);
+                medians_[name] = run.GetAdjustedRealTime() * millisecondsPer(run.time_unit);
                 work_[name] = workOf(run);
             }
         }
@@ -120,17 +121,6 @@ private:
         work.modelClearances = run.counters.at("model_clr").value;
         work.computedClearances = run.counters.at("computed_clr").value;
         return work;
-    }
-
-    static double timeUnitInMs(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kNanosecond: return 1e-6;
-        case benchmark::kMicrosecond: return 1e-3;
-        case benchmark::kMillisecond: return 1;
-        case benchmark::kSecond: return 1e3;
-        }
-        return 1;
     }
 
     // The median aggregate when repetitions were asked for, else the median
