@@ -71,11 +71,6 @@ VideoFrame FfmpegVideoCodecs::planarFrame(const QImage& picture)
     return frame;
 }
 
-VideoFrame FfmpegVideoCodecs::packed(const QImage& picture) const
-{
-    return packedFrame(picture);
-}
-
 VideoFrame FfmpegVideoCodecs::planar(const QImage& picture) const
 {
     return planarFrame(picture);
@@ -101,7 +96,7 @@ std::unique_ptr<VideoEncoder> FfmpegVideoCodecs::encoder(VideoFormat::Kind kind,
     return std::make_unique<FfmpegVideoEncoder>(kind, device, size, fps);
 }
 
-const VideoCodecs* orbelleVideoCodecs()
+const VideoCodecs* orbelleVideoCodecs1()
 {
     static const FfmpegVideoCodecs codecs;
     return &codecs;

@@ -7,13 +7,13 @@ struct AVFrame;
 // The video codecs over FFmpeg's libraries: the module's one object.
 class FfmpegVideoCodecs : public VideoCodecs {
 public:
-    VideoFrame packed(const QImage& picture) const override;
     VideoFrame planar(const QImage& picture) const override;
     std::unique_ptr<GifPalette> palette(const QImage& picture) const override;
     std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, QIODevice& device, QSize size,
                                           int fps) const override;
 
-    // packed() and planar() for the module's own use.
+    // The picture's pixels as they are, for FFmpeg's filters; null when
+    // there is no memory.
     static VideoFrame packedFrame(const QImage& picture);
     static VideoFrame planarFrame(const QImage& picture);
     // FFmpeg's frame as one of ours, taken over.
@@ -21,5 +21,7 @@ public:
     static AVFrame* frameIn(const VideoFrame& frame) { return static_cast<AVFrame*>(frame.get()); }
 };
 
-// The module's entry, looked up by name when it is loaded.
-extern "C" __attribute__((visibility("default"))) const VideoCodecs* orbelleVideoCodecs();
+// The module's entry, looked up by name when it is loaded. Its number
+// changes whenever the interfaces do, so that a module of another version
+// is refused rather than called.
+extern "C" __attribute__((visibility("default"))) const VideoCodecs* orbelleVideoCodecs1();

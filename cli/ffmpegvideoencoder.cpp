@@ -141,8 +141,11 @@ bool FfmpegVideoEncoder::open(const Tags& tags)
         av_dict_set(&options, "preset", "veryfast", 0);
         av_dict_set(&options, "tune", "animation", 0);
         av_dict_set(&options, "crf", "18", 0);
-        // FFmpeg's own default is one thread; x264 finds the cores itself.
-        codec_->thread_count = 0;
+        // FFmpeg's own default is one thread. x264 left to choose takes one
+        // and a half a core, each with frames of its own, some gigabytes at
+        // the largest sizes; eight are as fast here.
+        codec_->thread_count =
+            static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
         break;
     case VideoFormat::Kind::webm:
         av_dict_set(&options, "crf", "20", 0);

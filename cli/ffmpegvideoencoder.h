@@ -31,7 +31,6 @@ public:
     bool finish() override;
 
     bool takesPaletteFrames() const override { return kind_ == VideoFormat::Kind::gif; }
-    std::int64_t framesWritten() const override { return framesWritten_; }
     const QString& error() const override { return error_; }
 
 private:

@@ -46,7 +46,7 @@ int GrowthVideo::write()
     // only grows, so every colour an earlier frame shows is one the last
     // frame shows too, and one palette for all keeps still pixels still.
     std::unique_ptr<GifPalette> palette;
-    if (encoder.takesPaletteFrames()) {
+    if (encoder.takesPaletteFrames() && !Interruption::requested()) {
         GrowthFrames finished(recording_, options_, timeline);
         if (!finished.begin())
             return Report::failure(noMemory);

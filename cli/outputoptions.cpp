@@ -75,8 +75,8 @@ OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patte
         kinds.append(QStringLiteral("a chart N wide, 2/3 as high (default 1200)"));
     if (!patterns_ && !declared(Output::plot) && video_ == Video::none)
         kinds.append(QStringLiteral("a map N wide, 4/5 as high (default 1000)"));
-    if (!patterns_ && video_ != Video::none)
-        kinds.append(QStringLiteral("a video N × N, at most %1 (default %2)")
+    if (video_ != Video::none)
+        kinds.append(QStringLiteral("a video N × N, at most %1, an MP4's side even (default %2)")
                          .arg(VideoFormat::kMaxSide)
                          .arg(PictureOptions::kDefaultSide));
     sizeOption_.setDescription(QStringLiteral("Size of every picture, N pixels from 1 to %1: %2.")

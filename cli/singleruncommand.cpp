@@ -16,6 +16,7 @@
 #include "singlerunline.h"
 #include "summaryjson.h"
 #include "toolfaulttext.h"
+#include "videocodecs.h"
 
 #include <QChart>
 
@@ -89,9 +90,14 @@ std::optional<int> SingleRun::openOutputs()
                                                        line_.pictureOptions());
         svgPicture_->begin();
     }
-    if (videoFile_)
+    if (videoFile_) {
+        // Loaded now, so that a missing module costs no run.
+        QString unloaded;
+        if (!VideoCodecs::load(unloaded))
+            return Report::failure(unloaded);
         video_ = std::make_unique<GrowthVideo>(*line_.videoFormat(), *videoFile_,
                                                line_.pictureOptions());
+    }
     return std::nullopt;
 }
 

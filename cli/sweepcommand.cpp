@@ -17,6 +17,7 @@
 
 #include <QChart>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -56,9 +57,15 @@ int SweepCommand::execute(const QStringList& arguments)
     // a thread may be done ahead of the frame awaited.
     std::unique_ptr<SweepVideo> video;
     if (videoFile) {
+        // A few frames a thread may wait, but no more than about a
+        // gigabyte of them (a frame is painted in 4 bytes a pixel, and
+        // prepared in up to 1.5 more).
+        const double side = options.size.value_or(PictureOptions::kDefaultSide);
+        const auto fitting = static_cast<std::size_t>(1e9 / (side * side * 5.5));
+        const std::size_t ahead = std::clamp<std::size_t>(
+            fitting, 2, 2 * static_cast<std::size_t>(line.jobs()) + 2);
         video = std::make_unique<SweepVideo>(*line.videoFormat(), *videoFile, options,
-                                             values.size(),
-                                             2 * static_cast<std::size_t>(line.jobs()) + 2);
+                                             values.size(), ahead);
         int refused = 0;
         if (!video->start({QStringLiteral("Orbelle sweep of %1").arg(line.sweptName()),
                            QStringLiteral("Phyllotaxis patterns of %1 from %2 to %3, one a frame, "
@@ -78,6 +85,9 @@ int SweepCommand::execute(const QStringList& arguments)
                 label += QStringLiteral(", faulted");
             video->add(index, pattern, label);
         };
+        // A frame that will not come ends the video: nothing after it could
+        // be encoded.
+        runner.onPatternLost = [&video](std::size_t) { video->abandon(); };
     }
     // With a video the bar counts its frames, which come last.
     ProgressBar bar("sweeping", static_cast<long>(values.size()));

@@ -71,7 +71,12 @@ SweepPoint SweepRunner::runOne(std::size_t index, double value) const
     point.value = value;
     // Once stopped, the values left are not even started: a sweep of 10^5
     // values would otherwise take each as far as its first poll.
+    const auto lost = [&] {
+        if (onPattern && onPatternLost)
+            onPatternLost(index);
+    };
     if (stopRequested && stopRequested()) {
+        lost();
         point.outcome = RunOutcome::closing();
         return point;
     }
@@ -81,10 +86,17 @@ SweepPoint SweepRunner::runOne(std::size_t index, double value) const
     PatternRecording pattern;
     if (onPattern)
         run.addPicture(pattern);
-    point.outcome = run.run();
+    try {
+        point.outcome = run.run();
+    } catch (...) {
+        lost();
+        throw;
+    }
     const CommandLineView& view = run.view();
-    if (point.outcome.status == RunOutcome::Status::closing)
+    if (point.outcome.status == RunOutcome::Status::closing) {
+        lost();
         return point;
+    }
     if (onPattern)
         onPattern(index, pattern, point.outcome);
     if (point.outcome.status == RunOutcome::Status::completed)

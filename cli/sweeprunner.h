@@ -47,6 +47,11 @@ public:
     std::function<void(std::size_t index, const PatternRecording& pattern,
                        const RunOutcome& outcome)>
         onPattern;
+    // Called instead, on the thread that took it, for a value whose run
+    // gives no pattern: stopped before or during it, or ended by an
+    // exception (called before the exception goes on), so that whoever
+    // awaits the patterns in order knows that this one will not come.
+    std::function<void(std::size_t index)> onPatternLost;
     // Checked before each run starts, at every yield and now and then inside
     // every long element search; true stops them all.
     std::function<bool()> stopRequested;

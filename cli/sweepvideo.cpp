@@ -72,8 +72,14 @@ void SweepVideo::add(std::size_t index, const PatternRecording& pattern, const Q
         if (stopping_)
             return;
     }
+    // A large frame takes a while to paint and to prepare: none is begun
+    // once the sweep is being stopped, nor kept after.
+    if (Interruption::requested())
+        return;
     VideoFrame frame = prepare(SweepFrame::paint(pattern, options_, label));
     const std::lock_guard lock(mutex_);
+    if (stopping_)
+        return;
     if (frame.isNull())
         noMemory_ = true;
     waiting_.emplace(index, std::move(frame));
@@ -134,13 +140,16 @@ int SweepVideo::finish(const std::function<void(long written)>& progress)
     return Report::kSuccess;
 }
 
+void SweepVideo::abandon()
+{
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+}
+
 void SweepVideo::stop()
 {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-        changed_.notify_all();
-    }
+    abandon();
     if (encoding_.joinable())
         encoding_.join();
 }

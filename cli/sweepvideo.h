@@ -50,10 +50,15 @@ public:
     // the exit status, the failure said on standard error. The file is
     // then still to be committed.
     int finish(const std::function<void(long written)>& progress);
-    // Stops the encoding: the frames not yet encoded are dropped.
-    void stop();
+    // Ends the video unfinished, from any thread: a frame will never come.
+    // The frames not yet encoded are dropped and every wait ends; finish()
+    // then says why.
+    void abandon();
 
 private:
+    // Abandons, then waits for the encoding thread to end.
+    void stop();
+
     void encodeInOrder();
     VideoFrame prepare(const QImage& picture) const;
 

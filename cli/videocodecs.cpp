@@ -3,23 +3,29 @@
 #include "outputfile.h"
 #include "report.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <dlfcn.h>
 
 // The module's one entry. A program that links the module's code in has it
 // defined; orbelle-cli itself does not, and looks the module up instead.
-extern "C" const VideoCodecs* orbelleVideoCodecs() __attribute__((weak));
+extern "C" const VideoCodecs* orbelleVideoCodecs1() __attribute__((weak));
 
 namespace {
 
 const VideoCodecs* loadModule(QString& error)
 {
     // Beside the program in the build tree; installed, where the module's
-    // folder lies from the programs' folder.
-    const QDir programs(QCoreApplication::applicationDirPath());
+    // folder lies from the programs' folder. The program's place is the
+    // kernel's word for it, not what it was called by.
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    if (program.isEmpty()) {
+        error = QStringLiteral("cannot tell where orbelle-cli is, to load its video module");
+        return nullptr;
+    }
+    const QDir programs = QFileInfo(program).dir();
     const QString candidates[] = {
         programs.filePath(QStringLiteral("orbelle-video.so")),
         QDir::cleanPath(programs.filePath(QStringLiteral(ORBELLE_VIDEO_MODULE_FROM_PROGRAMS
@@ -35,9 +41,9 @@ const VideoCodecs* loadModule(QString& error)
         }
         // Never closed: the codecs' objects live as long as the program.
         using Entry = const VideoCodecs* (*)();
-        const auto entry = reinterpret_cast<Entry>(dlsym(module, "orbelleVideoCodecs"));
+        const auto entry = reinterpret_cast<Entry>(dlsym(module, "orbelleVideoCodecs1"));
         if (!entry) {
-            error = QStringLiteral("%1 is not the video module").arg(path);
+            error = QStringLiteral("%1 is not this version's video module").arg(path);
             return nullptr;
         }
         return entry();
@@ -53,7 +59,7 @@ const VideoCodecs* VideoCodecs::load(QString& error)
 {
     static QString failure;
     static const VideoCodecs* const codecs =
-        orbelleVideoCodecs ? orbelleVideoCodecs() : loadModule(failure);
+        orbelleVideoCodecs1 ? orbelleVideoCodecs1() : loadModule(failure);
     if (!codecs)
         error = failure;
     return codecs;

@@ -23,9 +23,6 @@ class VideoCodecs {
 public:
     virtual ~VideoCodecs() = default;
 
-    // The picture's pixels as they are, for FFmpeg's filters; null when
-    // there is no memory.
-    virtual VideoFrame packed(const QImage& picture) const = 0;
     // The picture in BT.709 YUV of limited range, the colour half as sharp
     // as the light, as video players expect it; null when there is no
     // memory. Frames can be made on several threads at once.

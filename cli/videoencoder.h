@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <cstdint>
-
 // A video file being encoded, at a constant pace: H.264 in MP4, VP9 in
 // WebM, or GIF. Made by VideoCodecs::encoder() over an open file's device;
 // every byte goes through that device, so that a failed write, a full disk
@@ -34,7 +32,6 @@ public:
 
     // Whether the frames are a palette's (GIF) rather than planar YUV.
     virtual bool takesPaletteFrames() const = 0;
-    virtual std::int64_t framesWritten() const = 0;
     // Why the encoder failed, when the device did not ("" otherwise).
     virtual const QString& error() const = 0;
 };

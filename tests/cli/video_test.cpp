@@ -403,6 +403,7 @@ bool writesInto(qint64 pid, const QString& folder)
 struct InterruptCase {
     const char* name;
     QStringList arguments;
+    int signal = SIGTERM;
 };
 
 std::ostream& operator<<(std::ostream& out, const InterruptCase& c)
@@ -412,8 +413,8 @@ std::ostream& operator<<(std::ostream& out, const InterruptCase& c)
 
 class InterruptedVideo : public testing::TestWithParam<InterruptCase> {};
 
-// Terminated once it has started writing the video, the tool stops and
-// writes nothing.
+// Stopped by a signal once it has started writing the video, the tool
+// stops and writes nothing.
 TEST_P(InterruptedVideo, WritesNothing)
 {
     if (!QFileInfo::exists(QStringLiteral("/proc/self/fd")))
@@ -428,7 +429,7 @@ TEST_P(InterruptedVideo, WritesNothing)
     while (!writing && !tool.waitForFinished(5))
         writing = writesInto(tool.processId(), dir.path());
     ASSERT_TRUE(writing) << "the tool finished before it was seen writing";
-    tool.terminate();
+    ::kill(static_cast<pid_t>(tool.processId()), c.signal);
     ASSERT_TRUE(tool.waitForFinished(120000));
     EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tool.exitCode(), 130);
@@ -443,7 +444,13 @@ INSTANTIATE_TEST_SUITE_P(
                     InterruptCase{"runGif", {"--video", "v.gif", "--size", "1400"}},
                     InterruptCase{"sweepWebm",
                                   {"sweep", "MM", "135", "175", "0.25", "--video", "v.webm",
-                                   "--size", "1000"}}),
+                                   "--size", "1000"}},
+                    // The first value's run is long, every other one's zone
+                    // empty: the later frames wait for one that never comes.
+                    InterruptCase{"sweepAwaitingASlowFirstValue",
+                                  {"sweep", "M", "130", "1000", "10", "--stepsPerDegree",
+                                   "100000", "--video", "v.mp4", "--size", "100"},
+                                  SIGINT}),
     [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.name); });
 
 } // namespace

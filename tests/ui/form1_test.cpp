@@ -461,11 +461,12 @@ private slots:
     {
         CountingForm form;
         form.show();
-        // Element 4's search takes a moment, then its step stops moving the
-        // angle: a fault.
-        form.field(Parameter::f3)->setText("8589934582");
+        // Element 4's search takes a moment (some 60 million candidates,
+        // well past the click even for a fast search), then its step stops
+        // moving the angle: a fault.
+        form.field(Parameter::f3)->setText("8589934532");
         form.field(Parameter::M)->setText("0");
-        form.field(Parameter::MM)->setText("20");
+        form.field(Parameter::MM)->setText("80");
         form.field(Parameter::stepsPerDegree)->setText("1500000");
         QTimer::singleShot(Form1::kSearchPollMs * 2, form.drawButton(), &QPushButton::click);
         int messages = 0;
