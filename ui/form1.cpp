@@ -1,7 +1,9 @@
 #include "form1.h"
 
 #include "drawingrun.h"
+#include "outputtext.h"
 #include "picture1.h"
+#include "progressline.h"
 #include "qtnumberlocale.h"
 #include "windowfaulttext.h"
 
@@ -13,9 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
-#include <QTextLayout>
 
 #include <limits>
 
@@ -106,100 +106,6 @@ const LabelPlace kLabels[] = {
 const Parameter kFocusOrder[] = {
     Parameter::M, Parameter::MM, Parameter::A, Parameter::B, Parameter::C, Parameter::Imax,
     Parameter::stepsPerDegree, Parameter::f3, Parameter::f2, Parameter::f1, Parameter::pc,
-};
-
-
-// The two output lines are centred. A text too wide for its fixed box
-// (a long average in a large font) starts at the left edge instead, so that
-// it is cut at its last digits rather than at its first: "37.50961538461"
-// would read as another number.
-void setOutputText(QLabel* label, const std::string& text)
-{
-    const QString shown = QString::fromStdString(text);
-    const bool fits =
-        label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width();
-    label->setAlignment((fits ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
-    label->setText(shown);
-}
-
-// The progress line changes at every grown element. A plain QLabel would
-// shape its text twice for that, once to choose the alignment and again to
-// paint it; this one lays the text out once, as QPainter::drawText lays out
-// a label's text, and paints that layout. A text that would not come out the
-// same way (wrapped, cut, not plain ASCII) is measured and painted by QLabel
-// as before.
-class ProgressLine : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    void showText(const QString& text)
-    {
-        if (layOut(text)) {
-            // Laid out on one line within the box: it fits.
-            setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            setText(text);
-        } else {
-            laidOut_ = QString();
-            setOutputText(this, text.toStdString());
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (laidOut_.isNull() || text() != laidOut_ || contentsRect() != laidOutArea_ ||
-            QFont(font(), this) != laidOutFont_ || !isEnabled() ||
-            alignment() != (Qt::AlignHCenter | Qt::AlignTop)) {
-            QLabel::paintEvent(event);
-            return;
-        }
-        // As QLabel with the style's drawItemText: the text role's brush.
-        QPainter painter(this);
-        painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
-        layout_.lineAt(0).draw(&painter, QPointF(laidOutArea_.x() + x_, laidOutArea_.y()));
-    }
-
-private:
-    bool layOut(const QString& text)
-    {
-        const QRect area = contentsRect();
-        const QFont face(font(), this);
-        // QLabel paints in a smaller box with a frame, a margin or an
-        // indent; drawText rewrites some characters and reorders others.
-        if (text.isEmpty() || text.back() == u' ' || frameShape() != QFrame::NoFrame ||
-            margin() != 0 || indent() > 0 || face.underline() || face.strikeOut() ||
-            face.overline())
-            return false;
-        for (const QChar c : text)
-            if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == u'&')
-                return false;
-        layout_.setText(text);
-        layout_.setFont(face);
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        option.setAlignment(Qt::AlignLeft);
-        layout_.setTextOption(option);
-        layout_.setCacheEnabled(true);
-        layout_.beginLayout();
-        QTextLine line = layout_.createLine();
-        line.setLineWidth(qMax<qreal>(0, area.width()));
-        line.setPosition(QPointF(0, 0));
-        const bool oneLine = line.height() < area.height() && !layout_.createLine().isValid();
-        layout_.endLayout();
-        if (!oneLine || line.naturalTextWidth() > area.width())
-            return false;
-        x_ = (area.width() - line.horizontalAdvance()) / 2;
-        laidOut_ = text;
-        laidOutArea_ = area;
-        laidOutFont_ = face;
-        return true;
-    }
-
-    QTextLayout layout_;
-    QString laidOut_; // the text layout_ holds; null when QLabel paints
-    QRect laidOutArea_;
-    QFont laidOutFont_;
-    qreal x_ = 0;
 };
 
 } // namespace
@@ -323,7 +229,7 @@ void Form1::showProgress(const std::string& text)
 
 void Form1::showAverage(const std::string& text)
 {
-    setOutputText(label14_, text);
+    showOutputText(*label14_, QString::fromStdString(text));
 }
 
 bool Form1::yieldToUi()

@@ -21,6 +21,7 @@ Picture1::Picture1(QWidget* parent) : QFrame(parent)
 
 void Picture1::makeImage()
 {
+    endPainting();
     const qreal ratio = devicePixelRatioF();
     image_ = QImage(contentsRect().size() * ratio, QImage::Format_RGB32);
     image_.setDevicePixelRatio(ratio);
@@ -31,6 +32,7 @@ void Picture1::clear()
 {
     // A run starts afresh at the screen's ratio of the moment, should the
     // window have moved to another screen since the image was made.
+    endPainting();
     if (image_.devicePixelRatio() != devicePixelRatioF())
         makeImage();
     else
@@ -45,16 +47,21 @@ void Picture1::setFill(const FillMode& fill)
 
 void Picture1::drawCircle(float x, float y, float radius)
 {
-    {
-        QPainter painter(&image_);
-        CirclePainter::paintCircle(painter, fill_, x, y, radius);
-    }
+    if (!painter_.isActive())
+        painter_.begin(&image_);
+    CirclePainter::paintCircle(painter_, fill_, x, y, radius);
     // The circle's box, widened for the pen and the antialiased edge.
     const double reach = std::abs(radius) + 2;
     const QRect box = QRectF(x - reach, y - reach, 2 * reach, 2 * reach).toAlignedRect();
     const QRect dirty = box.intersected(QRect(QPoint(), contentsRect().size()));
     if (!dirty.isEmpty())
         update(dirty.translated(contentsRect().topLeft()));
+}
+
+void Picture1::endPainting()
+{
+    if (painter_.isActive())
+        painter_.end();
 }
 
 void Picture1::paintEvent(QPaintEvent* event)

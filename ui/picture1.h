@@ -5,12 +5,16 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPainter>
 
 // The canvas: a persistent image of the drawing area inside a sunken
 // border. Drawing paints into the image at once and asks for a repaint of
 // just the changed rectangle; a repaint copies only the damaged part of the
-// image to the screen. No painter is kept open between calls, so a run can
-// yield to the event loop at any point.
+// image to the screen. The painter on the image stays open from one circle
+// to the next, since opening one costs about as much as painting a small
+// circle. Qt copies an image that is being painted on rather than sharing
+// it, so no copy of the picture changes under its holder; a clear ends the
+// painter first.
 //
 // The image has the screen's device pixel ratio, so circles are painted at
 // the screen's own resolution on a dense screen while the canvas keeps its
@@ -39,7 +43,11 @@ protected:
 
 private:
     void makeImage();
+    void endPainting();
 
     QImage image_;
+    // Open on image_ while circles are drawn; declared after it, so that it
+    // ends before the image goes.
+    QPainter painter_;
     FillMode fill_;
 };
