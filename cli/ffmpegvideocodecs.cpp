@@ -27,13 +27,18 @@ AVFrame* blankFrame(const QImage& picture, AVPixelFormat format)
     return frame;
 }
 
+// The picture in QImage's RGB32, which is FFmpeg's RGB32 byte for byte.
+QImage rgb32(const QImage& picture)
+{
+    return picture.format() == QImage::Format_RGB32 ? picture
+                                                     : picture.convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 VideoFrame FfmpegVideoCodecs::packedFrame(const QImage& picture)
 {
-    const QImage pixels = picture.format() == QImage::Format_RGB32
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage pixels = rgb32(picture);
     VideoFrame frame = frameOf(blankFrame(pixels, AV_PIX_FMT_RGB32));
     if (frame.isNull())
         return frame;
@@ -47,9 +52,7 @@ VideoFrame FfmpegVideoCodecs::packedFrame(const QImage& picture)
 
 VideoFrame FfmpegVideoCodecs::planarFrame(const QImage& picture)
 {
-    const QImage pixels = picture.format() == QImage::Format_RGB32
-                              ? picture
-                              : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage pixels = rgb32(picture);
     VideoFrame frame = frameOf(blankFrame(pixels, AV_PIX_FMT_YUV420P));
     if (frame.isNull())
         return frame;
