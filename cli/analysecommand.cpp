@@ -15,7 +15,7 @@
 #include "referenceangles.h"
 #include "report.h"
 #include "summaryjson.h"
-#include "toolfaulttext.h"
+#include "faultmessage.h"
 
 #include <cstdio>
 #include <memory>
@@ -91,7 +91,7 @@ int AnalyseCommand::execute(const QStringList& arguments)
     json.addOutput(QStringLiteral("json"), line.json());
     if (faulted) {
         // Of the files, only the summary is written: it says why.
-        const int status = Report::failure(ToolFaultText::of(outcome.fault));
+        const int status = Report::failure(QString::fromStdString(FaultMessage::of(outcome.fault)));
         if (!jsonFile)
             return status;
         json.setFaulted(outcome.fault);

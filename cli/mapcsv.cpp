@@ -2,7 +2,7 @@
 
 #include "csvtext.h"
 #include "numberlocale.h"
-#include "toolfaulttext.h"
+#include "faultmessage.h"
 
 std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
 {
@@ -28,7 +28,7 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
                 csv += std::to_string(point.rows);
             csv += ',';
             if (point.outcome.status == RunOutcome::Status::faulted)
-                csv += CsvText::quoted(ToolFaultText::of(point.outcome.fault).toStdString());
+                csv += CsvText::quoted(FaultMessage::of(point.outcome.fault));
             csv += '\n';
         }
     }

@@ -6,12 +6,31 @@
 #include "pngoutput.h"
 #include "svgdrawing.h"
 
+#include <QRectF>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // The canvas's pen, one canvas pixel wide.
 constexpr double kOutline = 1;
+
+// The smallest rectangle, in canvas pixels, that holds every circle with
+// an outline `outline` wide centred on its edge; empty without a circle.
+// Circles of no finite place are left out.
+QRectF extentOf(const PatternRecording& recording, double outline)
+{
+    QRectF area;
+    for (const PatternRecording::Circle& circle : recording.circles()) {
+        const double reach = std::abs(static_cast<double>(circle.radius)) + outline / 2;
+        if (!std::isfinite(circle.x) || !std::isfinite(circle.y) || !std::isfinite(reach))
+            continue;
+        const QRectF box(circle.x - reach, circle.y - reach, 2 * reach, 2 * reach);
+        area = area.isNull() ? box : area.united(box);
+    }
+    return area;
+}
 
 PictureOptions sized(int side)
 {
@@ -53,7 +72,7 @@ bool PatternPicture::begin()
 
 QTransform PatternPicture::placement(const PatternRecording& recording, int side, bool fit)
 {
-    const QRectF extent = recording.extent(kOutline);
+    const QRectF extent = extentOf(recording, kOutline);
     QTransform transform;
     if (!fit || extent.isEmpty()) {
         // At the canvas's own side the scale is one and nothing is

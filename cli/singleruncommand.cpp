@@ -15,7 +15,7 @@
 #include "report.h"
 #include "singlerunline.h"
 #include "summaryjson.h"
-#include "toolfaulttext.h"
+#include "faultmessage.h"
 #include "videocodecs.h"
 
 #include <QChart>
@@ -180,7 +180,7 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
 // the run still fails.
 int SingleRun::writeFault(const RunOutcome& outcome)
 {
-    const int status = Report::failure(ToolFaultText::of(outcome.fault));
+    const int status = Report::failure(QString::fromStdString(FaultMessage::of(outcome.fault)));
     if (!jsonFile_)
         return status;
     SummaryJson json = summary(false);

@@ -4,7 +4,7 @@
 #include "numberlocale.h"
 #include "outputfile.h"
 #include "sweeppoint.h"
-#include "toolfaulttext.h"
+#include "faultmessage.h"
 
 #include <QJsonDocument>
 
@@ -62,7 +62,7 @@ QJsonObject SummaryJson::fault(const FaultFacts& fault)
     return {
         {QStringLiteral("kind"), QString::fromLatin1(faultKindName(fault.kind))},
         {QStringLiteral("cause"), QString::fromLatin1(faultCauseName(fault.cause))},
-        {QStringLiteral("message"), ToolFaultText::of(fault)},
+        {QStringLiteral("message"), QString::fromStdString(FaultMessage::of(fault))},
     };
 }
 

@@ -2,7 +2,7 @@
 
 #include "csvtext.h"
 #include "numberlocale.h"
-#include "toolfaulttext.h"
+#include "faultmessage.h"
 
 std::string SweepCsv::write(const std::vector<SweepPoint>& points, Parameter swept,
                             const NumberLocale& locale)
@@ -18,7 +18,7 @@ std::string SweepCsv::write(const std::vector<SweepPoint>& points, Parameter swe
         csv += ',' + number(point.lastDivergence);
         csv += ',';
         if (point.outcome.status == RunOutcome::Status::faulted)
-            csv += CsvText::quoted(ToolFaultText::of(point.outcome.fault).toStdString());
+            csv += CsvText::quoted(FaultMessage::of(point.outcome.fault));
         csv += '\n';
     }
     return csv;

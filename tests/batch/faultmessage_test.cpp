@@ -1,4 +1,4 @@
-#include "toolfaulttext.h"
+#include "faultmessage.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,16 @@ struct WordingCase {
     const char* message;
 };
 
-class ToolFaultWording : public testing::TestWithParam<WordingCase> {};
+class FaultMessageWording : public testing::TestWithParam<WordingCase> {};
 
 // The tool's one-line English messages, naming a parameter by its option.
-TEST_P(ToolFaultWording, SaysEveryFaultInEnglish)
+TEST_P(FaultMessageWording, SaysEveryFaultInEnglish)
 {
-    EXPECT_EQ(ToolFaultText::of(GetParam().fault).toStdString(), GetParam().message);
+    EXPECT_EQ(FaultMessage::of(GetParam().fault), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Causes, ToolFaultWording,
+    Causes, FaultMessageWording,
     testing::Values(
         WordingCase{"letters",
                     {.kind = K::notANumber, .cause = C::fieldNotANumber, .field = P::pc, .text = "abc"},
@@ -35,6 +35,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {.kind = K::notANumber, .cause = C::fieldNotANumber,
                      .field = P::stepsPerDegree, .text = "1\n2"},
                     "--stepsPerDegree: '1\\n2' is not a number"},
+        WordingCase{"escapes_and_separators",
+                    {.kind = K::notANumber, .cause = C::fieldNotANumber, .field = P::M,
+                     .text = "1\x1b[2\u2028\u00853"},
+                    "--M: '1\\x1b[2\\u2028\\x853' is not a number"},
+        WordingCase{"a_byte_that_is_not_utf8",
+                    {.kind = K::notANumber, .cause = C::fieldNotANumber, .field = P::A,
+                     .text = "2\xff\xe2\x82"},
+                    "--A: '2\ufffd\ufffd\ufffd' is not a number"},
         WordingCase{"too_large_a_text",
                     {.kind = K::overflow, .cause = C::fieldTooLarge, .field = P::f1, .text = "1e999"},
                     "--f1: '1e999' is too large a number"},
@@ -73,16 +81,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "operation failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ToolFaultWording, ALongTextIsQuotedByItsEnds)
+TEST(FaultMessageWording, ALongTextIsQuotedByItsEnds)
 {
     const std::string paste = "12" + std::string(1 << 20, 'x') + "é4";
-    const std::string message = ToolFaultText::of({.kind = K::notANumber,
+    const std::string message = FaultMessage::of({.kind = K::notANumber,
                                                    .cause = C::fieldNotANumber,
                                                    .field = P::Imax,
-                                                   .text = paste})
-                                    .toStdString();
+                                                   .text = paste});
     EXPECT_EQ(message, "--Imax: '12" + std::string(23, 'x') + "…" + std::string(23, 'x')
                            + "é4' (1048580 characters) is not a number");
+}
+
+// Characters are code points: sixty of four bytes each are still whole.
+TEST(FaultMessageWording, CharactersAreCodePoints)
+{
+    std::string smiles;
+    for (int k = 0; k < FaultMessage::kQuotedLimit; ++k)
+        smiles += "😀";
+    EXPECT_EQ(FaultMessage::quoted(smiles), "'" + smiles + "'");
+    const std::string longer = FaultMessage::quoted(smiles + "é");
+    EXPECT_EQ(longer, "'" + smiles.substr(0, 25 * 4) + "…" + smiles.substr(0, 24 * 4) + "é' (61 characters)");
 }
 
 } // namespace

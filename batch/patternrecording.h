@@ -2,8 +2,6 @@
 
 #include "drawingsurface.h"
 
-#include <QRectF>
-
 #include <vector>
 
 // A run's drawing kept as it was made, circle by circle with the fill each
@@ -26,11 +24,6 @@ public:
     void drawCircle(float x, float y, float radius) override;
 
     const std::vector<Circle>& circles() const { return circles_; }
-
-    // The smallest rectangle, in canvas pixels, that holds every circle
-    // with an outline `outline` wide centred on its edge; empty without a
-    // circle. Circles of no finite place are left out.
-    QRectF extent(double outline) const;
 
     // Draws every circle on the surface in order, with its own fill or,
     // without the marking, none.

@@ -1,23 +1,8 @@
 #include "patternrecording.h"
 
-#include <cmath>
-
 void PatternRecording::drawCircle(float x, float y, float radius)
 {
     circles_.push_back({x, y, radius, fill_});
-}
-
-QRectF PatternRecording::extent(double outline) const
-{
-    QRectF area;
-    for (const Circle& circle : circles_) {
-        const double reach = std::abs(static_cast<double>(circle.radius)) + outline / 2;
-        if (!std::isfinite(circle.x) || !std::isfinite(circle.y) || !std::isfinite(reach))
-            continue;
-        const QRectF box(circle.x - reach, circle.y - reach, 2 * reach, 2 * reach);
-        area = area.isNull() ? box : area.united(box);
-    }
-    return area;
 }
 
 void PatternRecording::playBack(DrawingSurface& surface, bool marking) const

@@ -4,9 +4,9 @@
 #include "drawingrun.h"
 #include "elementtable.h"
 #include "fakeview.h"
+#include "faultmessage.h"
 #include "plainnumberlocale.h"
 #include "runtexts.h"
-#include "sweepcsv.h"
 
 #include <gtest/gtest.h>
 
@@ -128,14 +128,12 @@ TEST(SweepRunnerTest, AFaultIsTheRowsAndTheOthersGoOn)
     EXPECT_FALSE(points[2].mean);
     EXPECT_TRUE(points[2].deviation);
     EXPECT_EQ(points[3].outcome.status, RunOutcome::Status::completed);
-    const std::string csv = SweepCsv::write(points, Parameter::Imax, locale);
     // The faulted run still reports the last divergence it grew.
-    EXPECT_NE(csv.find("\n160,,,136,\"division by zero: the mean divides by Imax - 160, which is "
-                       "0\"\n"),
-              std::string::npos)
-        << csv;
-    // The values' column is named after the parameter swept, as a map's are.
-    EXPECT_EQ(csv.substr(0, csv.find('\n')), "Imax,mean,deviation,last,fault");
+    EXPECT_FALSE(points[1].mean);
+    EXPECT_FALSE(points[1].deviation);
+    EXPECT_EQ(points[1].lastDivergence, 136);
+    EXPECT_EQ(FaultMessage::of(points[1].outcome.fault),
+              "division by zero: the mean divides by Imax - 160, which is 0");
 }
 
 TEST(SweepRunnerTest, AStopRequestEndsEveryRun)
