@@ -52,4 +52,22 @@ execute_process(
 if(NOT result EQUAL 0 OR NOT EXISTS "${PREFIX}/check.gif")
   message(FATAL_ERROR "the installed orbelle-cli wrote no video (${result}): ${said}")
 endif()
+# The Python module imports from where it is installed, not from the build.
+if(PYTHON)
+  execute_process(
+    COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${PREFIX}/${PYTHONDIR}" "${PYTHON}" -c
+      "import orbelle; print(orbelle.__file__); print(repr(orbelle.run(Imax=300).mean))"
+    RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE complaint)
+  string(FIND "${said}" "${PREFIX}/${PYTHONDIR}/orbelle/__init__.py" at)
+  if(NOT result EQUAL 0 OR NOT at EQUAL 0)
+    message(FATAL_ERROR "the installed Python module did not import (${result}): ${said}${complaint}")
+  endif()
+  # Imax 300 to the bit, as orbelle-cli --Imax 300 prints it.
+  execute_process(COMMAND "${PREFIX}/${BINDIR}/orbelle-cli" --Imax 300 OUTPUT_VARIABLE mean
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  string(FIND "${said}" "\n${mean}\n" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the installed module's mean is not orbelle-cli's ${mean}: ${said}")
+  endif()
+endif()
 message(STATUS "install layout under ${PREFIX} is complete")

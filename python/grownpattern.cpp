@@ -1,0 +1,57 @@
+#include "grownpattern.h"
+
+#include "plainnumberlocale.h"
+
+#include <stdexcept>
+
+namespace {
+
+const PlainNumberLocale& plainLocale()
+{
+    static const PlainNumberLocale locale;
+    return locale;
+}
+
+} // namespace
+
+CommandLineView::Texts GrownPattern::textsOf(const Values& values)
+{
+    CommandLineView::Texts texts;
+    for (std::size_t k = 0; k < kParameterCount; ++k)
+        texts[k] = plainLocale().toText(values[k]);
+    return texts;
+}
+
+GrownPattern::GrownPattern(const Values& values, const std::function<bool()>& stopRequested)
+    : run_(textsOf(values), plainLocale(), stopRequested)
+{
+    outcome_ = run_.run();
+    if (outcome_.status == RunOutcome::Status::completed)
+        mean_ = plainLocale().toNumber(run_.view().averageText());
+}
+
+std::optional<double> GrownPattern::divergence(int i) const
+{
+    const auto& divergences = run_.view().divergences();
+    const auto k = static_cast<std::size_t>(i);
+    return k < divergences.size() ? divergences[k] : std::nullopt;
+}
+
+const FillMode& GrownPattern::fill(int i) const
+{
+    return run_.view().fills().at(static_cast<std::size_t>(i));
+}
+
+std::vector<GrownPattern::AnalysedBand> GrownPattern::bands(int count) const
+{
+    const int last = elements();
+    if (count < 0 || count > last || last < 1)
+        throw std::invalid_argument("no such count of bands");
+    const PatternAnalysis analysis(table(), last, run_.view().divergences());
+    std::vector<AnalysedBand> result;
+    for (PatternAnalysis::Band& band : count == 0 ? analysis.bandsOfSize() : analysis.bands(count)) {
+        auto marking = analysis.suggestMarking(band);
+        result.push_back({std::move(band), marking});
+    }
+    return result;
+}

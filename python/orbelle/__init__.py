@@ -1,0 +1,398 @@
+"""Orbelle's phyllotaxis growth, from Python.
+
+The same core as the Orbelle window and orbelle-cli, to the bit: every
+element of a pattern is placed where its circle has the most room, and the
+numbers come back as NumPy arrays.
+
+    >>> import orbelle
+    >>> pattern = orbelle.run(MM=150)
+    >>> pattern.mean
+    137.5096153846154
+    >>> bands = orbelle.analyse(pattern)
+    >>> sweep = orbelle.sweep("MM", [140, 145, 150])
+    >>> grid = orbelle.map("M", [120, 130], "MM", [140, 150], measure="pair")
+
+Sweeps and maps run on every core with the GIL released; Ctrl-C stops
+them. `map(..., client=dask_client)` spreads a map over a Dask cluster.
+"""
+
+import numbers as _numbers
+import os as _os
+
+import numpy as _np
+
+from . import _orbelle
+
+__all__ = [
+    "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "Band", "BandTable", "Sweep", "Map",
+    "run", "analyse", "sweep", "map", "spaced", "plot",
+]
+
+#: The eleven parameters, in the order a run reads them.
+PARAMETERS = tuple(_orbelle.PARAMETERS)
+#: Their defaults, the window's.
+DEFAULTS = dict(zip(PARAMETERS, _orbelle.DEFAULTS))
+
+_ELEMENT_COLUMNS = ("index", "angle", "divergence", "distance", "x", "y", "radius", "fill")
+
+
+def _number(name, value):
+    """A parameter's value as a float: a finite real number."""
+    if isinstance(value, (bool, _np.bool_)) or not isinstance(value, _numbers.Real):
+        raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
+    number = float(value)
+    if not _np.isfinite(number):
+        raise ValueError(f"{name} must be finite, not {number!r}")
+    return number
+
+
+def _parameter(name, role="parameter"):
+    if not isinstance(name, str):
+        raise TypeError(f"the {role} must be a parameter name (str), not {type(name).__name__}")
+    if name not in PARAMETERS:
+        raise ValueError(f"unknown {role} {name!r}: one of {', '.join(PARAMETERS)}")
+    return PARAMETERS.index(name)
+
+
+def _fixed(fixed, varied=()):
+    """The eleven values: the defaults, with those given."""
+    values = dict(DEFAULTS)
+    for name, value in fixed.items():
+        if name not in DEFAULTS:
+            raise TypeError(f"unknown parameter {name!r}: one of {', '.join(PARAMETERS)}")
+        if name in varied:
+            raise TypeError(f"{name} is the parameter varied; it cannot also be fixed")
+        values[name] = _number(name, value)
+    return values
+
+
+def _value_list(name, values):
+    if isinstance(values, (str, bytes)):
+        raise TypeError(f"the values of {name} must be a sequence of numbers, not a string")
+    try:
+        items = list(values)
+    except TypeError:
+        raise TypeError(f"the values of {name} must be a sequence of numbers, "
+                        f"not {type(values).__name__}") from None
+    if not items:
+        raise ValueError(f"the values of {name} are empty: give at least one")
+    return [_number(f"a value of {name}", v) for v in items]
+
+
+def _jobs(jobs):
+    if jobs is None:
+        return max(1, len(_os.sched_getaffinity(0)))
+    if isinstance(jobs, bool) or not isinstance(jobs, _numbers.Integral):
+        raise TypeError(f"jobs must be a whole number, not {type(jobs).__name__}")
+    if jobs < 1:
+        raise ValueError(f"jobs must be at least 1, not {jobs}")
+    return int(jobs)
+
+
+def _frozen(array):
+    array = _np.asarray(array)
+    array.flags.writeable = False
+    return array
+
+
+def _pandas():
+    try:
+        import pandas
+    except ImportError:
+        raise ImportError("to_pandas() needs pandas (Debian's python3-pandas)") from None
+    return pandas
+
+
+class Pattern:
+    """A grown pattern: one entry per element drawn, elements 1 to n.
+
+    Arrays (read-only): `index`; `angle` and `divergence` in degrees
+    (`divergence` is NaN for the seeds and while unset); `distance`, `x`,
+    `y` and `radius` in canvas pixels from the pattern centre, x to the
+    right and y downward (the canvas draws at 350 + x, 350 + y); `fill`,
+    'none', 'red', 'green' or 'blue'. `mean` is the mean divergence from
+    element 161 on (None when the run faulted); `parameters` the eleven
+    values it grew from.
+    """
+
+    def __init__(self, grown, parameters):
+        self._grown = grown
+        self.parameters = dict(parameters)
+        columns = grown.columns()
+        for name in _ELEMENT_COLUMNS:
+            setattr(self, name, _frozen(columns[name]))
+        self.mean = grown.mean
+
+    def __len__(self):
+        return len(self.index)
+
+    def __repr__(self):
+        mean = "faulted" if self.mean is None else repr(self.mean)
+        return f"<orbelle.Pattern of {len(self)} elements, mean {mean}>"
+
+    def to_pandas(self):
+        """A DataFrame with orbelle-cli's element CSV columns."""
+        return _pandas().DataFrame({name: getattr(self, name) for name in _ELEMENT_COLUMNS})
+
+
+class RunFault(ValueError, ArithmeticError):
+    """A run stopped on a fault: the values given make the model's
+    arithmetic fail (a division by zero, an overflow, the square root of a
+    negative candidate angle, an element past the last possible one).
+
+    `kind` and `cause` name it as orbelle-cli's JSON summary does, `element`
+    is the element it names (or None), `message` says it as orbelle-cli
+    does. `pattern` holds what grew before it, and its arrays are on the
+    exception too (`fault.angle`, `fault.x`, …).
+    """
+
+    def __init__(self, fault, pattern):
+        super().__init__(fault["message"])
+        self.kind = fault["kind"]
+        self.cause = fault["cause"]
+        self.element = fault["element"]
+        self.message = fault["message"]
+        self.pattern = pattern
+        for name in _ELEMENT_COLUMNS:
+            setattr(self, name, getattr(pattern, name))
+
+
+def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
+        stepsPerDegree=1, pc=84):
+    """Grows one pattern, as the window's «Dessine» does; returns a Pattern.
+
+    Raises RunFault where the run faults, KeyboardInterrupt on Ctrl-C.
+    """
+    given = dict(f1=f1, f2=f2, f3=f3, M=M, MM=MM, A=A, B=B, C=C, Imax=Imax,
+                 stepsPerDegree=stepsPerDegree, pc=pc)
+    values = _fixed(given)
+    grown = _orbelle.grow([values[name] for name in PARAMETERS])
+    pattern = Pattern(grown, values)
+    if grown.status == "faulted":
+        raise RunFault(grown.fault, pattern)
+    return pattern
+
+
+class Band:
+    """One band of a pattern's elements and its parastichies.
+
+    `band` numbers it from 1; `first` and `last` are its elements,
+    `innerRadius` and `outerRadius` their distances from the centre in
+    pixels. `m` and `n` are its dominant parastichy pair m/n (None without
+    one), `pairClass` its class ('Fibonacci', 'Lucas', 'multijugate',
+    'distichous', 'other' or 'none'), `share` the part of its `contacts`
+    the pair explains (None without a pair), `rows` its straight rows,
+    `mean` its mean divergence (None without one), and `marking` the
+    periods (A, B, C) that draw its spirals, or None.
+    """
+
+    _FIELDS = ("band", "first", "last", "innerRadius", "outerRadius", "m", "n", "pairClass",
+               "rows", "share", "contacts", "mean", "marking")
+    __slots__ = _FIELDS
+
+    def __init__(self, **fields):
+        for name in self._FIELDS:
+            setattr(self, name, fields[name])
+
+    @property
+    def pair(self):
+        """'m/n', or None without a pair."""
+        return None if self.m is None else f"{self.m}/{self.n}"
+
+    def __eq__(self, other):
+        return isinstance(other, Band) and all(
+            getattr(self, f) == getattr(other, f) for f in self._FIELDS)
+
+    def __repr__(self):
+        pair = self.pair or "no pair"
+        return (f"<orbelle.Band {self.band}: elements {self.first}-{self.last}, "
+                f"{pair} {self.pairClass}>")
+
+    def _row(self):
+        row = {name: getattr(self, name) for name in self._FIELDS if name != "marking"}
+        row["class"] = row.pop("pairClass")
+        a, b, c = self.marking or (None, None, None)
+        row.update(A=a, B=b, C=c)
+        return row
+
+
+class BandTable(list):
+    """The bands of a pattern, inner to outer."""
+
+    _COLUMNS = ("band", "first", "last", "innerRadius", "outerRadius", "m", "n", "class",
+                "rows", "share", "contacts", "mean", "A", "B", "C")
+
+    def to_pandas(self):
+        """A DataFrame with orbelle-cli's analysis CSV columns; missing values are NA."""
+        pandas = _pandas()
+        frame = pandas.DataFrame([band._row() for band in self], columns=self._COLUMNS)
+        for name in ("m", "n", "A", "B", "C"):
+            frame[name] = frame[name].astype("Int64")
+        return frame
+
+
+def analyse(pattern, bands=None):
+    """The parastichies of a pattern, band by band, as orbelle-cli analyse
+    reads them: bands of 100 elements, or `bands` bands of equal size."""
+    if not isinstance(pattern, Pattern):
+        raise TypeError(f"analyse() takes a Pattern, not {type(pattern).__name__}")
+    count = 0
+    if bands is not None:
+        if isinstance(bands, bool) or not isinstance(bands, _numbers.Integral):
+            raise TypeError(f"bands must be a whole number, not {type(bands).__name__}")
+        if not 1 <= bands <= len(pattern):
+            raise ValueError(f"bands must be from 1 to the pattern's {len(pattern)} elements, "
+                             f"not {bands}")
+        count = int(bands)
+    if len(pattern) < 1:
+        raise ValueError("the pattern has no element to analyse")
+    return BandTable(Band(**record) for record in pattern._grown.bands(count))
+
+
+class Sweep:
+    """One run per value of a parameter: `values`, and per value the `mean`
+    divergence, the standard `deviation` of the divergences from element
+    161 on and the `last` divergence (NaN where none), the `fault` message
+    and `faultKind` ('' where none)."""
+
+    def __init__(self, parameter, values, result):
+        self.parameter = parameter
+        self.values = _frozen(_np.array(values, dtype=float))
+        for name in ("mean", "deviation", "last"):
+            setattr(self, name, _frozen(result[name]))
+        self.fault = _frozen(_np.array(result["fault"], dtype=object).astype(str))
+        self.faultKind = _frozen(_np.array(result["faultKind"], dtype=object).astype(str))
+
+    def __len__(self):
+        return len(self.values)
+
+    def __repr__(self):
+        return f"<orbelle.Sweep of {self.parameter} over {len(self)} values>"
+
+    def to_pandas(self):
+        """A DataFrame with orbelle-cli sweep's CSV columns."""
+        return _pandas().DataFrame({self.parameter: self.values, "mean": self.mean,
+                                    "deviation": self.deviation, "last": self.last,
+                                    "fault": self.fault})
+
+
+def _stopped(status):
+    # A run the module did not stop itself: only a signal stops them, and
+    # its exception has been raised already.
+    if "stopped" in status:
+        raise KeyboardInterrupt
+
+
+def sweep(param, values, jobs=None, **fixed):
+    """One run per value of `param`, the other parameters as given (or
+    their defaults), on `jobs` threads (every core by default); returns a
+    Sweep with the results in the order of `values`."""
+    index = _parameter(param)
+    values = _value_list(param, values)
+    settings = _fixed(fixed, varied=(param,))
+    result = _orbelle.sweep(index, values, [settings[name] for name in PARAMETERS], _jobs(jobs))
+    _stopped(result["status"])
+    return Sweep(param, values, result)
+
+
+class Map:
+    """One run per pair of values: `xs` of `xParameter` by `ys` of
+    `yParameter`. Arrays of shape (len(xs), len(ys)): `mean` (NaN where
+    none), the outermost band's pair `m`/`n` (0 without one) and
+    `pairClass` ('faulted' where the run did not complete), its straight
+    `rows` (-1 where the run did not complete), the `fault` message ('' where
+    none). `values` is `mean` or `pairClass`, as `measure` says."""
+
+    _ARRAYS = ("mean", "m", "n", "rows")
+
+    def __init__(self, x, xs, y, ys, measure, result):
+        self.xParameter, self.yParameter, self.measure = x, y, measure
+        self.xs = _frozen(_np.array(xs, dtype=float))
+        self.ys = _frozen(_np.array(ys, dtype=float))
+        shape = (len(xs), len(ys))
+        for name in self._ARRAYS:
+            setattr(self, name, _frozen(_np.asarray(result[name]).reshape(shape)))
+        for name in ("pairClass", "fault"):
+            array = _np.array(result[name], dtype=object).astype(str).reshape(shape)
+            setattr(self, name, _frozen(array))
+
+    @property
+    def values(self):
+        return self.mean if self.measure == "mean" else self.pairClass
+
+    @property
+    def shape(self):
+        return self.mean.shape
+
+    def __repr__(self):
+        return (f"<orbelle.Map of {self.xParameter} × {self.yParameter}, "
+                f"{self.shape[0]} × {self.shape[1]} runs>")
+
+    def to_pandas(self):
+        """A DataFrame with orbelle-cli map's CSV columns, in its row order."""
+        pandas = _pandas()
+        xs = _np.repeat(self.xs, len(self.ys))
+        ys = _np.tile(self.ys, len(self.xs))
+        paired = ~_np.isin(self.pairClass.ravel(), ("none", "faulted"))
+        completed = self.rows.ravel() >= 0
+
+        def whole(array, keep):
+            return pandas.Series(array.ravel(), dtype="Int64").where(keep, pandas.NA)
+
+        return pandas.DataFrame({
+            self.xParameter: xs, self.yParameter: ys, "mean": self.mean.ravel(),
+            "m": whole(self.m, paired), "n": whole(self.n, paired),
+            "class": self.pairClass.ravel(), "rows": whole(self.rows, completed),
+            "fault": self.fault.ravel()})
+
+
+_MEASURES = ("mean", "pair")
+
+
+def _map_block(x, xs, y, ys, settings, jobs):
+    """One block of a map, as a Dask worker runs it: the raw result."""
+    return _orbelle.map(x, xs, y, ys, settings, jobs)
+
+
+def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=None, **fixed):
+    """One run per pair of values of `p1` and `p2`, the other parameters as
+    given (or their defaults); returns a Map, in the order of the values.
+
+    Locally it runs on `jobs` threads (every core by default). With a
+    `client` (a dask.distributed Client) the grid is cut into blocks of
+    about `block` runs, each one task that a worker runs on its own cores;
+    the result is the same, to the bit.
+    """
+    x, y = _parameter(p1, "first parameter"), _parameter(p2, "second parameter")
+    if x == y:
+        raise ValueError(f"a map needs two different parameters, not {p1} twice")
+    if not isinstance(measure, str) or measure not in _MEASURES:
+        raise ValueError(f"measure must be 'mean' or 'pair', not {measure!r}")
+    xs, ys = _value_list(p1, values1), _value_list(p2, values2)
+    settings = _fixed(fixed, varied=(p1, p2))
+    ordered = [settings[name] for name in PARAMETERS]
+    if client is None:
+        if block is not None:
+            raise TypeError("block is the size of a Dask task: give it with a client")
+        result = _orbelle.map(x, xs, y, ys, ordered, _jobs(jobs))
+    else:
+        from . import _distributed
+        result = _distributed.map(client, x, xs, y, ys, ordered, jobs, block)
+    _stopped(result["status"])
+    return Map(p1, xs, p2, ys, measure, result)
+
+
+def spaced(start, stop, count):
+    """`count` values evenly spaced from start to stop, both included,
+    exactly as `orbelle-cli map` spaces a parameter's values."""
+    if isinstance(count, bool) or not isinstance(count, _numbers.Integral) or count < 1:
+        raise ValueError(f"count must be a whole number of at least 1, not {count!r}")
+    return _np.array(_orbelle.spaced(_number("start", start), _number("stop", stop), int(count)))
+
+
+def plot(pattern, ax=None):
+    """Draws the pattern with Matplotlib, as the window paints it: each
+    element a circle with a black outline, filled red, green or blue where
+    the marking says; returns the Axes. Needs Matplotlib."""
+    from . import _plot
+    return _plot.plot(pattern, ax)

@@ -1,0 +1,83 @@
+"""A map spread over a Dask cluster: the grid cut into blocks, each block
+one task that runs the C++ map on a worker's cores. Each run depends on
+its own two values alone, so the blocks put together are the local map to
+the bit, however they are cut and wherever they run; a task whose worker
+dies is run again elsewhere by the scheduler."""
+
+import math
+import os
+
+import numpy as np
+
+from . import _orbelle
+
+
+def _cores():
+    return max(1, len(os.sched_getaffinity(0)))
+
+
+def _task(x, xs, y, ys, settings, jobs):
+    """One block, on a worker: its threads share the worker's cores."""
+    if jobs is None:
+        try:
+            from distributed import get_worker
+            jobs = max(1, _cores() // max(1, get_worker().state.nthreads))
+        except (ImportError, ValueError, AttributeError):
+            jobs = _cores()
+    return _orbelle.map(x, xs, y, ys, settings, jobs)
+
+
+def blocks(nx, ny, block):
+    """Rectangles (x range, y range) of about `block` cells each that tile
+    the grid, x value after x value: whole rows of y values when a block
+    holds one or more, else parts of one."""
+    if block >= ny:
+        rows = block // ny
+        return [(range(i, min(i + rows, nx)), range(0, ny)) for i in range(0, nx, rows)]
+    return [(range(i, i + 1), range(j, min(j + block, ny)))
+            for i in range(nx) for j in range(0, ny, block)]
+
+
+def _default_block(client, cells):
+    # A few tasks for each worker thread, so that a slow or lost worker
+    # holds back little of the map.
+    try:
+        threads = sum(client.nthreads().values())
+    except Exception:  # noqa: BLE001 - a scheduler that cannot say: guess
+        threads = 1
+    return max(1, math.ceil(cells / (4 * max(1, threads))))
+
+
+def map(client, x, xs, y, ys, settings, jobs, block):
+    nx, ny = len(xs), len(ys)
+    if block is None:
+        block = _default_block(client, nx * ny)
+    elif isinstance(block, bool) or not isinstance(block, int) or block < 1:
+        raise ValueError(f"block must be a whole number of runs, at least 1, not {block!r}")
+    if jobs is not None and (isinstance(jobs, bool) or not isinstance(jobs, int) or jobs < 1):
+        raise ValueError(f"jobs must be a whole number of at least 1, not {jobs!r}")
+    pieces = blocks(nx, ny, block)
+    # Named for the dashboard; unique, so that two maps never share a task.
+    token = os.urandom(8).hex()
+    futures = [client.submit(_task, x, [xs[i] for i in xr], y, [ys[j] for j in yr], settings,
+                             jobs, pure=False, key=f"orbelle-map-block-{k}-{token}")
+               for k, (xr, yr) in enumerate(pieces)]
+    try:
+        results = client.gather(futures)
+    except BaseException:
+        client.cancel(futures)
+        raise
+    mean = np.empty((nx, ny))
+    whole = {name: np.empty((nx, ny), dtype=np.int64) for name in ("m", "n", "rows")}
+    texts = {name: np.empty((nx, ny), dtype=object) for name in ("pairClass", "fault", "status")}
+    for (xr, yr), result in zip(pieces, results):
+        area = (slice(xr.start, xr.stop), slice(yr.start, yr.stop))
+        shape = (len(xr), len(yr))
+        mean[area] = np.asarray(result["mean"]).reshape(shape)
+        for name, array in whole.items():
+            array[area] = np.asarray(result[name]).reshape(shape)
+        for name, array in texts.items():
+            array[area] = np.array(result[name], dtype=object).reshape(shape)
+    out = {"mean": mean, **whole}
+    out.update({name: list(array.ravel()) for name, array in texts.items()})
+    return out

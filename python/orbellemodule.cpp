@@ -1,0 +1,302 @@
+// The C++ side of the Python module `orbelle`: runs, sweeps and maps on
+// the same core as orbelle-cli, the GIL released while they compute. The
+// package's Python side checks the arguments and builds the objects.
+#include "elementcsv.h"
+#include "faultmessage.h"
+#include "grownpattern.h"
+#include "maprunner.h"
+#include "plainnumberlocale.h"
+#include "signalwatch.h"
+#include "sweeprunner.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+namespace py = pybind11;
+
+namespace {
+
+using Values = GrownPattern::Values;
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+const PlainNumberLocale& plainLocale()
+{
+    static const PlainNumberLocale locale;
+    return locale;
+}
+
+Parameter parameterAt(int index)
+{
+    if (index < 0 || index >= static_cast<int>(kParameterCount))
+        throw std::out_of_range("no parameter of that index");
+    return static_cast<Parameter>(index);
+}
+
+bool namesAnElement(FaultCause cause)
+{
+    switch (cause) {
+    case FaultCause::noStepsPerDegree:
+    case FaultCause::negativeCandidate:
+    case FaultCause::stepTooSmall:
+    case FaultCause::elementPastLast:
+        return true;
+    default:
+        return false;
+    }
+}
+
+py::object faultOf(const RunOutcome& outcome)
+{
+    if (outcome.status != RunOutcome::Status::faulted)
+        return py::none();
+    py::dict fault;
+    fault["kind"] = faultKindName(outcome.fault.kind);
+    fault["cause"] = faultCauseName(outcome.fault.cause);
+    fault["element"] = namesAnElement(outcome.fault.cause) ? py::object(py::int_(outcome.fault.element))
+                                                            : py::object(py::none());
+    fault["message"] = FaultMessage::of(outcome.fault);
+    return fault;
+}
+
+const char* statusName(RunOutcome::Status status)
+{
+    switch (status) {
+    case RunOutcome::Status::completed: return "completed";
+    case RunOutcome::Status::faulted: return "faulted";
+    case RunOutcome::Status::closing: return "stopped";
+    }
+    return "stopped";
+}
+
+py::object optionalNumber(const std::optional<double>& value)
+{
+    return value ? py::object(py::float_(*value)) : py::object(py::none());
+}
+
+py::object optionalWhole(bool present, int value)
+{
+    return present ? py::object(py::int_(value)) : py::object(py::none());
+}
+
+// Runs `work` with the GIL released, Ctrl-C watched, then raises what a
+// signal handler raised.
+template <class Work>
+auto watched(Work&& work)
+{
+    SignalWatch watch;
+    auto result = [&] {
+        py::gil_scoped_release release;
+        return work(watch);
+    }();
+    watch.raisePending();
+    return result;
+}
+
+std::unique_ptr<GrownPattern> grow(const Values& values)
+{
+    return watched([&](SignalWatch& watch) {
+        return std::make_unique<GrownPattern>(values, [&watch] { return watch.check(); });
+    });
+}
+
+py::dict columns(const GrownPattern& pattern)
+{
+    const int n = pattern.elements();
+    const ElementTable& table = pattern.table();
+    py::array_t<long long> index(n);
+    py::array_t<double> angle(n), divergence(n), distance(n), x(n), y(n), radius(n);
+    py::list fill;
+    auto at = [](py::array_t<double>& array) { return array.mutable_unchecked<1>(); };
+    auto indexAt = index.mutable_unchecked<1>();
+    auto angleAt = at(angle), divergenceAt = at(divergence), distanceAt = at(distance);
+    auto xAt = at(x), yAt = at(y), radiusAt = at(radius);
+    for (int i = 1; i <= n; ++i) {
+        const auto k = static_cast<py::ssize_t>(i - 1);
+        indexAt(k) = i;
+        angleAt(k) = table.angle(i);
+        divergenceAt(k) = pattern.divergence(i).value_or(kNone);
+        distanceAt(k) = table.distance(i);
+        xAt(k) = table.x(i);
+        yAt(k) = table.y(i);
+        radiusAt(k) = table.radius(i);
+        fill.append(ElementCsv::fillName(pattern.fill(i)));
+    }
+    py::dict result;
+    result["index"] = index;
+    result["angle"] = angle;
+    result["divergence"] = divergence;
+    result["distance"] = distance;
+    result["x"] = x;
+    result["y"] = y;
+    result["radius"] = radius;
+    result["fill"] = fill;
+    return result;
+}
+
+py::list bands(const GrownPattern& pattern, int count)
+{
+    py::list result;
+    int number = 0;
+    for (const GrownPattern::AnalysedBand& analysed : pattern.bands(count)) {
+        const PatternAnalysis::Band& band = analysed.band;
+        const bool paired = band.pairClass != PairClass::none;
+        py::dict record;
+        record["band"] = ++number;
+        record["first"] = band.first;
+        record["last"] = band.last;
+        record["innerRadius"] = band.innerRadius;
+        record["outerRadius"] = band.outerRadius;
+        record["m"] = optionalWhole(paired, band.m);
+        record["n"] = optionalWhole(paired, band.n);
+        record["pairClass"] = std::string(pairClassName(band.pairClass));
+        record["rows"] = band.rows;
+        record["share"] = paired ? py::object(py::float_(band.share)) : py::object(py::none());
+        record["contacts"] = band.contacts;
+        record["mean"] = optionalNumber(band.meanDivergence);
+        if (analysed.marking)
+            record["marking"] =
+                py::make_tuple(analysed.marking->a, analysed.marking->b, analysed.marking->c);
+        else
+            record["marking"] = py::none();
+        result.append(std::move(record));
+    }
+    return result;
+}
+
+// A worker's count: at least one.
+int jobsOf(int jobs)
+{
+    if (jobs < 1)
+        throw std::invalid_argument("jobs must be at least 1");
+    return jobs;
+}
+
+py::dict sweep(int parameter, const std::vector<double>& values, const Values& fixed, int jobs)
+{
+    const SweepRunner runner(parameterAt(parameter), GrownPattern::textsOf(fixed), plainLocale());
+    const std::vector<SweepPoint> points = watched([&](SignalWatch& watch) {
+        SweepRunner local = runner;
+        local.onProgress = [&watch](int) { watch.check(); };
+        local.stopRequested = [&watch] { return watch.check(); };
+        return local.run(values, jobsOf(jobs));
+    });
+    const auto n = static_cast<py::ssize_t>(points.size());
+    py::array_t<double> mean(n), deviation(n), last(n);
+    py::list fault, faultKind, status;
+    auto meanAt = mean.mutable_unchecked<1>(), deviationAt = deviation.mutable_unchecked<1>(),
+         lastAt = last.mutable_unchecked<1>();
+    for (py::ssize_t k = 0; k < n; ++k) {
+        const SweepPoint& point = points[static_cast<std::size_t>(k)];
+        meanAt(k) = point.mean.value_or(kNone);
+        deviationAt(k) = point.deviation.value_or(kNone);
+        lastAt(k) = point.lastDivergence.value_or(kNone);
+        const bool faulted = point.outcome.status == RunOutcome::Status::faulted;
+        fault.append(faulted ? FaultMessage::of(point.outcome.fault) : std::string());
+        faultKind.append(faulted ? faultKindName(point.outcome.fault.kind) : "");
+        status.append(statusName(point.outcome.status));
+    }
+    py::dict result;
+    result["mean"] = mean;
+    result["deviation"] = deviation;
+    result["last"] = last;
+    result["fault"] = fault;
+    result["faultKind"] = faultKind;
+    result["status"] = status;
+    return result;
+}
+
+py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
+             const std::vector<double>& ys, const Values& fixed, int jobs)
+{
+    if (xParameter == yParameter)
+        throw std::invalid_argument("a map needs two different parameters");
+    const MapRunner runner(parameterAt(xParameter), parameterAt(yParameter),
+                           GrownPattern::textsOf(fixed), plainLocale());
+    const MapGrid grid = watched([&](SignalWatch& watch) {
+        MapRunner local = runner;
+        local.onProgress = [&watch](int) { watch.check(); };
+        local.stopRequested = [&watch] { return watch.check(); };
+        return local.run(xs, ys, jobsOf(jobs));
+    });
+    const auto columns = static_cast<py::ssize_t>(ys.size());
+    const auto rows = static_cast<py::ssize_t>(xs.size());
+    py::array_t<double> mean({rows, columns});
+    py::array_t<long long> m({rows, columns}), n({rows, columns}), straightRows({rows, columns});
+    py::list pairClass, fault, status;
+    auto meanAt = mean.mutable_unchecked<2>();
+    auto mAt = m.mutable_unchecked<2>(), nAt = n.mutable_unchecked<2>(),
+         rowsAt = straightRows.mutable_unchecked<2>();
+    for (py::ssize_t i = 0; i < rows; ++i) {
+        for (py::ssize_t j = 0; j < columns; ++j) {
+            const MapPoint& point = grid.at(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+            const bool completed = point.outcome.status == RunOutcome::Status::completed;
+            meanAt(i, j) = point.mean.value_or(kNone);
+            mAt(i, j) = point.m;
+            nAt(i, j) = point.n;
+            rowsAt(i, j) = completed ? point.rows : -1;
+            pairClass.append(completed ? std::string(pairClassName(point.pairClass)) : "faulted");
+            fault.append(point.outcome.status == RunOutcome::Status::faulted
+                             ? FaultMessage::of(point.outcome.fault)
+                             : std::string());
+            status.append(statusName(point.outcome.status));
+        }
+    }
+    py::dict result;
+    result["mean"] = mean;
+    result["m"] = m;
+    result["n"] = n;
+    result["rows"] = straightRows;
+    result["pairClass"] = pairClass;
+    result["fault"] = fault;
+    result["status"] = status;
+    return result;
+}
+
+std::vector<double> spaced(double from, double to, int count)
+{
+    return MapRunner::values(from, to, count);
+}
+
+} // namespace
+
+PYBIND11_MODULE(_orbelle, module)
+{
+    module.doc() = "The growth, analysis and batch runs behind the orbelle package.";
+
+    py::list names, defaults;
+    for (std::size_t k = 0; k < kParameterCount; ++k) {
+        const auto parameter = static_cast<Parameter>(k);
+        names.append(std::string(parameterName(parameter)));
+        defaults.append(*plainLocale().toNumber(defaultText(parameter)));
+    }
+    module.attr("PARAMETERS") = py::tuple(names);
+    module.attr("DEFAULTS") = py::tuple(defaults);
+    module.attr("MAX_ELEMENT") = kMaxElement;
+    module.attr("DEFAULT_BAND_SIZE") = PatternAnalysis::kDefaultBandSize;
+
+    py::class_<GrownPattern>(module, "GrownPattern")
+        .def_property_readonly("status",
+                               [](const GrownPattern& p) { return statusName(p.outcome().status); })
+        .def_property_readonly("mean", [](const GrownPattern& p) { return optionalNumber(p.mean()); })
+        .def_property_readonly("fault", [](const GrownPattern& p) { return faultOf(p.outcome()); })
+        .def_property_readonly("elements", &GrownPattern::elements)
+        .def("columns", &columns)
+        .def("bands", &bands, py::arg("count"));
+
+    module.def("grow", &grow, py::arg("values"),
+               "Grows one pattern from the eleven parameters, in PARAMETERS order.");
+    module.def("sweep", &sweep, py::arg("parameter"), py::arg("values"), py::arg("fixed"),
+               py::arg("jobs"));
+    module.def("map", &map, py::arg("x_parameter"), py::arg("xs"), py::arg("y_parameter"),
+               py::arg("ys"), py::arg("fixed"), py::arg("jobs"));
+    module.def("spaced", &spaced, py::arg("start"), py::arg("stop"), py::arg("count"),
+               "count values evenly spaced from start to stop, both included, as orbelle-cli "
+               "map spaces them.");
+}
