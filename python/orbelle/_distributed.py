@@ -59,9 +59,10 @@ def map(client, x, xs, y, ys, settings, jobs, block):
     pieces = blocks(nx, ny, block)
     # Named for the dashboard; unique, so that two maps never share a task.
     token = os.urandom(8).hex()
-    futures = [client.submit(_task, x, [xs[i] for i in xr], y, [ys[j] for j in yr], settings,
-                             jobs, pure=False, key=f"orbelle-map-block-{k}-{token}")
-               for k, (xr, yr) in enumerate(pieces)]
+    futures = client.map(_task, [x] * len(pieces), [[xs[i] for i in xr] for xr, _ in pieces],
+                         [y] * len(pieces), [[ys[j] for j in yr] for _, yr in pieces],
+                         [settings] * len(pieces), [jobs] * len(pieces), pure=False,
+                         key=[f"orbelle-map-block-{k}-{token}" for k in range(len(pieces))])
     try:
         results = client.gather(futures)
     except BaseException:
