@@ -126,6 +126,12 @@ class Pattern:
     def __len__(self):
         return len(self.index)
 
+    def __reduce__(self):
+        # Pickled as its parameters and grown again where it is unpickled
+        # (a Dask worker's result, a multiprocessing one): the same pattern,
+        # to the bit, in a few milliseconds.
+        return _regrow, (self.parameters,)
+
     def __repr__(self):
         mean = "faulted" if self.mean is None else repr(self.mean)
         return f"<orbelle.Pattern of {len(self)} elements, mean {mean}>"
@@ -153,8 +159,20 @@ class RunFault(ValueError, ArithmeticError):
         self.element = fault["element"]
         self.message = fault["message"]
         self.pattern = pattern
+        self._fault = dict(fault)
         for name in _ELEMENT_COLUMNS:
             setattr(self, name, getattr(pattern, name))
+
+    def __reduce__(self):
+        return RunFault, (self._fault, self.pattern)
+
+
+def _grown(values):
+    return _orbelle.grow([values[name] for name in PARAMETERS])
+
+
+def _regrow(parameters):
+    return Pattern(_grown(parameters), parameters)
 
 
 def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
@@ -166,7 +184,7 @@ def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
     given = dict(f1=f1, f2=f2, f3=f3, M=M, MM=MM, A=A, B=B, C=C, Imax=Imax,
                  stepsPerDegree=stepsPerDegree, pc=pc)
     values = _fixed(given)
-    grown = _orbelle.grow([values[name] for name in PARAMETERS])
+    grown = _grown(values)
     pattern = Pattern(grown, values)
     if grown.status == "faulted":
         raise RunFault(grown.fault, pattern)
