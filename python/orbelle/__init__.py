@@ -246,6 +246,8 @@ class BandTable(list):
         frame = pandas.DataFrame([band._row() for band in self], columns=self._COLUMNS)
         for name in ("m", "n", "A", "B", "C"):
             frame[name] = frame[name].astype("Int64")
+        for name in ("share", "mean"):
+            frame[name] = frame[name].astype(float)
         return frame
 
 

@@ -1,0 +1,100 @@
+"""map(client=...): a map spread over a real Dask cluster of worker
+processes is the local map, however it is cut into blocks, and even when a
+worker dies under it."""
+
+import logging
+import os
+import signal
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import orbelle
+from clitools import assert_same_bits
+
+distributed = pytest.importorskip("distributed")
+
+# A light grid with faulted runs, runs with straight rows and spirals.
+LIGHT = ("M", [-400, 100, 130, 150, 180], "MM", [90, 140, 150, 180])
+LIGHT_FIXED = {"Imax": 400}
+# Heavy enough (about 0.3 s a run) that the map on two one-thread workers
+# lasts several seconds.
+HEAVY = ("M", [120, 124, 128, 132, 136, 140], "MM", [145, 148, 151, 154, 157])
+HEAVY_FIXED = {"stepsPerDegree": 2000, "Imax": 1200}
+
+
+@pytest.fixture(scope="module")
+def client():
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                  dashboard_address=":0", silence_logs=logging.CRITICAL) as cluster, \
+            distributed.Client(cluster) as client:
+        yield client
+
+
+def assert_same_map(actual, expected):
+    assert (actual.xParameter, actual.yParameter, actual.measure) == \
+        (expected.xParameter, expected.yParameter, expected.measure)
+    assert_same_bits(actual.xs, expected.xs, "xs")
+    assert_same_bits(actual.ys, expected.ys, "ys")
+    assert_same_bits(actual.mean, expected.mean, "mean")
+    for name in ("m", "n", "rows", "pairClass", "fault"):
+        assert getattr(actual, name).dtype == getattr(expected, name).dtype, name
+        np.testing.assert_array_equal(getattr(actual, name), getattr(expected, name), err_msg=name)
+
+
+@pytest.fixture(scope="module")
+def light_local():
+    return {measure: orbelle.map(*LIGHT, measure=measure, **LIGHT_FIXED) for measure in ("mean", "pair")}
+
+
+# Cells: 5 × 4 = 20. Blocks of one cell, of part of a row, of more than a
+# row but not whole rows, of whole rows, and one block for the whole grid.
+@pytest.mark.parametrize("block", [None, 1, 3, 5, 8, 1000],
+                         ids=["default", "one-cell", "part-row", "row-and-a-bit", "two-rows", "whole-grid"])
+@pytest.mark.parametrize("measure", ["mean", "pair"])
+def test_distributed_map_equals_local(client, light_local, block, measure):
+    grid = orbelle.map(*LIGHT, measure=measure, client=client, block=block, **LIGHT_FIXED)
+    assert_same_map(grid, light_local[measure])
+    if measure == "pair":
+        np.testing.assert_array_equal(grid.values, light_local[measure].pairClass)
+
+
+def test_distributed_map_survives_a_killed_worker(client):
+    expected = orbelle.map(*HEAVY, **HEAVY_FIXED)
+    pids = client.run(os.getpid)
+    assert len(pids) == 2
+    outcome = {}
+
+    def spread():
+        try:
+            outcome["map"] = orbelle.map(*HEAVY, client=client, block=2, jobs=1, **HEAVY_FIXED)
+        except BaseException as error:  # noqa: BLE001 - reported below
+            outcome["error"] = error
+
+    mapping = threading.Thread(target=spread)
+    mapping.start()
+    victim = None
+    while mapping.is_alive() and victim is None:
+        busy = [worker for worker, keys in client.processing().items() if keys and worker in pids]
+        victim = busy[0] if busy else None
+        if victim is None:
+            time.sleep(0.01)
+    assert victim is not None, "the map ended before any worker was seen at work"
+    os.kill(pids[victim], signal.SIGKILL)
+    still_running = mapping.is_alive()
+    mapping.join(timeout=240)
+    assert not mapping.is_alive(), "the map never ended"
+    assert still_running, "the map had ended when the worker was killed"
+    assert "error" not in outcome, outcome.get("error")
+    assert_same_map(outcome["map"], expected)
+    # The worker really died: a new process stands in its place.
+    client.wait_for_workers(2)
+    assert pids[victim] not in client.run(os.getpid).values()
+
+
+@pytest.mark.parametrize("block", [0, -3, 2.5], ids=["zero", "negative", "fractional"])
+def test_bad_block(client, block):
+    with pytest.raises((ValueError, TypeError), match=r"\bblock\b"):
+        orbelle.map(*LIGHT, client=client, block=block, **LIGHT_FIXED)

@@ -1,0 +1,86 @@
+"""Bad arguments: the error type, and a message that names the culprit."""
+
+import math
+
+import pytest
+
+import orbelle
+
+nan, inf = math.nan, math.inf
+GRID = ([120, 130], [140, 150])
+
+
+@pytest.fixture(scope="module")
+def pattern():
+    return orbelle.run(Imax=300)
+
+
+CASES = {
+    # run()
+    "run-unknown-parameter": (lambda: orbelle.run(Q=1), TypeError, r"\bQ\b"),
+    "run-text": (lambda: orbelle.run(M="130"), TypeError, r"\bM\b"),
+    "run-none": (lambda: orbelle.run(MM=None), TypeError, r"\bMM\b"),
+    "run-complex": (lambda: orbelle.run(pc=1j), TypeError, r"\bpc\b"),
+    "run-list": (lambda: orbelle.run(Imax=[300]), TypeError, r"\bImax\b"),
+    "run-nan": (lambda: orbelle.run(MM=nan), ValueError, r"\bMM\b"),
+    "run-inf": (lambda: orbelle.run(f2=inf), ValueError, r"\bf2\b"),
+    "run-minus-inf": (lambda: orbelle.run(stepsPerDegree=-inf), ValueError, r"\bstepsPerDegree\b"),
+    # sweep()
+    "sweep-unknown-parameter": (lambda: orbelle.sweep("Q", [1, 2]), ValueError, r"\bQ\b"),
+    "sweep-parameter-not-a-name": (lambda: orbelle.sweep(3, [1, 2]), TypeError, r"\b3\b|param"),
+    "sweep-no-values": (lambda: orbelle.sweep("MM", []), ValueError, r"\bMM\b|values"),
+    "sweep-nan-value": (lambda: orbelle.sweep("MM", [140, nan]), ValueError, r"\bMM\b"),
+    "sweep-inf-value": (lambda: orbelle.sweep("MM", [inf]), ValueError, r"\bMM\b"),
+    "sweep-text-value": (lambda: orbelle.sweep("MM", [140, "150"]), TypeError, r"\bMM\b"),
+    "sweep-values-a-text": (lambda: orbelle.sweep("MM", "140"), TypeError, r"\bMM\b|values"),
+    "sweep-nan-fixed": (lambda: orbelle.sweep("MM", [140], M=nan), ValueError, r"\bM\b"),
+    "sweep-unknown-fixed": (lambda: orbelle.sweep("MM", [140], Q=1), TypeError, r"\bQ\b"),
+    "sweep-fixes-its-own": (lambda: orbelle.sweep("MM", [140], MM=150), TypeError, r"\bMM\b"),
+    "sweep-no-jobs": (lambda: orbelle.sweep("MM", [140], jobs=0), ValueError, r"\bjobs\b"),
+    "sweep-negative-jobs": (lambda: orbelle.sweep("MM", [140], jobs=-2), ValueError, r"\bjobs\b"),
+    "sweep-fractional-jobs": (lambda: orbelle.sweep("MM", [140], jobs=1.5), TypeError, r"\bjobs\b"),
+    # map()
+    "map-unknown-x": (lambda: orbelle.map("Q", GRID[0], "MM", GRID[1]), ValueError, r"\bQ\b"),
+    "map-unknown-y": (lambda: orbelle.map("M", GRID[0], "Q", GRID[1]), ValueError, r"\bQ\b"),
+    "map-same-parameter": (lambda: orbelle.map("M", GRID[0], "M", GRID[1]), ValueError, r"\bM\b"),
+    "map-no-x-values": (lambda: orbelle.map("M", [], "MM", GRID[1]), ValueError, r"\bM\b|values1"),
+    "map-no-y-values": (lambda: orbelle.map("M", GRID[0], "MM", []), ValueError, r"\bMM\b|values2"),
+    "map-nan-x": (lambda: orbelle.map("M", [nan], "MM", GRID[1]), ValueError, r"\bM\b"),
+    "map-inf-y": (lambda: orbelle.map("M", GRID[0], "MM", [140, -inf]), ValueError, r"\bMM\b"),
+    "map-inf-fixed": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], pc=inf), ValueError, r"\bpc\b"),
+    "map-fixes-its-own": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], M=130), TypeError, r"\bM\b"),
+    "map-unknown-fixed": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], Q=1), TypeError, r"\bQ\b"),
+    "map-bad-measure": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], measure="median"),
+                        ValueError, r"measure|median"),
+    "map-no-jobs": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], jobs=0), ValueError, r"\bjobs\b"),
+}
+
+
+@pytest.mark.parametrize("call, error, culprit", CASES.values(), ids=CASES.keys())
+def test_bad_argument(call, error, culprit):
+    with pytest.raises(error, match=culprit) as caught:
+        call()
+    assert not isinstance(caught.value, orbelle.RunFault)
+
+
+BANDS = {
+    "zero": (0, ValueError),
+    "negative": (-1, ValueError),
+    "more-than-elements": (301, ValueError),
+    "fractional": (2.5, TypeError),
+    "text": ("3", TypeError),
+    "float-whole": (3.0, TypeError),
+}
+
+
+@pytest.mark.parametrize("bands, error", BANDS.values(), ids=BANDS.keys())
+def test_bad_bands(pattern, bands, error):
+    with pytest.raises(error, match=r"\bbands\b"):
+        orbelle.analyse(pattern, bands=bands)
+
+
+def test_bands_at_the_limits(pattern):
+    """1 and len(pattern) bands are allowed, the last band by band."""
+    assert len(orbelle.analyse(pattern, bands=1)) == 1
+    table = orbelle.analyse(pattern, bands=len(pattern))
+    assert [(b.first, b.last) for b in table] == [(i, i) for i in range(1, len(pattern) + 1)]
