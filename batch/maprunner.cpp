@@ -6,7 +6,9 @@
 #include "runpool.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <stdexcept>
 
 MapRunner::MapRunner(Parameter x, Parameter y, CommandLineView::Texts texts,
                      const NumberLocale& locale)
@@ -83,6 +85,9 @@ MapGrid MapRunner::run(const std::vector<double>& xs, const std::vector<double>&
     grid.xs = xs;
     grid.ys = ys;
     const std::size_t rows = ys.size();
+    // The pool counts runs in an int.
+    if (rows != 0 && xs.size() > static_cast<std::size_t>(INT_MAX) / rows)
+        throw std::length_error("a map of more than " + std::to_string(INT_MAX) + " runs");
     RunPool pool(jobs);
     pool.onProgress = onProgress;
     grid.points = pool.map<MapPoint>(static_cast<int>(xs.size() * rows), [&](int k) {

@@ -29,6 +29,8 @@ public:
     // every long element search; true stops them all.
     std::function<bool()> stopRequested;
 
+    // Throws std::length_error, before any run, for more runs than an int
+    // counts.
     MapGrid run(const std::vector<double>& xs, const std::vector<double>& ys, int jobs) const;
 
 private:

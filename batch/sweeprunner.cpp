@@ -6,7 +6,10 @@
 #include "referenceangles.h"
 #include "runpool.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <stdexcept>
 
 SweepRunner::SweepRunner(Parameter parameter, CommandLineView::Texts texts,
                          const NumberLocale& locale)
@@ -25,6 +28,13 @@ int SweepRunner::decimalPlaces(std::string_view text)
     for (std::size_t k = point + 1; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
         ++digits;
     return digits;
+}
+
+int SweepRunner::roundingDecimals(std::string_view fromText, std::string_view stepText)
+{
+    const int from = decimalPlaces(fromText);
+    const int step = decimalPlaces(stepText);
+    return from < 0 || step < 0 ? -1 : std::max(from, step);
 }
 
 std::optional<std::vector<double>> SweepRunner::values(double from, double to, double step,
@@ -127,6 +137,9 @@ SweepPoint SweepRunner::runOne(std::size_t index, double value) const
 
 std::vector<SweepPoint> SweepRunner::run(const std::vector<double>& values, int jobs) const
 {
+    // The pool counts runs in an int.
+    if (values.size() > static_cast<std::size_t>(INT_MAX))
+        throw std::length_error("a sweep of more than " + std::to_string(INT_MAX) + " runs");
     RunPool pool(jobs);
     pool.onProgress = onProgress;
     return pool.map<SweepPoint>(static_cast<int>(values.size()), [&](int k) {

@@ -33,6 +33,11 @@ public:
     // text with an exponent.
     static int decimalPlaces(std::string_view text);
 
+    // The `decimals` for values() of a sweep whose FROM and STEP are
+    // written so: the more decimal places of the two, or -1 (no rounding)
+    // when either has an exponent.
+    static int roundingDecimals(std::string_view fromText, std::string_view stepText);
+
     // Called on the calling thread with the number of runs done: as runs
     // finish, at least ten times a second while they go on, and at the end.
     std::function<void(int done)> onProgress;
@@ -56,6 +61,8 @@ public:
     // every long element search; true stops them all.
     std::function<bool()> stopRequested;
 
+    // Throws std::length_error, before any run, for more runs than an int
+    // counts.
     std::vector<SweepPoint> run(const std::vector<double>& values, int jobs) const;
 
 private:

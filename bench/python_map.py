@@ -7,9 +7,9 @@ repeated runs.
 
 Prints, for the same work: orbelle-cli on every core (the process as a
 whole) and the module on every core, their ratio; then a LocalCluster of N
-worker processes (one thread each, the cores shared out among them) at
-several block sizes, and the overhead each block costs beyond the local
-map's time per run.
+worker processes with the cores shared out among their threads, at several
+block sizes, and the overhead each block costs beyond the local map's time
+per run.
 """
 
 import argparse
@@ -63,12 +63,12 @@ def main():
 
     from distributed import Client, LocalCluster
     for workers in args.workers:
-        with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+        threads = max(1, cores // workers)
+        with LocalCluster(n_workers=workers, threads_per_worker=threads, processes=True,
                           dashboard_address=None) as cluster, Client(cluster) as client:
             # Workers start their interpreters and import the module once.
             orbelle.map(X, xs[:2], Y, ys[:2], client=client, block=1)
-            print(f"LocalCluster of {workers} processes, {max(1, cores // workers)} threads "
-                  f"a task:")
+            print(f"LocalCluster of {workers} processes of {threads} threads:")
             for block in args.blocks + [None]:
                 tasks = len(orbelle._distributed.blocks(SIDE, SIDE, block)) if block else None
                 seconds = median_seconds(
@@ -78,8 +78,8 @@ def main():
                     tasks = len(orbelle._distributed.blocks(
                         SIDE, SIDE, orbelle._distributed._default_block(client, runs)))
                 # What the tasks cost beyond the same runs made locally,
-                # shared among the workers that run them side by side.
-                overhead = (seconds - local) * workers / tasks
+                # shared among the threads that run them side by side.
+                overhead = (seconds - local) * min(tasks, workers * threads) / tasks
                 name = "default" if block is None else str(block)
                 print(f"  block {name:>7} ({tasks:4d} tasks): {seconds:8.3f} s   "
                       f"dask / local = {seconds / local:6.2f}   "

@@ -57,12 +57,9 @@ LineVerdict SweepLine::read(const QStringList& arguments)
     for (int k = 0; k < 3; ++k)
         if (const std::optional<LineVerdict> bad = line_.readNumber(positional[k + 1], bounds_[k]))
             return *bad;
-    const int decimals = std::max(SweepRunner::decimalPlaces(positional[1].toStdString()),
-                                  SweepRunner::decimalPlaces(positional[3].toStdString()));
-    const bool exponent = SweepRunner::decimalPlaces(positional[1].toStdString()) < 0
-                          || SweepRunner::decimalPlaces(positional[3].toStdString()) < 0;
-    std::optional<std::vector<double>> values =
-        SweepRunner::values(bounds_[0], bounds_[1], bounds_[2], exponent ? -1 : decimals);
+    std::optional<std::vector<double>> values = SweepRunner::values(
+        bounds_[0], bounds_[1], bounds_[2],
+        SweepRunner::roundingDecimals(positional[1].toStdString(), positional[3].toStdString()));
     if (!values)
         return line_.usage(
             QStringLiteral("STEP %1 does not lead from %2 to %3 in fewer than a million values")

@@ -264,6 +264,15 @@ std::vector<double> spaced(double from, double to, int count)
     return MapRunner::values(from, to, count);
 }
 
+// A sweep's values from three numbers as orbelle-cli reads them from
+// their shortest texts.
+std::optional<std::vector<double>> stepped(double from, double to, double step)
+{
+    const int decimals = SweepRunner::roundingDecimals(plainLocale().toText(from),
+                                                       plainLocale().toText(step));
+    return SweepRunner::values(from, to, step, decimals);
+}
+
 } // namespace
 
 PYBIND11_MODULE(_orbelle, module)
@@ -278,6 +287,7 @@ PYBIND11_MODULE(_orbelle, module)
     }
     module.attr("PARAMETERS") = py::tuple(names);
     module.attr("DEFAULTS") = py::tuple(defaults);
+    module.attr("VERSION") = ORBELLE_VERSION;
     module.attr("MAX_ELEMENT") = kMaxElement;
     module.attr("DEFAULT_BAND_SIZE") = PatternAnalysis::kDefaultBandSize;
 
@@ -299,4 +309,6 @@ PYBIND11_MODULE(_orbelle, module)
     module.def("spaced", &spaced, py::arg("start"), py::arg("stop"), py::arg("count"),
                "count values evenly spaced from start to stop, both included, as orbelle-cli "
                "map spaces them.");
+    module.def("stepped", &stepped, py::arg("start"), py::arg("stop"), py::arg("step"),
+               "A sweep's values, as orbelle-cli sweep makes them; None where it refuses them.");
 }

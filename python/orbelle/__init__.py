@@ -25,8 +25,10 @@ from . import _orbelle
 
 __all__ = [
     "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "Band", "BandTable", "Sweep", "Map",
-    "run", "analyse", "sweep", "map", "spaced", "plot",
+    "run", "analyse", "sweep", "map", "spaced", "stepped", "plot",
 ]
+
+__version__ = _orbelle.VERSION
 
 #: The eleven parameters, in the order a run reads them.
 PARAMETERS = tuple(_orbelle.PARAMETERS)
@@ -40,7 +42,10 @@ def _number(name, value):
     """A parameter's value as a float: a finite real number."""
     if isinstance(value, (bool, _np.bool_)) or not isinstance(value, _numbers.Real):
         raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
-    number = float(value)
+    try:
+        number = float(value)
+    except OverflowError:
+        raise ValueError(f"{name} is too large a number") from None
     if not _np.isfinite(number):
         raise ValueError(f"{name} must be finite, not {number!r}")
     return number
@@ -79,14 +84,29 @@ def _value_list(name, values):
     return [_number(f"a value of {name}", v) for v in items]
 
 
-def _jobs(jobs):
+# As many threads as orbelle-cli's --jobs allows.
+_MAX_JOBS = 1024
+# The runs of one sweep or map are counted in a C int.
+_MAX_RUNS = 2**31 - 1
+
+
+def _whole(name, value, least, most):
+    if isinstance(value, (bool, _np.bool_)) or not isinstance(value, _numbers.Integral):
+        raise TypeError(f"{name} must be a whole number, not {type(value).__name__}")
+    if not least <= value <= most:
+        raise ValueError(f"{name} must be from {least} to {most}, not {value}")
+    return int(value)
+
+
+def _jobs(jobs, default=None):
     if jobs is None:
-        return max(1, len(_os.sched_getaffinity(0)))
-    if isinstance(jobs, bool) or not isinstance(jobs, _numbers.Integral):
-        raise TypeError(f"jobs must be a whole number, not {type(jobs).__name__}")
-    if jobs < 1:
-        raise ValueError(f"jobs must be at least 1, not {jobs}")
-    return int(jobs)
+        return default if default is not None else max(1, len(_os.sched_getaffinity(0)))
+    return _whole("jobs", jobs, 1, _MAX_JOBS)
+
+
+def _runs(count, what):
+    if count > _MAX_RUNS:
+        raise ValueError(f"{what} of {count} runs is more than the {_MAX_RUNS} one call can make")
 
 
 def _frozen(array):
@@ -115,30 +135,58 @@ class Pattern:
     values it grew from.
     """
 
-    def __init__(self, grown, parameters):
+    def __init__(self, grown, parameters, columns=None, mean=None):
+        # A pattern unpickled has its arrays and no run behind them; the
+        # run is made again only if an analysis asks for it.
         self._grown = grown
-        self.parameters = dict(parameters)
-        columns = grown.columns()
+        self._parameters = dict(parameters)
+        columns = grown.columns() if columns is None else columns
         for name in _ELEMENT_COLUMNS:
-            setattr(self, name, _frozen(columns[name]))
-        self.mean = grown.mean
+            setattr(self, "_" + name, _frozen(_np.array(columns[name])))
+        self._mean = grown.mean if grown is not None else mean
+
+    index = property(lambda self: self._index)
+    angle = property(lambda self: self._angle)
+    divergence = property(lambda self: self._divergence)
+    distance = property(lambda self: self._distance)
+    x = property(lambda self: self._x)
+    y = property(lambda self: self._y)
+    radius = property(lambda self: self._radius)
+    fill = property(lambda self: self._fill)
+    mean = property(lambda self: self._mean)
+
+    @property
+    def parameters(self):
+        return dict(self._parameters)
+
+    def _run(self):
+        """The run behind the arrays, grown again after unpickling."""
+        if self._grown is None:
+            self._grown = _grown(self._parameters)
+        return self._grown
 
     def __len__(self):
-        return len(self.index)
+        return len(self._index)
 
     def __reduce__(self):
-        # Pickled as its parameters and grown again where it is unpickled
-        # (a Dask worker's result, a multiprocessing one): the same pattern,
-        # to the bit, in a few milliseconds.
-        return _regrow, (self.parameters,)
+        columns = {name: getattr(self, name) for name in _ELEMENT_COLUMNS}
+        return _restored, (self._parameters, columns, self._mean)
 
     def __repr__(self):
-        mean = "faulted" if self.mean is None else repr(self.mean)
+        mean = "faulted" if self._mean is None else repr(self._mean)
         return f"<orbelle.Pattern of {len(self)} elements, mean {mean}>"
 
     def to_pandas(self):
         """A DataFrame with orbelle-cli's element CSV columns."""
         return _pandas().DataFrame({name: getattr(self, name) for name in _ELEMENT_COLUMNS})
+
+
+def _grown(values):
+    return _orbelle.grow([values[name] for name in PARAMETERS])
+
+
+def _restored(parameters, columns, mean):
+    return Pattern(None, parameters, columns, mean)
 
 
 class RunFault(ValueError, ArithmeticError):
@@ -165,14 +213,6 @@ class RunFault(ValueError, ArithmeticError):
 
     def __reduce__(self):
         return RunFault, (self._fault, self.pattern)
-
-
-def _grown(values):
-    return _orbelle.grow([values[name] for name in PARAMETERS])
-
-
-def _regrow(parameters):
-    return Pattern(_grown(parameters), parameters)
 
 
 def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
@@ -266,7 +306,7 @@ def analyse(pattern, bands=None):
         count = int(bands)
     if len(pattern) < 1:
         raise ValueError("the pattern has no element to analyse")
-    return BandTable(Band(**record) for record in pattern._grown.bands(count))
+    return BandTable(Band(**record) for record in pattern._run().bands(count))
 
 
 class Sweep:
@@ -309,6 +349,7 @@ def sweep(param, values, jobs=None, **fixed):
     Sweep with the results in the order of `values`."""
     index = _parameter(param)
     values = _value_list(param, values)
+    _runs(len(values), "a sweep")
     settings = _fixed(fixed, varied=(param,))
     result = _orbelle.sweep(index, values, [settings[name] for name in PARAMETERS], _jobs(jobs))
     _stopped(result["status"])
@@ -389,6 +430,7 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
     if not isinstance(measure, str) or measure not in _MEASURES:
         raise ValueError(f"measure must be 'mean' or 'pair', not {measure!r}")
     xs, ys = _value_list(p1, values1), _value_list(p2, values2)
+    _runs(len(xs) * len(ys), "a map")
     settings = _fixed(fixed, varied=(p1, p2))
     ordered = [settings[name] for name in PARAMETERS]
     if client is None:
@@ -397,7 +439,11 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
         result = _orbelle.map(x, xs, y, ys, ordered, _jobs(jobs))
     else:
         from . import _distributed
-        result = _distributed.map(client, x, xs, y, ys, ordered, jobs, block)
+        if block is not None:
+            block = _whole("block", block, 1, _MAX_RUNS)
+        # A task runs on one of its worker's threads unless told otherwise:
+        # the worker's threads are what Dask shares the cores out as.
+        result = _distributed.map(client, x, xs, y, ys, ordered, _jobs(jobs, default=1), block)
     _stopped(result["status"])
     return Map(p1, xs, p2, ys, measure, result)
 
@@ -405,9 +451,22 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
 def spaced(start, stop, count):
     """`count` values evenly spaced from start to stop, both included,
     exactly as `orbelle-cli map` spaces a parameter's values."""
-    if isinstance(count, bool) or not isinstance(count, _numbers.Integral) or count < 1:
-        raise ValueError(f"count must be a whole number of at least 1, not {count!r}")
-    return _np.array(_orbelle.spaced(_number("start", start), _number("stop", stop), int(count)))
+    count = _whole("count", count, 1, _MAX_RUNS)
+    return _np.array(_orbelle.spaced(_number("start", start), _number("stop", stop), count))
+
+
+def stepped(start, stop, step):
+    """The values from start by step as long as they do not pass stop,
+    exactly as `orbelle-cli sweep PARAM START STOP STEP` makes them from
+    the same numbers: each is worked out from start, and rounded to as many
+    decimals as start and step are written with, so that 135 + 3 × 0.1 is
+    135.3."""
+    values = _orbelle.stepped(_number("start", start), _number("stop", stop),
+                              _number("step", step))
+    if values is None:
+        raise ValueError(f"step {step!r} does not lead from {start!r} to {stop!r} in fewer than "
+                         "a million values")
+    return _np.array(values)
 
 
 def plot(pattern, ax=None):

@@ -12,18 +12,8 @@ import numpy as np
 from . import _orbelle
 
 
-def _cores():
-    return max(1, len(os.sched_getaffinity(0)))
-
-
 def _task(x, xs, y, ys, settings, jobs):
-    """One block, on a worker: its threads share the worker's cores."""
-    if jobs is None:
-        try:
-            from distributed import get_worker
-            jobs = max(1, _cores() // max(1, get_worker().state.nthreads))
-        except (ImportError, ValueError, AttributeError):
-            jobs = _cores()
+    """One block, on a worker, on `jobs` threads."""
     return _orbelle.map(x, xs, y, ys, settings, jobs)
 
 
@@ -41,21 +31,19 @@ def blocks(nx, ny, block):
 def _default_block(client, cells):
     # A few tasks for each worker thread, so that a slow or lost worker
     # holds back little of the map.
-    try:
-        threads = sum(client.nthreads().values())
-    except Exception:  # noqa: BLE001 - a scheduler that cannot say: guess
-        threads = 1
+    threads = sum(client.nthreads().values())
     return max(1, math.ceil(cells / (4 * max(1, threads))))
 
 
 def map(client, x, xs, y, ys, settings, jobs, block):
+    """The map's raw result, as the C++ map gives it for the whole grid;
+    `jobs` and `block` are checked already."""
+    from distributed import Client
+    if not isinstance(client, Client):
+        raise TypeError(f"client must be a dask.distributed Client, not {type(client).__name__}")
     nx, ny = len(xs), len(ys)
     if block is None:
         block = _default_block(client, nx * ny)
-    elif isinstance(block, bool) or not isinstance(block, int) or block < 1:
-        raise ValueError(f"block must be a whole number of runs, at least 1, not {block!r}")
-    if jobs is not None and (isinstance(jobs, bool) or not isinstance(jobs, int) or jobs < 1):
-        raise ValueError(f"jobs must be a whole number of at least 1, not {jobs!r}")
     pieces = blocks(nx, ny, block)
     # Named for the dashboard; unique, so that two maps never share a task.
     token = os.urandom(8).hex()

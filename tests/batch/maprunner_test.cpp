@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -134,6 +135,20 @@ TEST(MapRunnerTest, AStopRequestEndsEveryRun)
         EXPECT_EQ(point.outcome.status, RunOutcome::Status::closing);
         EXPECT_FALSE(point.mean);
     }
+}
+
+// 46341² runs are more than an int counts: refused before any run, not
+// wrapped round to a count the results would be read past.
+TEST(MapRunnerTest, MoreRunsThanTheCountHoldsAreRefused)
+{
+    const PlainNumberLocale locale;
+    MapRunner runner(Parameter::M, Parameter::MM, CommandLineView::defaultTexts(), locale);
+    int runs = 0;
+    runner.stopRequested = [&runs] { return ++runs > 0; };
+    const std::vector<double> side(46341, 130);
+    EXPECT_THROW(runner.run(side, side, 2), std::length_error);
+    EXPECT_EQ(runs, 0);
+    EXPECT_NO_THROW(runner.run(side, {150}, 2));
 }
 
 struct OuterCase {

@@ -100,6 +100,31 @@ def test_spaced_values_are_the_cli_maps(command, fixed, tmp_path):
         assert_same_bits(orbelle.spaced(float(start), float(stop), int(count)), expected, name)
 
 
+# Steps that a plain running sum or np.arange gets wrong in the last bits.
+STEPPED = {
+    "tenths": ("MM", "135", "180", "0.1"),
+    "downward-quarters": ("M", "140", "100", "-0.25"),
+    "exponent-step": ("MM", "140", "141", "1e-1"),
+    "one-value": ("pc", "84", "84", "1"),
+}
+
+
+@needs_cli
+@pytest.mark.parametrize("command", STEPPED.values(), ids=STEPPED.keys())
+def test_stepped_values_are_the_cli_sweeps(command, tmp_path):
+    # Imax 4: the runs end at once; only the values are compared.
+    cli("sweep", *command, "--csv", str(tmp_path / "s.csv"), "--Imax", "4")
+    rows, _ = read_csv(tmp_path / "s.csv")
+    name, start, stop, step = command
+    expected = [float(row[name]) for row in rows]
+    assert_same_bits(orbelle.stepped(float(start), float(stop), float(step)), expected, name)
+
+
+def test_stepped_refuses_a_step_that_leads_nowhere():
+    with pytest.raises(ValueError, match=r"step"):
+        orbelle.stepped(140, 150, -1)
+
+
 VALUE_KINDS = {
     "numpy-array": lambda values: np.array(values),
     "tuple": tuple,

@@ -25,6 +25,7 @@ CASES = {
     "run-nan": (lambda: orbelle.run(MM=nan), ValueError, r"\bMM\b"),
     "run-inf": (lambda: orbelle.run(f2=inf), ValueError, r"\bf2\b"),
     "run-minus-inf": (lambda: orbelle.run(stepsPerDegree=-inf), ValueError, r"\bstepsPerDegree\b"),
+    "run-int-beyond-a-double": (lambda: orbelle.run(MM=10**400), ValueError, r"\bMM\b"),
     # sweep()
     "sweep-unknown-parameter": (lambda: orbelle.sweep("Q", [1, 2]), ValueError, r"\bQ\b"),
     "sweep-parameter-not-a-name": (lambda: orbelle.sweep(3, [1, 2]), TypeError, r"\b3\b|param"),
@@ -39,6 +40,7 @@ CASES = {
     "sweep-no-jobs": (lambda: orbelle.sweep("MM", [140], jobs=0), ValueError, r"\bjobs\b"),
     "sweep-negative-jobs": (lambda: orbelle.sweep("MM", [140], jobs=-2), ValueError, r"\bjobs\b"),
     "sweep-fractional-jobs": (lambda: orbelle.sweep("MM", [140], jobs=1.5), TypeError, r"\bjobs\b"),
+    "sweep-too-many-jobs": (lambda: orbelle.sweep("MM", [140], jobs=2**31), ValueError, r"\bjobs\b"),
     # map()
     "map-unknown-x": (lambda: orbelle.map("Q", GRID[0], "MM", GRID[1]), ValueError, r"\bQ\b"),
     "map-unknown-y": (lambda: orbelle.map("M", GRID[0], "Q", GRID[1]), ValueError, r"\bQ\b"),
@@ -53,6 +55,18 @@ CASES = {
     "map-bad-measure": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], measure="median"),
                         ValueError, r"measure|median"),
     "map-no-jobs": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], jobs=0), ValueError, r"\bjobs\b"),
+    # 46341² runs: more than one call counts, refused before anything runs.
+    "map-too-many-runs": (lambda: orbelle.map("M", range(46341), "MM", range(46341)), ValueError,
+                          r"\bruns\b"),
+    "map-block-without-client": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], block=4),
+                                 TypeError, r"\bblock\b"),
+    "map-client-not-a-client": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1],
+                                                    client="tcp://localhost:8786"),
+                                TypeError, r"\bclient\b"),
+    # spaced() and stepped()
+    "spaced-no-count": (lambda: orbelle.spaced(1, 2, 0), ValueError, r"\bcount\b"),
+    "spaced-huge-count": (lambda: orbelle.spaced(1, 2, 2**40), ValueError, r"\bcount\b"),
+    "stepped-nan-step": (lambda: orbelle.stepped(1, 2, nan), ValueError, r"\bstep\b"),
 }
 
 

@@ -2,6 +2,7 @@
 
 import fractions
 import json
+import pickle
 import random
 
 import numpy as np
@@ -145,6 +146,40 @@ def test_arrays_are_read_only(pattern, name):
     with pytest.raises(ValueError):
         array[:] = array[::-1].copy()
     np.testing.assert_array_equal(getattr(pattern, name), kept)
+
+
+def test_pattern_is_read_only(pattern):
+    with pytest.raises(AttributeError):
+        pattern.mean = 0
+    pattern.parameters["MM"] = 0
+    assert pattern.parameters["MM"] == 150
+
+
+# What a Dask worker or a multiprocessing pool sends back: the same
+# arrays, read-only still, and a pattern that analyses as the original.
+@pytest.mark.parametrize("parameters", [{"Imax": 300}, {"M": -400}], ids=["completed", "faulted"])
+def test_pattern_pickles(parameters):
+    pattern = grow(parameters)[0]
+    copy = pickle.loads(pickle.dumps(pattern))
+    assert copy.parameters == pattern.parameters
+    assert same_float(copy.mean, pattern.mean)
+    for name in FLOAT_ELEMENT_COLUMNS:
+        assert_same_bits(getattr(copy, name), getattr(pattern, name), name)
+    for name in ("index", "fill"):
+        assert getattr(copy, name).dtype == getattr(pattern, name).dtype, name
+        np.testing.assert_array_equal(getattr(copy, name), getattr(pattern, name), name)
+    for name in ELEMENT_COLUMNS:
+        assert not getattr(copy, name).flags.writeable, name
+    assert orbelle.analyse(copy) == orbelle.analyse(pattern)
+
+
+def test_fault_pickles():
+    with pytest.raises(orbelle.RunFault) as caught:
+        orbelle.run(Imax=2001)
+    copy = pickle.loads(pickle.dumps(caught.value))
+    assert (copy.kind, copy.cause, copy.element, str(copy)) == \
+        (caught.value.kind, caught.value.cause, caught.value.element, str(caught.value))
+    assert len(copy.pattern) == len(caught.value.pattern)
 
 
 def test_fault_is_a_value_and_arithmetic_error():
