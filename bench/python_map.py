@@ -8,8 +8,7 @@ repeated runs.
 Prints, for the same work: orbelle-cli on every core (the process as a
 whole) and the module on every core, their ratio; then a LocalCluster of N
 worker processes with the cores shared out among their threads, at several
-block sizes, and the overhead each block costs beyond the local map's time
-per run.
+block sizes, and the time each block adds to the local map's.
 """
 
 import argparse
@@ -77,13 +76,14 @@ def main():
                 if tasks is None:
                     tasks = len(orbelle._distributed.blocks(
                         SIDE, SIDE, orbelle._distributed._default_block(client, runs)))
-                # What the tasks cost beyond the same runs made locally,
-                # shared among the threads that run them side by side.
-                overhead = (seconds - local) * min(tasks, workers * threads) / tasks
+                # The time the tasks add to the same runs made locally, per
+                # task: the scheduler's handling of each, and for few large
+                # blocks the threads left idle while the last ones finish.
+                overhead = (seconds - local) / tasks
                 name = "default" if block is None else str(block)
                 print(f"  block {name:>7} ({tasks:4d} tasks): {seconds:8.3f} s   "
                       f"dask / local = {seconds / local:6.2f}   "
-                      f"overhead per block {overhead * 1e3:7.2f} ms")
+                      f"time added per block {overhead * 1e3:7.2f} ms")
     print(f"local time per run: {per_run * 1e3:.3f} ms ({runs} runs)")
 
 

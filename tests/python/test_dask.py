@@ -26,10 +26,15 @@ HEAVY_FIXED = {"stepsPerDegree": 2000, "Imax": 1200}
 
 
 @pytest.fixture(scope="module")
-def client():
+def cluster():
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                  dashboard_address=":0", silence_logs=logging.CRITICAL) as cluster, \
-            distributed.Client(cluster) as client:
+                                  dashboard_address=":0", silence_logs=logging.CRITICAL) as cluster:
+        yield cluster
+
+
+@pytest.fixture(scope="module")
+def client(cluster):
+    with distributed.Client(cluster) as client:
         yield client
 
 
@@ -59,6 +64,14 @@ def test_distributed_map_equals_local(client, light_local, block, measure):
     assert_same_map(grid, light_local[measure])
     if measure == "pair":
         np.testing.assert_array_equal(grid.values, light_local[measure].pairClass)
+
+
+def test_a_client_by_scheduler_address(cluster, light_local):
+    # As a client on another machine reaches a scheduler: by its address.
+    assert cluster.scheduler_address.startswith("tcp://")
+    with distributed.Client(cluster.scheduler_address) as remote:
+        grid = orbelle.map(*LIGHT, client=remote, block=4, **LIGHT_FIXED)
+    assert_same_map(grid, light_local["mean"])
 
 
 def test_distributed_map_survives_a_killed_worker(client):
