@@ -1,5 +1,7 @@
 # Run with cmake -P: installs BUILD_DIR into PREFIX, then checks the result.
-foreach(var BUILD_DIR PREFIX BINDIR LIBDIR DATADIR)
+# A script starts with the oldest policies; the project's own (IN_LIST).
+cmake_policy(VERSION 3.25)
+foreach(var BUILD_DIR PREFIX BINDIR LIBDIR DATADIR ICONDIR APPSTREAM_ID APPSTREAMCLI)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "checkinstall.cmake needs -D${var}=...")
   endif()
@@ -14,13 +16,29 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
+# The hicolor sizes; every icon committed beside makeicon.py must be one.
+set(icon_sizes 16 22 24 32 48 64 128 256)
+file(GLOB committed RELATIVE "${ICONDIR}" "${ICONDIR}/orbelle-*.png")
+foreach(name IN LISTS committed)
+  string(REGEX REPLACE "^orbelle-([0-9]+)\\.png$" "\\1" size "${name}")
+  if(NOT size IN_LIST icon_sizes)
+    message(FATAL_ERROR "icons/${name} is drawn but this check does not expect it installed")
+  endif()
+endforeach()
+
 set(expected
   "${BINDIR}/orbelle"
   "${BINDIR}/orbelle-cli"
   "${LIBDIR}/orbelle/orbelle-video.so"
   "${DATADIR}/applications/orbelle.desktop"
-  "${DATADIR}/icons/hicolor/32x32/apps/orbelle.png"
-  "${DATADIR}/icons/hicolor/48x48/apps/orbelle.png")
+  "${DATADIR}/icons/hicolor/scalable/apps/orbelle.svg"
+  "${DATADIR}/metainfo/${APPSTREAM_ID}.metainfo.xml"
+  "${DATADIR}/man/man1/orbelle.1.gz"
+  "${DATADIR}/man/man1/orbelle-cli.1.gz"
+  "${DATADIR}/bash-completion/completions/orbelle-cli")
+foreach(size IN LISTS icon_sizes)
+  list(APPEND expected "${DATADIR}/icons/hicolor/${size}x${size}/apps/orbelle.png")
+endforeach()
 set(missing "")
 foreach(f IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${f}" OR IS_DIRECTORY "${PREFIX}/${f}")
@@ -32,19 +50,40 @@ if(missing)
   message(FATAL_ERROR "not installed under ${PREFIX}:\n  ${missing}")
 endif()
 
-# Catches the two icons swapped or some other file renamed into place:
-# the PNG signature and IHDR must give the size the folder promises.
-foreach(size_hex 32:20 48:30)
-  string(REPLACE ":" ";" pair "${size_hex}")
-  list(GET pair 0 size)
-  list(GET pair 1 hex)
+# Catches two icons swapped or some other file renamed into place: the PNG
+# signature and IHDR must give the size the folder promises.
+foreach(size IN LISTS icon_sizes)
+  math(EXPR hex "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" hex "${hex}")
+  string(LENGTH "${hex}" digits)
+  while(digits LESS 8)
+    string(PREPEND hex "0")
+    math(EXPR digits "${digits} + 1")
+  endwhile()
+  string(TOLOWER "${hex}" hex)
   file(READ "${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/orbelle.png"
     head LIMIT 24 HEX)
-  set(want "89504e470d0a1a0a0000000d49484452000000${hex}000000${hex}")
+  set(want "89504e470d0a1a0a0000000d49484452${hex}${hex}")
   if(NOT head STREQUAL want)
     message(FATAL_ERROR "${size}x${size}/apps/orbelle.png is not a ${size}x${size} PNG")
   endif()
 endforeach()
+file(READ "${PREFIX}/${DATADIR}/icons/hicolor/scalable/apps/orbelle.svg" svg LIMIT 512)
+if(NOT svg MATCHES "<svg[^>]* viewBox=")
+  message(FATAL_ERROR "scalable/apps/orbelle.svg is not the SVG icon")
+endif()
+
+# The metadata as a software centre finds it: appstreamcli validates the
+# installed tree, its metainfo with the desktop file it launches.
+# (Left out where appstreamcli is missing and the tests may go without it.)
+if(APPSTREAMCLI)
+  execute_process(
+    COMMAND "${APPSTREAMCLI}" validate-tree --no-net --strict "${PREFIX}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE complaint)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "appstreamcli validate-tree failed (${result}):\n${said}${complaint}")
+  endif()
+endif()
 # The installed tool finds its video module from where it is installed.
 execute_process(
   COMMAND "${PREFIX}/${BINDIR}/orbelle-cli" --Imax 30 --size 64 --video "${PREFIX}/check.gif"
