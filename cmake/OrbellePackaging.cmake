@@ -47,22 +47,24 @@ and orbelle-cli, which grows the same patterns without a display and
 writes pictures, CSV, JSON and videos, sweeps a parameter, reads the
 parastichies of a pattern and maps two parameters on every core.")
 
-set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-orbelle)
-set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-# The extension is built for one minor version of the interpreter.
-string(REPLACE "." ";" orbellePythonVersion "${ORBELLE_PYTHON_VERSION}")
-list(GET orbellePythonVersion 0 orbellePythonMajor)
-list(GET orbellePythonVersion 1 orbellePythonMinor)
-math(EXPR orbelleNextPythonMinor "${orbellePythonMinor} + 1")
-set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${orbellePythonMajor}.${orbellePythonMinor}), \
+if(ORBELLE_BUILD_PYTHON)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-orbelle)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  # The extension is built for one minor version of the interpreter.
+  string(REPLACE "." ";" orbellePythonVersion "${ORBELLE_PYTHON_VERSION}")
+  list(GET orbellePythonVersion 0 orbellePythonMajor)
+  list(GET orbellePythonVersion 1 orbellePythonMinor)
+  math(EXPR orbelleNextPythonMinor "${orbellePythonMinor} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${orbellePythonMajor}.${orbellePythonMinor}), \
 python3 (<< ${orbellePythonMajor}.${orbelleNextPythonMinor}), python3-numpy")
-set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-pandas, python3-matplotlib")
-set(CPACK_COMPONENT_PYTHON_DESCRIPTION "phyllotaxis simulator: Python module
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-pandas, python3-matplotlib")
+  set(CPACK_COMPONENT_PYTHON_DESCRIPTION "phyllotaxis simulator: Python module
 The Python module of Orbelle, which grows phyllotaxis patterns: runs,
 parastichy analyses, sweeps and maps over the same core as the window and
 orbelle-cli, to the bit, with the results as NumPy arrays. Sweeps and maps
 run on every core with the GIL released; a map can be spread over a Dask
 cluster (python3-distributed), a pattern drawn with Matplotlib.")
+endif()
 
 # What Debian asks of every package: its copyright and its changelog.
 foreach(component IN LISTS orbelleComponents)
