@@ -4,30 +4,26 @@
 
 #include <stdexcept>
 
-namespace {
-
-const PlainNumberLocale& plainLocale()
+const NumberLocale& GrownPattern::locale()
 {
-    static const PlainNumberLocale locale;
-    return locale;
+    static const PlainNumberLocale plain;
+    return plain;
 }
-
-} // namespace
 
 CommandLineView::Texts GrownPattern::textsOf(const Values& values)
 {
     CommandLineView::Texts texts;
     for (std::size_t k = 0; k < kParameterCount; ++k)
-        texts[k] = plainLocale().toText(values[k]);
+        texts[k] = locale().toText(values[k]);
     return texts;
 }
 
 GrownPattern::GrownPattern(const Values& values, const std::function<bool()>& stopRequested)
-    : run_(textsOf(values), plainLocale(), stopRequested)
+    : run_(textsOf(values), locale(), stopRequested)
 {
     outcome_ = run_.run();
     if (outcome_.status == RunOutcome::Status::completed)
-        mean_ = plainLocale().toNumber(run_.view().averageText());
+        mean_ = locale().toNumber(run_.view().averageText());
 }
 
 std::optional<double> GrownPattern::divergence(int i) const

@@ -17,6 +17,10 @@ class GrownPattern {
 public:
     using Values = std::array<double, kParameterCount>;
 
+    // How the module writes and reads numbers: as orbelle-cli does, with a
+    // point and the fewest digits that read back the same.
+    static const NumberLocale& locale();
+
     // The parameters' texts for those numbers.
     static CommandLineView::Texts textsOf(const Values& values);
 

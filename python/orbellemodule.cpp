@@ -5,7 +5,7 @@
 #include "faultmessage.h"
 #include "grownpattern.h"
 #include "maprunner.h"
-#include "plainnumberlocale.h"
+#include "numberlocale.h"
 #include "signalwatch.h"
 #include "sweeprunner.h"
 
@@ -25,12 +25,6 @@ namespace {
 using Values = GrownPattern::Values;
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-
-const PlainNumberLocale& plainLocale()
-{
-    static const PlainNumberLocale locale;
-    return locale;
-}
 
 Parameter parameterAt(int index)
 {
@@ -180,7 +174,7 @@ int jobsOf(int jobs)
 
 py::dict sweep(int parameter, const std::vector<double>& values, const Values& fixed, int jobs)
 {
-    const SweepRunner runner(parameterAt(parameter), GrownPattern::textsOf(fixed), plainLocale());
+    const SweepRunner runner(parameterAt(parameter), GrownPattern::textsOf(fixed), GrownPattern::locale());
     const std::vector<SweepPoint> points = watched([&](SignalWatch& watch) {
         SweepRunner local = runner;
         local.onProgress = [&watch](int) { watch.check(); };
@@ -218,7 +212,7 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
     if (xParameter == yParameter)
         throw std::invalid_argument("a map needs two different parameters");
     const MapRunner runner(parameterAt(xParameter), parameterAt(yParameter),
-                           GrownPattern::textsOf(fixed), plainLocale());
+                           GrownPattern::textsOf(fixed), GrownPattern::locale());
     const MapGrid grid = watched([&](SignalWatch& watch) {
         MapRunner local = runner;
         local.onProgress = [&watch](int) { watch.check(); };
@@ -268,8 +262,8 @@ std::vector<double> spaced(double from, double to, int count)
 // their shortest texts.
 std::optional<std::vector<double>> stepped(double from, double to, double step)
 {
-    const int decimals = SweepRunner::roundingDecimals(plainLocale().toText(from),
-                                                       plainLocale().toText(step));
+    const int decimals = SweepRunner::roundingDecimals(GrownPattern::locale().toText(from),
+                                                       GrownPattern::locale().toText(step));
     return SweepRunner::values(from, to, step, decimals);
 }
 
@@ -283,13 +277,11 @@ PYBIND11_MODULE(_orbelle, module)
     for (std::size_t k = 0; k < kParameterCount; ++k) {
         const auto parameter = static_cast<Parameter>(k);
         names.append(std::string(parameterName(parameter)));
-        defaults.append(*plainLocale().toNumber(defaultText(parameter)));
+        defaults.append(*GrownPattern::locale().toNumber(defaultText(parameter)));
     }
     module.attr("PARAMETERS") = py::tuple(names);
     module.attr("DEFAULTS") = py::tuple(defaults);
     module.attr("VERSION") = ORBELLE_VERSION;
-    module.attr("MAX_ELEMENT") = kMaxElement;
-    module.attr("DEFAULT_BAND_SIZE") = PatternAnalysis::kDefaultBandSize;
 
     py::class_<GrownPattern>(module, "GrownPattern")
         .def_property_readonly("status",
