@@ -8,7 +8,7 @@
 #include "outputfile.h"
 #include "patternrecording.h"
 #include "plainnumberlocale.h"
-#include "videocodecs.h"
+#include "ffmpegvideocodecs.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -69,8 +69,7 @@ void encodeGrowth(benchmark::State& state, VideoFormat::Kind kind)
         file.open();
         GrowthFrames frames(recording, options, timeline);
         frames.begin();
-        QString unloaded;
-        const VideoCodecs& codecs = *VideoCodecs::load(unloaded);
+        const VideoCodecs& codecs = *orbelleVideoCodecs1();
         const std::unique_ptr<VideoEncoder> encoding =
             codecs.encoder(kind, file.device(), QSize(702, 702), VideoFormat::kDefaultGrowthFps);
         VideoEncoder& encoder = *encoding;

@@ -96,9 +96,9 @@ int AnalyseCommand::execute(const QStringList& arguments)
             return status;
         json.setFaulted(outcome.fault);
         if (!json.write(*jsonFile))
-            return jsonFile->reportFailure();
+            return Report::failure(*jsonFile);
         if (OutputFile* failed = OutputFile::commitAll({jsonFile.get()}))
-            return failed->reportFailure();
+            return Report::failure(*failed);
         return status;
     }
 
@@ -130,7 +130,7 @@ int AnalyseCommand::execute(const QStringList& arguments)
         failed = OutputFile::commitAll(
             {svgFile.get(), pngFile.get(), csvFile.get(), jsonFile.get()});
     if (failed)
-        return failed->reportFailure();
+        return Report::failure(*failed);
 
     // An output written to the standard output is all it holds.
     if (line.printsTable())

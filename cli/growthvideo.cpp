@@ -7,6 +7,7 @@
 #include "progressbar.h"
 #include "outputfile.h"
 #include "report.h"
+#include "modules.h"
 #include "videocodecs.h"
 
 #include <memory>
@@ -29,7 +30,7 @@ int GrowthVideo::write()
         return Report::failure(noMemory);
 
     QString unloaded;
-    const VideoCodecs* codecs = VideoCodecs::load(unloaded);
+    const VideoCodecs* codecs = Modules::video(unloaded);
     if (!codecs)
         return Report::failure(unloaded);
     const std::unique_ptr<VideoEncoder> encoding =
@@ -40,7 +41,7 @@ int GrowthVideo::write()
                            .arg(recording_.circles().size())
                            .arg(options_.software),
                        options_.command}))
-        return VideoCodecs::reportFailure(encoder, file_);
+        return Report::failure(encoder, file_);
 
     // A GIF's one palette is made from the finished pattern: the pattern
     // only grows, so every colour an earlier frame shows is one the last
@@ -65,7 +66,7 @@ int GrowthVideo::write()
         return report();
     };
     const auto interrupted = [] { return Report::interrupted(); };
-    const auto failed = [&encoder, this] { return VideoCodecs::reportFailure(encoder, file_); };
+    const auto failed = [&encoder, this] { return Report::failure(encoder, file_); };
     VideoFrame frame;
     for (int k = 0; k < timeline.frames(); ++k) {
         if (Interruption::requested())

@@ -71,12 +71,12 @@ int MapCommand::execute(const QStringList& arguments)
         if (image.isNull())
             return Report::failure(QStringLiteral("not enough memory for the map's picture"));
         if (!PngOutput::write(image, *pngFile))
-            return pngFile->reportFailure();
+            return Report::failure(*pngFile);
     }
     if (svgFile && !picture.writeSvg(*svgFile))
-        return svgFile->reportFailure();
+        return Report::failure(*svgFile);
     if (csvFile && !writeAll(*csvFile, QByteArray::fromStdString(MapCsv::write(grid, locale))))
-        return csvFile->reportFailure();
+        return Report::failure(*csvFile);
     if (jsonFile) {
         SummaryJson json(QStringLiteral("map"), options.software, options.command, line.texts(),
                          locale);
@@ -87,10 +87,10 @@ int MapCommand::execute(const QStringList& arguments)
         json.addOutput(QStringLiteral("csv"), line.csv());
         json.addOutput(QStringLiteral("json"), line.json());
         if (!json.write(*jsonFile))
-            return jsonFile->reportFailure();
+            return Report::failure(*jsonFile);
     }
     if (OutputFile* failed =
             OutputFile::commitAll({pngFile.get(), svgFile.get(), csvFile.get(), jsonFile.get()}))
-        return failed->reportFailure();
+        return Report::failure(*failed);
     return Report::kSuccess;
 }

@@ -1,7 +1,9 @@
 #include "report.h"
 
 #include "lineverdict.h"
+#include "outputfile.h"
 #include "surrogateescape.h"
+#include "videoencoder.h"
 
 #include <cstdio>
 
@@ -23,6 +25,18 @@ int Report::failure(const QString& message)
 {
     say(message);
     return kFailure;
+}
+
+int Report::failure(const OutputFile& file)
+{
+    return file.interrupted() ? interrupted() : failure(file.error());
+}
+
+int Report::failure(const VideoEncoder& encoder, const OutputFile& file)
+{
+    if (file.failed() || encoder.error().isEmpty())
+        return failure(file);
+    return failure(encoder.error());
 }
 
 int Report::usage(const QString& message, const QString& command)

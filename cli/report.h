@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class OutputFile;
+class VideoEncoder;
+
 // What the tool says on standard error, and the exit status that goes with
 // it: 1 when the work failed (a fault of the run, a file that cannot be
 // written), 2 when the command line itself is wrong, 130 when interrupted.
@@ -13,6 +16,10 @@ public:
     static constexpr int kInterrupted = 130;
 
     static int failure(const QString& message);
+    // Why the file was not written: interrupted, or what failed.
+    static int failure(const OutputFile& file);
+    // Why a video was not written: the file's failure or the encoder's.
+    static int failure(const VideoEncoder& encoder, const OutputFile& file);
     // One line: what is wrong and where to look.
     static int usage(const QString& message, const QString& command = {});
     static int interrupted();

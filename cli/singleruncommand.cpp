@@ -16,6 +16,7 @@
 #include "singlerunline.h"
 #include "summaryjson.h"
 #include "faultmessage.h"
+#include "modules.h"
 #include "videocodecs.h"
 
 #include <QChart>
@@ -93,7 +94,7 @@ std::optional<int> SingleRun::openOutputs()
     if (videoFile_) {
         // Loaded now, so that a missing module costs no run.
         QString unloaded;
-        if (!VideoCodecs::load(unloaded))
+        if (!Modules::video(unloaded))
             return Report::failure(unloaded);
         video_ = std::make_unique<GrowthVideo>(*line_.videoFormat(), *videoFile_,
                                                line_.pictureOptions());
@@ -173,7 +174,7 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
     if (!failed)
         failed = OutputFile::commitAll({pngFile_.get(), svgFile_.get(), csvFile_.get(),
                                         plotFile_.get(), jsonFile_.get(), videoFile_.get()});
-    return failed ? failed->reportFailure() : Report::kSuccess;
+    return failed ? Report::failure(*failed) : Report::kSuccess;
 }
 
 // A faulted run writes none of its files but its summary, which says why;
@@ -186,9 +187,9 @@ int SingleRun::writeFault(const RunOutcome& outcome)
     SummaryJson json = summary(false);
     json.setFaulted(outcome.fault);
     if (!json.write(*jsonFile_))
-        return jsonFile_->reportFailure();
+        return Report::failure(*jsonFile_);
     if (OutputFile* failed = OutputFile::commitAll({jsonFile_.get()}))
-        return failed->reportFailure();
+        return Report::failure(*failed);
     return status;
 }
 

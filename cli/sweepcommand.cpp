@@ -125,12 +125,12 @@ int SweepCommand::execute(const QStringList& arguments)
         const std::string text = SweepCsv::write(points, line.swept(), locale);
         if (csvFile->device().write(text.data(), static_cast<qint64>(text.size()))
             != static_cast<qint64>(text.size()))
-            return csvFile->reportFailure();
+            return Report::failure(*csvFile);
     }
     if (plotFile
         && !ChartFile::write(BifurcationChart::create(points, *dots, line.sweptName()),
                              *line.plotFormat(), *plotFile, options))
-        return plotFile->reportFailure();
+        return Report::failure(*plotFile);
     if (jsonFile) {
         SummaryJson json(QStringLiteral("sweep"), options.software, options.command, line.texts(),
                          locale);
@@ -140,10 +140,10 @@ int SweepCommand::execute(const QStringList& arguments)
         json.addOutput(QStringLiteral("video"), line.video());
         json.addOutput(QStringLiteral("json"), line.json());
         if (!json.write(*jsonFile))
-            return jsonFile->reportFailure();
+            return Report::failure(*jsonFile);
     }
     if (OutputFile* failed =
             OutputFile::commitAll({csvFile.get(), plotFile.get(), jsonFile.get(), videoFile.get()}))
-        return failed->reportFailure();
+        return Report::failure(*failed);
     return Report::kSuccess;
 }

@@ -3,6 +3,7 @@
 #include "interruption.h"
 #include "outputfile.h"
 #include "report.h"
+#include "modules.h"
 #include "sweepframe.h"
 
 #include <algorithm>
@@ -37,14 +38,14 @@ bool SweepVideo::start(const VideoEncoder::Tags& tags, int& status)
         return false;
     };
     QString unloaded;
-    codecs_ = VideoCodecs::load(unloaded);
+    codecs_ = Modules::video(unloaded);
     if (!codecs_)
         return refuse(Report::failure(unloaded));
     const int side = options_.size.value_or(PictureOptions::kDefaultSide);
     encoder_ = codecs_->encoder(kind_, file_.device(), QSize(side, side),
                                 options_.fps.value_or(VideoFormat::kDefaultSweepFps));
     if (!encoder_->open(tags))
-        return refuse(VideoCodecs::reportFailure(*encoder_, file_));
+        return refuse(Report::failure(*encoder_, file_));
     encoding_ = std::thread([this] { encodeInOrder(); });
     return true;
 }
@@ -134,7 +135,7 @@ int SweepVideo::finish(const std::function<void(long written)>& progress)
     if (noMemory_)
         return Report::failure(QStringLiteral("not enough memory for a frame of the video"));
     if (failed_ || !encoder_->finish() || file_.failed())
-        return VideoCodecs::reportFailure(*encoder_, file_);
+        return Report::failure(*encoder_, file_);
     if (progress)
         progress(written_);
     return Report::kSuccess;

@@ -80,7 +80,7 @@ private slots:
         QVERIFY(refused->interrupted());
         QCOMPARE(refused->error(), QStringLiteral("cannot write '%1': interrupted")
                                        .arg(dir_.filePath("a.csv")));
-        QCOMPARE(refused->reportFailure(), Report::kInterrupted);
+        QCOMPARE(Report::failure(*refused), Report::kInterrupted);
         QCOMPARE(contents(dir_.filePath("a.csv")), QByteArray("old\n"));
         QCOMPARE(contents(dir_.filePath("b.svg")), QByteArray("old\n"));
         QCOMPARE(entries(dir_.path()), (QStringList{"a.csv", "b.svg", "c.png"}));
@@ -134,7 +134,7 @@ private slots:
         QVERIFY(file.failed());
         QVERIFY(file.interrupted());
         QVERIFY(!file.commit());
-        QCOMPARE(file.reportFailure(), Report::kInterrupted);
+        QCOMPARE(Report::failure(file), Report::kInterrupted);
         QCOMPARE(contents(target), QByteArray("old\n"));
         QCOMPARE(entries(dir.path()), QStringList{"out"});
     }

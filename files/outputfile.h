@@ -66,9 +66,6 @@ public:
     // "cannot write 'path': reason", or "cannot write the standard output:
     // reason" for "-".
     QString error() const;
-    // Says on standard error why the file was not written, and returns the
-    // exit status that goes with it: interrupted or failed.
-    int reportFailure() const;
 
 private:
     // Everything written is on the file system; the file is still to be

@@ -10,15 +10,14 @@
 
 #include <memory>
 
-class OutputFile;
 class QIODevice;
 class QImage;
 
 // What the videos need of FFmpeg. Its libraries, and the many they bring,
 // live in a module of their own (orbelle-video) that is loaded only when a
 // video is written, so that every other use of the tool starts without
-// them. Programs that link the module's code in (tests, benchmarks) use it
-// as it is.
+// them; its one entry, orbelleVideoCodecs1(), gives the codecs. Programs
+// that link the module's code in (tests, benchmarks) use it as it is.
 class VideoCodecs {
 public:
     virtual ~VideoCodecs() = default;
@@ -36,14 +35,4 @@ public:
     // in fragments.
     virtual std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, QIODevice& device,
                                                   QSize size, int fps) const = 0;
-
-    // The codecs, loaded on the first call from the module beside the
-    // program (or where it is installed, by the program's own place, never
-    // by anything the environment says); null, with `error` saying why,
-    // when the module cannot be loaded.
-    static const VideoCodecs* load(QString& error);
-
-    // Says on standard error why a video was not written, the file's
-    // failure or the encoder's, and returns the exit status for it.
-    static int reportFailure(const VideoEncoder& encoder, const OutputFile& file);
 };

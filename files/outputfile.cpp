@@ -1,7 +1,6 @@
 #include "outputfile.h"
 
 #include "interruption.h"
-#include "report.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -175,11 +174,6 @@ QString OutputFile::error() const
     if (name_.bytes() == "-")
         return QStringLiteral("cannot write the standard output: %1").arg(reason);
     return QStringLiteral("cannot write '%1': %2").arg(name_.readable(), reason);
-}
-
-int OutputFile::reportFailure() const
-{
-    return interrupted() ? Report::interrupted() : Report::failure(error());
 }
 
 bool OutputFile::settle()

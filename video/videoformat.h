@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 #include <optional>
@@ -13,7 +14,17 @@ public:
 
     // The kind a name's suffix says, in any case; nothing for another
     // suffix or none.
-    static std::optional<Kind> of(const QString& path);
+    static std::optional<Kind> of(const QString& path)
+    {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == QLatin1String("mp4"))
+            return Kind::mp4;
+        if (suffix == QLatin1String("webm"))
+            return Kind::webm;
+        if (suffix == QLatin1String("gif"))
+            return Kind::gif;
+        return std::nullopt;
+    }
     // The pace of a video when --fps is not given: a growth's 25 frames a
     // second are whole hundredths, the unit of a GIF's delays; a sweep's
     // 10 leave time to read each value.
