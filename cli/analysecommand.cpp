@@ -2,7 +2,6 @@
 
 #include "analyseline.h"
 #include "analysiscsv.h"
-#include "analysispicture.h"
 #include "analysistable.h"
 #include "commandlineview.h"
 #include "drawingrun.h"
@@ -10,6 +9,7 @@
 #include "interruption.h"
 #include "outputfile.h"
 #include "patternanalysis.h"
+#include "pictures.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "referenceangles.h"
@@ -31,7 +31,7 @@ bool writeAll(OutputFile& file, const std::string& text)
 
 } // namespace
 
-int AnalyseCommand::execute(const QStringList& arguments)
+int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictures)
 {
     AnalyseLine line;
     if (const LineVerdict verdict = line.read(arguments); !verdict.proceeds())
@@ -49,18 +49,15 @@ int AnalyseCommand::execute(const QStringList& arguments)
     if (const OutputFile* failed = OutputFile::openAll({svgFile.get(), pngFile.get(), csvFile.get(), jsonFile.get()}))
         return Report::failure(failed->error());
     const PictureOptions options = line.pictureOptions();
-    std::unique_ptr<AnalysisPicture> svgPicture;
-    std::unique_ptr<AnalysisPicture> pngPicture;
+    std::unique_ptr<Pictures::Analysis> svgPicture;
+    std::unique_ptr<Pictures::Analysis> pngPicture;
     if (svgFile) {
-        svgPicture =
-            std::make_unique<AnalysisPicture>(AnalysisPicture::Format::svg, *svgFile, options);
-        svgPicture->begin();
+        svgPicture = pictures->analysis(PictureFormat::svg, *svgFile, options);
         view.addPicture(svgPicture->surface());
     }
     if (pngFile) {
-        pngPicture =
-            std::make_unique<AnalysisPicture>(AnalysisPicture::Format::png, *pngFile, options);
-        if (!pngPicture->begin())
+        pngPicture = pictures->analysis(PictureFormat::png, *pngFile, options);
+        if (!pngPicture)
             return Report::failure(QStringLiteral("not enough memory for the picture"));
         view.addPicture(pngPicture->surface());
     }

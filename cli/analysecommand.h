@@ -2,11 +2,14 @@
 
 #include <QStringList>
 
+class Pictures;
+
 // orbelle-cli analyse [parameters] [--bands N] [--svg FILE] [--png FILE]
 // [--csv FILE]: grows the pattern as a single run does, then counts its
 // parastichies band by band and suggests the marking that shows them.
 class AnalyseCommand {
 public:
-    // The arguments after "analyse"; returns the exit status.
-    static int execute(const QStringList& arguments);
+    // The arguments after "analyse", and the pictures module when the command
+    // line draws (else null); returns the exit status.
+    static int execute(const QStringList& arguments, const Pictures* pictures);
 };

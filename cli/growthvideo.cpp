@@ -1,19 +1,20 @@
 #include "growthvideo.h"
 
 #include "gifpalette.h"
-#include "growthframes.h"
 #include "growthtimeline.h"
 #include "interruption.h"
 #include "progressbar.h"
 #include "outputfile.h"
+#include "pictures.h"
 #include "report.h"
 #include "modules.h"
 #include "videocodecs.h"
 
 #include <memory>
 
-GrowthVideo::GrowthVideo(VideoFormat::Kind kind, OutputFile& file, const PictureOptions& options)
-    : kind_(kind), file_(file), options_(options)
+GrowthVideo::GrowthVideo(const Pictures& pictures, VideoFormat::Kind kind, OutputFile& file,
+                         const PictureOptions& options)
+    : pictures_(pictures), kind_(kind), file_(file), options_(options)
 {
 }
 
@@ -25,8 +26,9 @@ int GrowthVideo::write()
                                   options_.seconds.value_or(VideoFormat::kDefaultSeconds),
                                   VideoFormat::kHoldSeconds);
     const QString noMemory = QStringLiteral("not enough memory for a %1-pixel video").arg(side);
-    GrowthFrames frames(recording_, options_, timeline);
-    if (!frames.begin())
+    const std::unique_ptr<Pictures::GrowthFrames> frames =
+        pictures_.growthFrames(recording_, options_, timeline);
+    if (!frames)
         return Report::failure(noMemory);
 
     QString unloaded;
@@ -48,10 +50,11 @@ int GrowthVideo::write()
     // frame shows too, and one palette for all keeps still pixels still.
     std::unique_ptr<GifPalette> palette;
     if (encoder.takesPaletteFrames() && !Interruption::requested()) {
-        GrowthFrames finished(recording_, options_, timeline);
-        if (!finished.begin())
+        const std::unique_ptr<Pictures::GrowthFrames> finished =
+            pictures_.growthFrames(recording_, options_, timeline);
+        if (!finished)
             return Report::failure(noMemory);
-        palette = codecs->palette(finished.paint(timeline.frames() - 1));
+        palette = codecs->palette(finished->paint(timeline.frames() - 1));
         if (!palette)
             return Report::failure(QStringLiteral("cannot make the GIF's palette"));
     }
@@ -73,7 +76,7 @@ int GrowthVideo::write()
             return stop(interrupted);
         // The held frames are the last one again.
         if (k < timeline.growthFrames() || frame.isNull())
-            frame = frameOf(frames.paint(k));
+            frame = frameOf(frames->paint(k));
         if (!encoder.write(frame))
             return stop(failed);
         bar.update(k + 1);

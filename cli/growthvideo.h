@@ -7,6 +7,7 @@
 #include <QString>
 
 class OutputFile;
+class Pictures;
 
 // A run's video: the pattern growing frame by frame as the canvas shows
 // it, then the finished pattern held, encoded into an open file. The run
@@ -15,7 +16,9 @@ class OutputFile;
 class GrowthVideo {
 public:
     // The file must be open and outlive the video.
-    GrowthVideo(VideoFormat::Kind kind, OutputFile& file, const PictureOptions& options);
+    // The pictures paint its frames, and must outlive it.
+    GrowthVideo(const Pictures& pictures, VideoFormat::Kind kind, OutputFile& file,
+                const PictureOptions& options);
 
     // What the run draws on.
     DrawingSurface& surface() { return recording_; }
@@ -27,6 +30,7 @@ public:
     int write();
 
 private:
+    const Pictures& pictures_;
     VideoFormat::Kind kind_;
     OutputFile& file_;
     PictureOptions options_;

@@ -2,12 +2,14 @@
 #include "commandlinereading.h"
 #include "interruption.h"
 #include "mapcommand.h"
+#include "modules.h"
+#include "pictures.h"
 #include "report.h"
 #include "singleruncommand.h"
 #include "surrogateescape.h"
 #include "sweepcommand.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <memory>
 
@@ -41,18 +43,20 @@ int main(int argc, char* argv[])
     for (int k = 1; k < argc; ++k)
         arguments.append(SurrogateEscape::decode(argv[k]));
 
-    // Only pictures need a GUI application, with its platform and fonts;
-    // text (a mean, CSVs, summaries, the help) starts without them. The
-    // tool never shows a window, so the platform is one that looks for no
-    // display, whatever the desktop's environment names. Qt's own options
-    // (-style, -reverse, …) would be taken silently by the application
-    // object: it sees the program's name alone, and every argument is the
-    // tool's.
+    // Only pictures need a GUI application, with its platform and fonts:
+    // the pictures module brings them, loaded only when the command line
+    // draws (a missing module then costs no run); text (a mean, CSVs,
+    // summaries, the help) starts without them. Qt's own options (-style,
+    // -reverse, …) would be taken silently by the application object: it
+    // sees the program's name alone, and every argument is the tool's.
     int qtArgc = 1;
     std::unique_ptr<QCoreApplication> app;
+    std::unique_ptr<Pictures> pictures;
     if (CommandLineReading(arguments).drawsPictures()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(qtArgc, argv);
+        QString unloaded;
+        pictures = Modules::pictures(unloaded);
+        if (!pictures)
+            return Report::failure(unloaded);
     } else {
         app = std::make_unique<QCoreApplication>(qtArgc, argv);
     }
@@ -64,13 +68,13 @@ int main(int argc, char* argv[])
         arguments.removeFirst();
     switch (command) {
     case CommandLineReading::Command::sweep:
-        return SweepCommand::execute(arguments);
+        return SweepCommand::execute(arguments, pictures.get());
     case CommandLineReading::Command::map:
-        return MapCommand::execute(arguments);
+        return MapCommand::execute(arguments, pictures.get());
     case CommandLineReading::Command::analyse:
-        return AnalyseCommand::execute(arguments);
+        return AnalyseCommand::execute(arguments, pictures.get());
     case CommandLineReading::Command::singleRun:
         break;
     }
-    return SingleRunCommand::execute(arguments);
+    return SingleRunCommand::execute(arguments, pictures.get());
 }

@@ -4,10 +4,9 @@
 #include "interruption.h"
 #include "mapcsv.h"
 #include "mapline.h"
-#include "mappicture.h"
+#include "pictures.h"
 #include "maprunner.h"
 #include "outputfile.h"
-#include "pngoutput.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
@@ -26,7 +25,7 @@ bool writeAll(OutputFile& file, const QByteArray& bytes)
 
 } // namespace
 
-int MapCommand::execute(const QStringList& arguments)
+int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
 {
     MapLine line;
     if (const LineVerdict verdict = line.read(arguments); !verdict.proceeds())
@@ -65,22 +64,26 @@ int MapCommand::execute(const QStringList& arguments)
     // Every output is written before any is committed, so that one that
     // fails leaves all the targets as they were.
     const PictureOptions options = line.pictureOptions();
-    const MapPicture picture(grid, line.measure(), options);
     if (pngFile) {
-        const QImage image = picture.paint();
-        if (image.isNull())
+        switch (pictures->writeMap(grid, line.measure(), PictureFormat::png, *pngFile, options)) {
+        case Pictures::Written::done:
+            break;
+        case Pictures::Written::noMemory:
             return Report::failure(QStringLiteral("not enough memory for the map's picture"));
-        if (!PngOutput::write(image, *pngFile))
+        case Pictures::Written::failed:
             return Report::failure(*pngFile);
+        }
     }
-    if (svgFile && !picture.writeSvg(*svgFile))
+    if (svgFile
+        && pictures->writeMap(grid, line.measure(), PictureFormat::svg, *svgFile, options)
+               != Pictures::Written::done)
         return Report::failure(*svgFile);
     if (csvFile && !writeAll(*csvFile, QByteArray::fromStdString(MapCsv::write(grid, locale))))
         return Report::failure(*csvFile);
     if (jsonFile) {
         SummaryJson json(QStringLiteral("map"), options.software, options.command, line.texts(),
                          locale);
-        json.setMap(grid, line.measure() == MapPicture::Measure::pair ? QStringLiteral("pair")
+        json.setMap(grid, line.measure() == Pictures::MapMeasure::pair ? QStringLiteral("pair")
                                                                       : QStringLiteral("mean"));
         json.addOutput(QStringLiteral("png"), line.png());
         json.addOutput(QStringLiteral("svg"), line.svg());

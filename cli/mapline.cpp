@@ -95,9 +95,9 @@ LineVerdict MapLine::read(const QStringList& arguments)
     if (const std::optional<LineVerdict> bad = line_.readJobs(jobs_))
         return *bad;
     if (parser.value(measureOption_) == QLatin1String("mean"))
-        measure_ = MapPicture::Measure::mean;
+        measure_ = Pictures::MapMeasure::mean;
     else if (parser.value(measureOption_) == QLatin1String("pair"))
-        measure_ = MapPicture::Measure::pair;
+        measure_ = Pictures::MapMeasure::pair;
     else
         return line_.usage(QStringLiteral("--measure takes mean or pair"));
     if (const std::optional<LineVerdict> bad = outputs_.read(line_))

@@ -2,7 +2,7 @@
 
 #include "commandlineview.h"
 #include "lineverdict.h"
-#include "mappicture.h"
+#include "pictures.h"
 #include "outputoptions.h"
 #include "parameteroptions.h"
 #include "pictureoptions.h"
@@ -42,7 +42,7 @@ public:
     const Axis& x() const { return x_; }
     const Axis& y() const { return y_; }
     int jobs() const { return jobs_; }
-    MapPicture::Measure measure() const { return measure_; }
+    Pictures::MapMeasure measure() const { return measure_; }
     const CommandLineView::Texts& texts() const { return texts_; }
     // The outputs given: a picture, --png or --svg, at least.
     std::optional<QString> png() const { return outputs_.path(OutputOptions::Output::png); }
@@ -64,7 +64,7 @@ private:
     Axis x_;
     Axis y_;
     int jobs_ = 1;
-    MapPicture::Measure measure_ = MapPicture::Measure::mean;
+    Pictures::MapMeasure measure_ = Pictures::MapMeasure::mean;
     CommandLineView::Texts texts_;
     PictureOptions pictures_;
 };

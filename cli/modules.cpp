@@ -1,5 +1,6 @@
 #include "modules.h"
 
+#include "pictures.h"
 #include "videocodecs.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 // A module's one entry. A program that links the module's code in has it
 // defined; orbelle-cli itself does not, and looks the module up instead.
 extern "C" const VideoCodecs* orbelleVideoCodecs1() __attribute__((weak));
+extern "C" Pictures* orbellePictures1() __attribute__((weak));
 
 namespace {
 
@@ -51,9 +53,9 @@ void* loadEntry(const char* file, const char* symbol, const QString& what, QStri
 }
 
 template <typename Made>
-const Made* loadModule(const char* file, const char* symbol, const QString& what, QString& error)
+Made* loadModule(const char* file, const char* symbol, const QString& what, QString& error)
 {
-    using Entry = const Made* (*)();
+    using Entry = Made* (*)();
     const auto entry = reinterpret_cast<Entry>(loadEntry(file, symbol, what, error));
     return entry ? entry() : nullptr;
 }
@@ -65,9 +67,18 @@ const VideoCodecs* Modules::video(QString& error)
     static QString failure;
     static const VideoCodecs* const codecs =
         orbelleVideoCodecs1 ? orbelleVideoCodecs1()
-                            : loadModule<VideoCodecs>("orbelle-video.so", "orbelleVideoCodecs1",
+                            : loadModule<const VideoCodecs>("orbelle-video.so", "orbelleVideoCodecs1",
                                                       QStringLiteral("video"), failure);
     if (!codecs)
         error = failure;
     return codecs;
+}
+
+std::unique_ptr<Pictures> Modules::pictures(QString& error)
+{
+    return std::unique_ptr<Pictures>(orbellePictures1 ? orbellePictures1()
+                                                      : loadModule<Pictures>("orbelle-pictures.so",
+                                                                             "orbellePictures1",
+                                                                             QStringLiteral("pictures"),
+                                                                             error));
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class Pictures;
 class VideoCodecs;
 
 // The parts of the tool that live in modules of their own, beside the
@@ -15,4 +18,9 @@ public:
     // The video codecs (orbelle-video.so), loaded on the first call; null,
     // with `error` saying why, when the module cannot be loaded.
     static const VideoCodecs* video(QString& error);
+    // The pictures (orbelle-pictures.so), with the GUI application they
+    // start: owned by the caller, which keeps them as long as it draws and
+    // ends the application with them. Null, with `error` saying why, when
+    // the module cannot be loaded.
+    static std::unique_ptr<Pictures> pictures(QString& error);
 };

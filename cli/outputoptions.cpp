@@ -167,10 +167,10 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
 
     // A picture's format is its option's, and a name that says another is
     // a mistake; a name without a suffix (/dev/stdout) says none.
-    for (const auto& [output, format] : {std::pair(Output::png, ChartFile::Format::png),
-                                         std::pair(Output::svg, ChartFile::Format::svg)}) {
+    for (const auto& [output, format] : {std::pair(Output::png, PictureFormat::png),
+                                         std::pair(Output::svg, PictureFormat::svg)}) {
         const std::optional<QString> name = path(output);
-        if (name && !QFileInfo(*name).suffix().isEmpty() && ChartFile::formatOf(*name) != format)
+        if (name && !QFileInfo(*name).suffix().isEmpty() && pictureFormatOf(*name) != format)
             return line.usage(QStringLiteral("--%1 writes a .%1 file, not %2")
                                   .arg(QString::fromLatin1(kOutputNames[std::size_t(output)]),
                                        LineVerdict::quoted(*name)));
@@ -181,7 +181,7 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
             return line.usage(QStringLiteral(
                 "--plot writes a .svg or a .png file and takes its format from the name, which "
                 "'-' does not give"));
-        plotFormat_ = ChartFile::formatOf(*plot);
+        plotFormat_ = pictureFormatOf(*plot);
         if (!plotFormat_)
             return line.usage(QStringLiteral("--plot writes a .svg or a .png file"));
     }
@@ -233,7 +233,7 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
         if (!dpi_)
             return line.usage(
                 QStringLiteral("--dpi takes a whole number from 1 to %1").arg(kMaxDpi));
-        if (!path(Output::png) && plotFormat_ != ChartFile::Format::png)
+        if (!path(Output::png) && plotFormat_ != PictureFormat::png)
             return line.usage(
                 QStringLiteral("--dpi is for PNG pictures; give %1").arg(pictureOutputs(true)));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartfile.h"
+#include "pictureformat.h"
 #include "lineverdict.h"
 #include "pictureoptions.h"
 #include "videoformat.h"
@@ -53,7 +53,7 @@ public:
     // After a read that goes on:
     std::optional<QString> path(Output output) const;
     // The --plot file's format, told by its suffix.
-    std::optional<ChartFile::Format> plotFormat() const { return plotFormat_; }
+    std::optional<PictureFormat> plotFormat() const { return plotFormat_; }
     // The --video file's format, told by its suffix.
     std::optional<VideoFormat::Kind> videoFormat() const { return videoFormat_; }
     bool anyOutput() const;
@@ -97,7 +97,7 @@ private:
     QCommandLineOption fpsOption_;
     QCommandLineOption secondsOption_;
 
-    std::optional<ChartFile::Format> plotFormat_;
+    std::optional<PictureFormat> plotFormat_;
     std::optional<int> size_;
     PictureOptions::Background background_ = PictureOptions::Background::white;
     std::optional<int> dpi_;

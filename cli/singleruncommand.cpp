@@ -1,15 +1,13 @@
 #include "singleruncommand.h"
 
-#include "chartfile.h"
 #include "commandlineview.h"
-#include "divergencechart.h"
 #include "drawingrun.h"
 #include "elementcsv.h"
 #include "elementtable.h"
 #include "growthvideo.h"
 #include "interruption.h"
 #include "outputfile.h"
-#include "patternpicture.h"
+#include "pictures.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
@@ -18,8 +16,6 @@
 #include "faultmessage.h"
 #include "modules.h"
 #include "videocodecs.h"
-
-#include <QChart>
 
 #include <cstdio>
 #include <memory>
@@ -36,6 +32,7 @@ bool writeAll(OutputFile& file, const std::string& text)
 
 class SingleRun {
 public:
+    explicit SingleRun(const Pictures* pictures) : pictures_(pictures) {}
     // The verdict of reading the command line; the run goes on only when it
     // proceeds.
     LineVerdict read(const QStringList& arguments) { return line_.read(arguments); }
@@ -48,12 +45,13 @@ private:
     // With the outputs it lists: all of them, or the summary alone.
     SummaryJson summary(bool everyOutput) const;
 
+    const Pictures* pictures_;
     SingleRunLine line_;
     const PlainNumberLocale locale_{'.'};
     std::unique_ptr<OutputFile> pngFile_;
     std::unique_ptr<OutputFile> svgFile_;
-    std::unique_ptr<PatternPicture> pngPicture_;
-    std::unique_ptr<PatternPicture> svgPicture_;
+    std::unique_ptr<Pictures::Pattern> pngPicture_;
+    std::unique_ptr<Pictures::Pattern> svgPicture_;
     std::unique_ptr<OutputFile> csvFile_;
     std::unique_ptr<OutputFile> plotFile_;
     std::unique_ptr<OutputFile> jsonFile_;
@@ -75,28 +73,24 @@ std::optional<int> SingleRun::openOutputs()
             OutputFile::openAll({pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(),
                                  jsonFile_.get(), videoFile_.get()}))
         return Report::failure(failed->error());
-    if (plotFile_ && line_.plotFormat() == ChartFile::Format::png
-        && !ChartFile::fitsInMemory(line_.pictureOptions()))
+    if (plotFile_ && line_.plotFormat() == PictureFormat::png
+        && !pictures_->chartFits(line_.pictureOptions()))
         return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
-                                   .arg(ChartFile::sizeFor(line_.pictureOptions()).width()));
+                                   .arg(pictures_->chartSize(line_.pictureOptions()).width()));
     if (pngFile_) {
-        pngPicture_ = std::make_unique<PatternPicture>(PatternPicture::Format::png, *pngFile_,
-                                                       line_.pictureOptions());
-        if (!pngPicture_->begin())
+        pngPicture_ = pictures_->pattern(PictureFormat::png, *pngFile_, line_.pictureOptions());
+        if (!pngPicture_)
             return Report::failure(
                 QStringLiteral("not enough memory for a %1-pixel picture").arg(line_.side()));
     }
-    if (svgFile_) {
-        svgPicture_ = std::make_unique<PatternPicture>(PatternPicture::Format::svg, *svgFile_,
-                                                       line_.pictureOptions());
-        svgPicture_->begin();
-    }
+    if (svgFile_)
+        svgPicture_ = pictures_->pattern(PictureFormat::svg, *svgFile_, line_.pictureOptions());
     if (videoFile_) {
         // Loaded now, so that a missing module costs no run.
         QString unloaded;
         if (!Modules::video(unloaded))
             return Report::failure(unloaded);
-        video_ = std::make_unique<GrowthVideo>(*line_.videoFormat(), *videoFile_,
+        video_ = std::make_unique<GrowthVideo>(*pictures_, *line_.videoFormat(), *videoFile_,
                                                line_.pictureOptions());
     }
     return std::nullopt;
@@ -108,7 +102,7 @@ int SingleRun::execute()
         return *failed;
 
     CommandLineView view(line_.texts(), locale_);
-    for (PatternPicture* picture : {pngPicture_.get(), svgPicture_.get()})
+    for (Pictures::Pattern* picture : {pngPicture_.get(), svgPicture_.get()})
         if (picture)
             view.addPicture(picture->surface());
     if (video_)
@@ -163,8 +157,8 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
     write(csvFile_.get(),
           [&] { return writeAll(*csvFile_, ElementCsv::write(table, view, locale_)); });
     write(plotFile_.get(), [&] {
-        return ChartFile::write(DivergenceChart::create(view), line_.plotFormat(), *plotFile_,
-                                line_.pictureOptions());
+        return pictures_->writeDivergenceChart(view, line_.plotFormat(), *plotFile_,
+                                               line_.pictureOptions());
     });
     write(jsonFile_.get(), [&] {
         SummaryJson json = summary(true);
@@ -211,9 +205,9 @@ SummaryJson SingleRun::summary(bool everyOutput) const
 
 } // namespace
 
-int SingleRunCommand::execute(const QStringList& arguments)
+int SingleRunCommand::execute(const QStringList& arguments, const Pictures* pictures)
 {
-    SingleRun command;
+    SingleRun command(pictures);
     if (const LineVerdict verdict = command.read(arguments); !verdict.proceeds())
         return verdict.tell();
     return command.execute();

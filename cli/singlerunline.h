@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartfile.h"
+#include "pictureformat.h"
 #include "commandlineview.h"
 #include "lineverdict.h"
 #include "outputoptions.h"
@@ -37,9 +37,9 @@ public:
     // The format the --video file asks for by its suffix.
     std::optional<VideoFormat::Kind> videoFormat() const { return outputs_.videoFormat(); }
     // The format the --plot file asks for by its suffix.
-    ChartFile::Format plotFormat() const
+    PictureFormat plotFormat() const
     {
-        return outputs_.plotFormat().value_or(ChartFile::Format::png);
+        return outputs_.plotFormat().value_or(PictureFormat::png);
     }
     // Whether any output is given, "-" included; without one the run
     // prints its mean.

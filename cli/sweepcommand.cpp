@@ -1,11 +1,10 @@
 #include "sweepcommand.h"
 
-#include "bifurcationchart.h"
 #include "bifurcationdots.h"
-#include "chartfile.h"
 #include "exceptiontext.h"
 #include "interruption.h"
 #include "outputfile.h"
+#include "pictures.h"
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
@@ -15,14 +14,12 @@
 #include "sweeprunner.h"
 #include "sweepvideo.h"
 
-#include <QChart>
-
 #include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
 
-int SweepCommand::execute(const QStringList& arguments)
+int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures)
 {
     SweepLine line;
     if (const LineVerdict verdict = line.read(arguments); !verdict.proceeds())
@@ -40,10 +37,10 @@ int SweepCommand::execute(const QStringList& arguments)
             OutputFile::openAll({csvFile.get(), plotFile.get(), jsonFile.get(), videoFile.get()}))
         return Report::failure(failed->error());
     const PictureOptions options = line.pictureOptions();
-    if (plotFile && line.plotFormat() == ChartFile::Format::png
-        && !ChartFile::fitsInMemory(options))
+    if (plotFile && line.plotFormat() == PictureFormat::png
+        && !pictures->chartFits(options))
         return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
-                                   .arg(ChartFile::sizeFor(options).width()));
+                                   .arg(pictures->chartSize(options).width()));
 
     SweepRunner runner(line.swept(), line.texts(), locale);
     std::optional<BifurcationDots> dots;
@@ -64,7 +61,7 @@ int SweepCommand::execute(const QStringList& arguments)
         const auto fitting = static_cast<std::size_t>(1e9 / (side * side * 5.5));
         const std::size_t ahead = std::clamp<std::size_t>(
             fitting, 2, 2 * static_cast<std::size_t>(line.jobs()) + 2);
-        video = std::make_unique<SweepVideo>(*line.videoFormat(), *videoFile, options,
+        video = std::make_unique<SweepVideo>(*pictures, *line.videoFormat(), *videoFile, options,
                                              values.size(), ahead);
         int refused = 0;
         if (!video->start({QStringLiteral("Orbelle sweep of %1").arg(line.sweptName()),
@@ -128,8 +125,8 @@ int SweepCommand::execute(const QStringList& arguments)
             return Report::failure(*csvFile);
     }
     if (plotFile
-        && !ChartFile::write(BifurcationChart::create(points, *dots, line.sweptName()),
-                             *line.plotFormat(), *plotFile, options))
+        && !pictures->writeSweepChart(points, *dots, line.sweptName(), *line.plotFormat(),
+                                      *plotFile, options))
         return Report::failure(*plotFile);
     if (jsonFile) {
         SummaryJson json(QStringLiteral("sweep"), options.software, options.command, line.texts(),

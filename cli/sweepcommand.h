@@ -2,12 +2,15 @@
 
 #include <QStringList>
 
+class Pictures;
+
 // orbelle-cli sweep PARAM FROM TO STEP [parameters] --csv FILE
 // [--plot FILE] [--video FILE] [--jobs N]: one run per value of a
 // parameter, on every core, summed up in a CSV row per value, a
 // bifurcation diagram and a video of one pattern per value.
 class SweepCommand {
 public:
-    // The arguments after "sweep"; returns the exit status.
-    static int execute(const QStringList& arguments);
+    // The arguments after "sweep", and the pictures module when the command
+    // line draws (else null); returns the exit status.
+    static int execute(const QStringList& arguments, const Pictures* pictures);
 };

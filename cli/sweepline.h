@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chartfile.h"
+#include "pictureformat.h"
 #include "commandlineview.h"
 #include "lineverdict.h"
 #include "outputoptions.h"
@@ -40,7 +40,7 @@ public:
     std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
     // The --plot file and its format, when given.
     std::optional<QString> plot() const { return outputs_.path(OutputOptions::Output::plot); }
-    std::optional<ChartFile::Format> plotFormat() const { return outputs_.plotFormat(); }
+    std::optional<PictureFormat> plotFormat() const { return outputs_.plotFormat(); }
     std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
     // The --video file and its format, when given.
     std::optional<QString> video() const { return outputs_.path(OutputOptions::Output::video); }

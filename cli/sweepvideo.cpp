@@ -2,9 +2,9 @@
 
 #include "interruption.h"
 #include "outputfile.h"
+#include "pictures.h"
 #include "report.h"
 #include "modules.h"
-#include "sweepframe.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +16,9 @@ constexpr auto kLook = std::chrono::milliseconds(50);
 
 } // namespace
 
-SweepVideo::SweepVideo(VideoFormat::Kind kind, OutputFile& file, const PictureOptions& options,
+SweepVideo::SweepVideo(const Pictures& pictures, VideoFormat::Kind kind, OutputFile& file, const PictureOptions& options,
                        std::size_t count, std::size_t ahead)
-    : kind_(kind), file_(file), options_(options), count_(count),
+    : pictures_(pictures), kind_(kind), file_(file), options_(options), count_(count),
       ahead_(std::max<std::size_t>(ahead, 1))
 {
 }
@@ -50,16 +50,16 @@ bool SweepVideo::start(const VideoEncoder::Tags& tags, int& status)
     return true;
 }
 
-VideoFrame SweepVideo::prepare(const QImage& picture) const
+VideoFrame SweepVideo::prepare(const QImage* picture) const
 {
-    if (picture.isNull())
+    if (!picture)
         return {};
     if (!encoder_->takesPaletteFrames())
-        return codecs_->planar(picture);
+        return codecs_->planar(*picture);
     // Each value's pattern has colours of its own: each frame gets the
     // palette of its own picture.
-    const std::unique_ptr<GifPalette> palette = codecs_->palette(picture);
-    return palette ? palette->map(picture) : VideoFrame();
+    const std::unique_ptr<GifPalette> palette = codecs_->palette(*picture);
+    return palette ? palette->map(*picture) : VideoFrame();
 }
 
 void SweepVideo::add(std::size_t index, const PatternRecording& pattern, const QString& label)
@@ -77,7 +77,7 @@ void SweepVideo::add(std::size_t index, const PatternRecording& pattern, const Q
     // once the sweep is being stopped, nor kept after.
     if (Interruption::requested())
         return;
-    VideoFrame frame = prepare(SweepFrame::paint(pattern, options_, label));
+    VideoFrame frame = prepare(pictures_.sweepFrame(pattern, options_, label).get());
     const std::lock_guard lock(mutex_);
     if (stopping_)
         return;

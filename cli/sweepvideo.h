@@ -17,6 +17,7 @@
 #include <thread>
 
 class OutputFile;
+class Pictures;
 class PatternRecording;
 
 // A sweep's video: one frame per value, in value order. The threads that
@@ -28,7 +29,7 @@ class PatternRecording;
 class SweepVideo {
 public:
     // `count` frames; at most `ahead` of them wait to be encoded at once.
-    SweepVideo(VideoFormat::Kind kind, OutputFile& file, const PictureOptions& options,
+    SweepVideo(const Pictures& pictures, VideoFormat::Kind kind, OutputFile& file, const PictureOptions& options,
                std::size_t count, std::size_t ahead);
     ~SweepVideo();
     SweepVideo(const SweepVideo&) = delete;
@@ -60,8 +61,10 @@ private:
     void stop();
 
     void encodeInOrder();
-    VideoFrame prepare(const QImage& picture) const;
+    // Null when there was no memory for the picture.
+    VideoFrame prepare(const QImage* picture) const;
 
+    const Pictures& pictures_;
     VideoFormat::Kind kind_;
     OutputFile& file_;
     PictureOptions options_;

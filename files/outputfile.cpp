@@ -160,6 +160,11 @@ bool OutputFile::giveName()
     return true;
 }
 
+bool OutputFile::stopRequested() const
+{
+    return Interruption::requested();
+}
+
 bool OutputFile::interrupted() const
 {
     return interrupted_ || device_.interrupted();

@@ -2,6 +2,7 @@
 
 #include "filename.h"
 #include "outputdevice.h"
+#include "outputsink.h"
 #include "replacingfile.h"
 
 #include <QFile>
@@ -29,15 +30,15 @@
 //
 // The path reaches the file system as the bytes it was typed in, UTF-8 or
 // not (see SurrogateEscape); messages show it readably.
-class OutputFile {
+class OutputFile : public OutputSink {
 public:
     explicit OutputFile(const QString& path);
 
     // False, with error() set, when the file cannot be created.
     bool open();
-    QIODevice& device();
-    // True once a write has failed: the file will not be committed.
-    bool failed() const;
+    QIODevice& device() override;
+    bool failed() const override;
+    bool stopRequested() const override;
     // False, with error() set, when writing or renaming failed, or when
     // the tool was interrupted; the target is then as it was.
     bool commit();

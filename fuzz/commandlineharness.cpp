@@ -107,9 +107,9 @@ void checkJobs(int jobs, Problems& fail)
         fail("--jobs " + std::to_string(jobs));
 }
 
-void checkPlotSuffix(const QString& path, ChartFile::Format format, Problems& fail)
+void checkPlotSuffix(const QString& path, PictureFormat format, Problems& fail)
 {
-    const QString suffix = format == ChartFile::Format::png ? ".png" : ".svg";
+    const QString suffix = format == PictureFormat::png ? ".png" : ".svg";
     if (!path.endsWith(suffix, Qt::CaseInsensitive))
         fail("the plot " + quoted(path) + " is written as " + suffix.toStdString());
 }
@@ -126,7 +126,7 @@ void checkPictureSuffix(const std::optional<QString>& path, const char* suffix, 
 // What the pictures are drawn with holds values in range, for pictures
 // that are there, and says how they were made.
 void checkPictures(const PictureOptions& options, const std::optional<QString>& png,
-                   const std::optional<QString>& svg, std::optional<ChartFile::Format> plot,
+                   const std::optional<QString>& svg, std::optional<PictureFormat> plot,
                    bool patterns, Problems& fail)
 {
     checkPictureSuffix(png, "png", fail);
@@ -140,7 +140,7 @@ void checkPictures(const PictureOptions& options, const std::optional<QString>& 
         fail("a background without a picture");
     if (options.dpi && (*options.dpi < 1 || *options.dpi > kMaxDpi))
         fail("--dpi " + std::to_string(*options.dpi));
-    if (options.dpi && !png && plot != ChartFile::Format::png)
+    if (options.dpi && !png && plot != PictureFormat::png)
         fail("a resolution without a PNG");
     if (options.fit && (!patterns || (!png && !svg)))
         fail("--fit without a pattern picture");

@@ -59,7 +59,7 @@ std::size_t swatchColumns(const std::vector<AnalysisPicture::LegendRow>& rows)
 
 } // namespace
 
-AnalysisPicture::AnalysisPicture(Format format, OutputFile& file, const PictureOptions& options)
+AnalysisPicture::AnalysisPicture(Format format, OutputSink& file, const PictureOptions& options)
     : picture_(format, file, outlinedUnlessAsked(options))
 {
     picture_.setTitle(QStringLiteral("Orbelle parastichies"));

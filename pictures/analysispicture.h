@@ -9,7 +9,7 @@
 #include <vector>
 
 class ElementTable;
-class OutputFile;
+class OutputSink;
 
 // The analysis as a picture: the pattern in plain outlines (its marking
 // only when the options ask for it), each band's parastichies over it in
@@ -26,7 +26,7 @@ public:
     };
 
     // The file must be open and outlive the picture.
-    AnalysisPicture(Format format, OutputFile& file, const PictureOptions& options);
+    AnalysisPicture(Format format, OutputSink& file, const PictureOptions& options);
 
     // False when there is no memory for the image.
     bool begin() { return picture_.begin(); }

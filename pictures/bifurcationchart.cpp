@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
+// The dots are binned by the chart's columns.
+static_assert(BifurcationDots::kColumns == ChartFile::kSize.width());
+
 namespace {
 
 struct NiceRange {

@@ -1,12 +1,11 @@
 #include "chartfile.h"
 
-#include "outputfile.h"
+#include "outputsink.h"
 #include "picturemetadata.h"
 #include "pngoutput.h"
 
 #include <QAbstractSeries>
 #include <QChart>
-#include <QFileInfo>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
@@ -14,16 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-std::optional<ChartFile::Format> ChartFile::formatOf(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return Format::png;
-    if (suffix == QLatin1String("svg"))
-        return Format::svg;
-    return std::nullopt;
-}
 
 bool ChartFile::fitsInMemory(const PictureOptions& options)
 {
@@ -39,7 +28,7 @@ QSize ChartFile::sizeFor(const PictureOptions& options)
     return QSize(width, std::max(height, 1));
 }
 
-bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputFile& file,
+bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputSink& file,
                       const PictureOptions& options)
 {
     const QSize size = sizeFor(options);

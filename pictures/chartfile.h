@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pictureformat.h"
 #include "pictureoptions.h"
 
 #include <QSize>
@@ -8,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-class OutputFile;
+class OutputSink;
 class QChart;
 
 // Renders a chart into a picture file, as PNG or as SVG, without showing
@@ -17,11 +18,7 @@ class QChart;
 // at any size.
 class ChartFile {
 public:
-    enum class Format { png, svg };
-
-    // The format a file name asks for by its suffix (.png or .svg, in any
-    // case), or nothing.
-    static std::optional<Format> formatOf(const QString& path);
+    using Format = PictureFormat;
 
     static constexpr QSize kSize{1200, 800};
 
@@ -35,6 +32,6 @@ public:
     // Writes the chart into the open file, with what it says of itself
     // (its title, and its series for a description); false when painting
     // failed.
-    static bool write(std::unique_ptr<QChart> chart, Format format, OutputFile& file,
+    static bool write(std::unique_ptr<QChart> chart, Format format, OutputSink& file,
                       const PictureOptions& options = {});
 };

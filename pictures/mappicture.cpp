@@ -1,6 +1,6 @@
 #include "mappicture.h"
 
-#include "outputfile.h"
+#include "outputsink.h"
 #include "picturemetadata.h"
 #include "roundstep.h"
 
@@ -312,7 +312,7 @@ QImage MapPicture::paint() const
     return image;
 }
 
-bool MapPicture::writeSvg(OutputFile& file) const
+bool MapPicture::writeSvg(OutputSink& file) const
 {
     QSvgGenerator generator;
     generator.setOutputDevice(&file.device());

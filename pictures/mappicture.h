@@ -2,6 +2,7 @@
 
 #include "mapgrid.h"
 #include "pictureoptions.h"
+#include "pictures.h"
 
 #include <QColor>
 #include <QImage>
@@ -12,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class OutputFile;
+class OutputSink;
 class QPainter;
 
 // A map as a picture: one cell per run, the first parameter's values
@@ -28,7 +29,7 @@ class QPainter;
 // depends only on the counts of values; the legend lists what is present.
 class MapPicture {
 public:
-    enum class Measure { mean, pair };
+    using Measure = Pictures::MapMeasure;
 
     static constexpr QSize kSize{1000, 800};
 
@@ -39,7 +40,7 @@ public:
     QImage paint() const;
     // The same picture as vector SVG, into the open file; false when
     // writing failed. The file is still to be committed.
-    bool writeSvg(OutputFile& file) const;
+    bool writeSvg(OutputSink& file) const;
     QSize size() const { return size_; }
 
     QColor cellColour(std::size_t i, std::size_t j) const;

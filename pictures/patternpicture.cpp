@@ -1,6 +1,6 @@
 #include "patternpicture.h"
 
-#include "outputfile.h"
+#include "outputsink.h"
 #include "paintersurface.h"
 #include "picturemetadata.h"
 #include "pngoutput.h"
@@ -41,13 +41,13 @@ PictureOptions sized(int side)
 
 } // namespace
 
-PatternPicture::PatternPicture(Format format, OutputFile& file, const PictureOptions& options)
+PatternPicture::PatternPicture(Format format, OutputSink& file, const PictureOptions& options)
     : format_(format), file_(file), options_(options),
       side_(options.size.value_or(PictureOptions::kDefaultSide))
 {
 }
 
-PatternPicture::PatternPicture(Format format, OutputFile& file, int side)
+PatternPicture::PatternPicture(Format format, OutputSink& file, int side)
     : PatternPicture(format, file, sized(side))
 {
 }

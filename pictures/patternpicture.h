@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class OutputFile;
+class OutputSink;
 class SvgDrawing;
 
 // A run's pattern as a picture file: a PNG image or an SVG drawing of
@@ -33,9 +33,9 @@ public:
     static constexpr double kFitMargin = 0.025;
 
     // The file must be open and outlive the picture.
-    PatternPicture(Format format, OutputFile& file, const PictureOptions& options);
+    PatternPicture(Format format, OutputSink& file, const PictureOptions& options);
     // A picture of that side, with the options' defaults otherwise.
-    PatternPicture(Format format, OutputFile& file, int side);
+    PatternPicture(Format format, OutputSink& file, int side);
     ~PatternPicture();
     PatternPicture(const PatternPicture&) = delete;
     PatternPicture& operator=(const PatternPicture&) = delete;
@@ -66,7 +66,7 @@ private:
     void paintPattern();
 
     Format format_;
-    OutputFile& file_;
+    OutputSink& file_;
     PictureOptions options_;
     int side_;
     QString title_ = QStringLiteral("Orbelle pattern");

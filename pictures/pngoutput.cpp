@@ -1,7 +1,6 @@
 #include "pngoutput.h"
 
-#include "interruption.h"
-#include "outputfile.h"
+#include "outputsink.h"
 
 #include <QImage>
 #include <QIODevice>
@@ -12,13 +11,13 @@ namespace {
 // user has interrupted the tool.
 class PngSink : public QIODevice {
 public:
-    explicit PngSink(OutputFile& file) : file_(file) {}
+    explicit PngSink(OutputSink& file) : file_(file) {}
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        if (Interruption::requested()) {
+        if (file_.stopRequested()) {
             // The file refuses it too, and so knows it was interrupted.
             file_.device().write(data, size);
             return -1;
@@ -29,12 +28,12 @@ protected:
     }
 
 private:
-    OutputFile& file_;
+    OutputSink& file_;
 };
 
 } // namespace
 
-bool PngOutput::write(const QImage& image, OutputFile& file)
+bool PngOutput::write(const QImage& image, OutputSink& file)
 {
     PngSink sink(file);
     if (!sink.open(QIODevice::WriteOnly))

@@ -1,6 +1,6 @@
 #pragma once
 
-class OutputFile;
+class OutputSink;
 class QImage;
 
 // A picture written to an output as PNG. libpng gives up an encode whose
@@ -13,5 +13,5 @@ class PngOutput {
 public:
     // False when the picture could not be encoded or the file refused it;
     // the file then knows why (or that the user interrupted).
-    static bool write(const QImage& image, OutputFile& file);
+    static bool write(const QImage& image, OutputSink& file);
 };

@@ -27,6 +27,8 @@ public:
         double divergence = 0;
     };
 
+    // The chart's width in pixels, as it is laid out.
+    static constexpr int kColumns = 1200;
     // Twice the chart's height: rounded up to a power of two, a cell is
     // still less than a pixel tall.
     static constexpr int kRows = 1600;

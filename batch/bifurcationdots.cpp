@@ -1,6 +1,5 @@
 #include "bifurcationdots.h"
 
-#include "chartfile.h"
 #include "referenceangles.h"
 
 #include <algorithm>
@@ -32,7 +31,7 @@ std::int64_t rowOf(double divergence, double height)
 
 BifurcationDots::BifurcationDots(const std::vector<double>& values)
     : values_(values), rowHeight_(rowHeightFor(0, 0)),
-      columns_(static_cast<std::size_t>(ChartFile::kSize.width()) + 1)
+      columns_(static_cast<std::size_t>(kColumns) + 1)
 {
     if (!values.empty()) {
         first_ = std::min(values.front(), values.back());
@@ -46,7 +45,7 @@ BifurcationDots::BifurcationDots(const std::vector<double>& values)
 
 std::size_t BifurcationDots::columnOf(double value) const
 {
-    const double width = ChartFile::kSize.width();
+    const double width = kColumns;
     return static_cast<std::size_t>(std::clamp((value - first_) / (last_ - first_) * width, 0.0, width));
 }
 

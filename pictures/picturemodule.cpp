@@ -1,0 +1,155 @@
+#include "picturemodule.h"
+
+#include "analysispicture.h"
+#include "bifurcationchart.h"
+#include "chartfile.h"
+#include "divergencechart.h"
+#include "growthframes.h"
+#include "mappicture.h"
+#include "patternpicture.h"
+#include "pngoutput.h"
+#include "sweepframe.h"
+
+#include <QChart>
+#include <QImage>
+
+namespace {
+
+class ModulePattern : public Pictures::Pattern {
+public:
+    ModulePattern(PictureFormat format, OutputSink& file, const PictureOptions& options)
+        : picture_(format, file, options)
+    {
+    }
+    bool begin() { return picture_.begin(); }
+    DrawingSurface& surface() override { return picture_.surface(); }
+    bool finish() override { return picture_.finish(); }
+
+private:
+    PatternPicture picture_;
+};
+
+class ModuleAnalysis : public Pictures::Analysis {
+public:
+    ModuleAnalysis(PictureFormat format, OutputSink& file, const PictureOptions& options)
+        : picture_(format, file, options)
+    {
+    }
+    bool begin() { return picture_.begin(); }
+    DrawingSurface& surface() override { return picture_.surface(); }
+    bool finish(const ElementTable& table, const PatternAnalysis& analysis,
+                const std::vector<PatternAnalysis::Band>& bands) override
+    {
+        return picture_.finish(table, analysis, bands);
+    }
+
+private:
+    AnalysisPicture picture_;
+};
+
+class ModuleGrowthFrames : public Pictures::GrowthFrames {
+public:
+    ModuleGrowthFrames(const PatternRecording& recording, const PictureOptions& options,
+                       const GrowthTimeline& timeline)
+        : frames_(recording, options, timeline)
+    {
+    }
+    bool begin() { return frames_.begin(); }
+    const QImage& paint(int frame) override { return frames_.paint(frame); }
+
+private:
+    ::GrowthFrames frames_;
+};
+
+// Null when the picture's begin() found no memory for it.
+template <typename Made, typename... Arguments>
+std::unique_ptr<Made> begun(Arguments&&... arguments)
+{
+    auto made = std::make_unique<Made>(std::forward<Arguments>(arguments)...);
+    return made->begin() ? std::move(made) : nullptr;
+}
+
+} // namespace
+
+PictureModule::PictureModule()
+{
+    if (!QCoreApplication::instance()) {
+        // The tool never shows a window, so the platform is one that looks
+        // for no display, whatever the desktop's environment names.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+}
+
+PictureModule::~PictureModule() = default;
+
+std::unique_ptr<Pictures::Pattern> PictureModule::pattern(Format format, OutputSink& file,
+                                                          const PictureOptions& options) const
+{
+    return begun<ModulePattern>(format, file, options);
+}
+
+std::unique_ptr<Pictures::Analysis> PictureModule::analysis(Format format, OutputSink& file,
+                                                            const PictureOptions& options) const
+{
+    return begun<ModuleAnalysis>(format, file, options);
+}
+
+QSize PictureModule::chartSize(const PictureOptions& options) const
+{
+    return ChartFile::sizeFor(options);
+}
+
+bool PictureModule::chartFits(const PictureOptions& options) const
+{
+    return ChartFile::fitsInMemory(options);
+}
+
+bool PictureModule::writeDivergenceChart(const CommandLineView& view, Format format,
+                                         OutputSink& file, const PictureOptions& options) const
+{
+    return ChartFile::write(DivergenceChart::create(view), format, file, options);
+}
+
+bool PictureModule::writeSweepChart(const std::vector<SweepPoint>& points,
+                                    const BifurcationDots& dots, const QString& parameterName,
+                                    Format format, OutputSink& file,
+                                    const PictureOptions& options) const
+{
+    return ChartFile::write(BifurcationChart::create(points, dots, parameterName), format, file,
+                            options);
+}
+
+Pictures::Written PictureModule::writeMap(const MapGrid& grid, MapMeasure measure, Format format,
+                                          OutputSink& file, const PictureOptions& options) const
+{
+    const MapPicture picture(grid, measure, options);
+    if (format == Format::svg)
+        return picture.writeSvg(file) ? Written::done : Written::failed;
+    const QImage image = picture.paint();
+    if (image.isNull())
+        return Written::noMemory;
+    return PngOutput::write(image, file) ? Written::done : Written::failed;
+}
+
+std::unique_ptr<Pictures::GrowthFrames>
+PictureModule::growthFrames(const PatternRecording& recording, const PictureOptions& options,
+                            const GrowthTimeline& timeline) const
+{
+    return begun<ModuleGrowthFrames>(recording, options, timeline);
+}
+
+std::shared_ptr<const QImage> PictureModule::sweepFrame(const PatternRecording& pattern,
+                                                        const PictureOptions& options,
+                                                        const QString& label) const
+{
+    QImage frame = SweepFrame::paint(pattern, options, label);
+    if (frame.isNull())
+        return nullptr;
+    return std::make_shared<const QImage>(std::move(frame));
+}
+
+Pictures* orbellePictures1()
+{
+    return new PictureModule;
+}
