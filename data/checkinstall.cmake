@@ -29,6 +29,7 @@ endforeach()
 set(expected
   "${BINDIR}/orbelle"
   "${BINDIR}/orbelle-cli"
+  "${LIBDIR}/orbelle/orbelle-pictures.so"
   "${LIBDIR}/orbelle/orbelle-video.so"
   "${DATADIR}/applications/orbelle.desktop"
   "${DATADIR}/icons/hicolor/scalable/apps/orbelle.svg"
