@@ -4,6 +4,7 @@
 #include "analysiscsv.h"
 #include "analysistable.h"
 #include "commandlineview.h"
+#include "commandoutputs.h"
 #include "drawingrun.h"
 #include "elementtable.h"
 #include "interruption.h"
@@ -42,24 +43,22 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
 
     // Every output is opened before the run, so that an unwritable path
     // costs no run.
-    const std::unique_ptr<OutputFile> svgFile = OutputFile::forPath(line.svg());
-    const std::unique_ptr<OutputFile> pngFile = OutputFile::forPath(line.png());
-    const std::unique_ptr<OutputFile> csvFile = OutputFile::forPath(line.csv());
-    const std::unique_ptr<OutputFile> jsonFile = OutputFile::forPath(line.json());
-    if (const OutputFile* failed = OutputFile::openAll({svgFile.get(), pngFile.get(), csvFile.get(), jsonFile.get()}))
-        return Report::failure(failed->error());
+    using Output = OutputOptions::Output;
+    CommandOutputs outputs(line.outputs());
+    if (const std::optional<int> failed = outputs.open())
+        return *failed;
     const PictureOptions options = line.pictureOptions();
-    std::unique_ptr<Pictures::Analysis> svgPicture;
     std::unique_ptr<Pictures::Analysis> pngPicture;
-    if (svgFile) {
-        svgPicture = pictures->analysis(PictureFormat::svg, *svgFile, options);
-        view.addPicture(svgPicture->surface());
-    }
-    if (pngFile) {
-        pngPicture = pictures->analysis(PictureFormat::png, *pngFile, options);
+    std::unique_ptr<Pictures::Analysis> svgPicture;
+    if (OutputFile* png = outputs.file(Output::png)) {
+        pngPicture = pictures->analysis(PictureFormat::png, *png, options);
         if (!pngPicture)
             return Report::failure(QStringLiteral("not enough memory for the picture"));
         view.addPicture(pngPicture->surface());
+    }
+    if (OutputFile* svg = outputs.file(Output::svg)) {
+        svgPicture = pictures->analysis(PictureFormat::svg, *svg, options);
+        view.addPicture(svgPicture->surface());
     }
 
     const std::optional<double> imax = locale.toNumber(view.fieldText(Parameter::Imax));
@@ -78,23 +77,17 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
         return Report::interrupted();
     SummaryJson json(QStringLiteral("analyse"), options.software, options.command, line.texts(),
                      locale);
-    const bool faulted = outcome.status == RunOutcome::Status::faulted;
-    // A faulted analysis writes its summary alone.
-    if (!faulted) {
-        json.addOutput(QStringLiteral("svg"), line.svg());
-        json.addOutput(QStringLiteral("png"), line.png());
-        json.addOutput(QStringLiteral("csv"), line.csv());
-    }
-    json.addOutput(QStringLiteral("json"), line.json());
-    if (faulted) {
+    if (outcome.status == RunOutcome::Status::faulted) {
         // Of the files, only the summary is written: it says why.
         const int status = Report::failure(QString::fromStdString(FaultMessage::of(outcome.fault)));
+        OutputFile* jsonFile = outputs.file(Output::json);
         if (!jsonFile)
             return status;
+        json.addOutput(QStringLiteral("json"), line.json());
         json.setFaulted(outcome.fault);
         if (!json.write(*jsonFile))
             return Report::failure(*jsonFile);
-        if (OutputFile* failed = OutputFile::commitAll({jsonFile.get()}))
+        if (OutputFile* failed = OutputFile::commitAll({jsonFile}))
             return Report::failure(*failed);
         return status;
     }
@@ -105,29 +98,37 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
 
     // Every output is written before any is committed, so that one that
     // fails to be written leaves all the targets as they were.
-    OutputFile* failed = nullptr;
-    const auto write = [&failed](OutputFile* file, const auto& writing) {
-        if (file && !failed && !writing())
-            failed = file;
+    const auto write = [&](Output output, OutputFile& file) {
+        bool written = true;
+        switch (output) {
+        case Output::png:
+            written = pngPicture->finish(*table, analysis, bands);
+            break;
+        case Output::svg:
+            written = svgPicture->finish(*table, analysis, bands);
+            break;
+        case Output::csv:
+            written = writeAll(file, AnalysisCsv::write(analysis, bands, locale));
+            break;
+        case Output::json:
+            outputs.listIn(json);
+            // As the table says: a run that ends before element 161 has no mean.
+            json.setCompleted(analysis.last() >= kFirstAveragedElement
+                                  ? locale.toNumber(view.averageText())
+                                  : std::nullopt);
+            json.setAnalysis(analysis, bands);
+            written = json.write(file);
+            break;
+        case Output::plot:
+        case Output::video: // not declared
+            break;
+        }
+        return written ? Report::kSuccess : Report::failure(file);
     };
-    for (const auto& [file, picture] : {std::pair(svgFile.get(), svgPicture.get()),
-                                         std::pair(pngFile.get(), pngPicture.get())})
-        write(file, [&, picture = picture] { return picture->finish(*table, analysis, bands); });
-    write(csvFile.get(),
-          [&] { return writeAll(*csvFile, AnalysisCsv::write(analysis, bands, locale)); });
-    write(jsonFile.get(), [&] {
-        // As the table says: a run that ends before element 161 has no mean.
-        json.setCompleted(analysis.last() >= kFirstAveragedElement
-                              ? locale.toNumber(view.averageText())
-                              : std::nullopt);
-        json.setAnalysis(analysis, bands);
-        return json.write(*jsonFile);
-    });
-    if (!failed)
-        failed = OutputFile::commitAll(
-            {svgFile.get(), pngFile.get(), csvFile.get(), jsonFile.get()});
-    if (failed)
-        return Report::failure(*failed);
+    if (const int status = outputs.write(write); status != Report::kSuccess)
+        return status;
+    if (const int status = outputs.commit(); status != Report::kSuccess)
+        return status;
 
     // An output written to the standard output is all it holds.
     if (line.printsTable())

@@ -60,7 +60,7 @@ LineVerdict AnalyseLine::read(const QStringList& arguments)
     }
     if (const std::optional<LineVerdict> bad = outputs_.read(line_))
         return *bad;
-    if (parser.isSet(marking_) && !outputs_.anyPicture())
+    if (parser.isSet(marking_) && !outputs_.drawsPictures())
         return line_.usage(QStringLiteral("--marking fills the circles of the --png and --svg pictures"));
     pictures_ = outputs_.pictureOptions(line_.commandText());
     if (parser.isSet(marking_))

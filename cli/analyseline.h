@@ -39,6 +39,9 @@ public:
     // The command line that makes the same outputs again.
     QString command() const { return pictures_.command; }
 
+    // The outputs it names, and how their pictures are drawn.
+    const OutputOptions& outputs() const { return outputs_; }
+
 private:
     SubcommandLine line_;
     OutputOptions outputs_;

@@ -37,13 +37,13 @@ bool CommandLineReading::drawsPictures() const
         return false;
     switch (command_) {
     case Command::singleRun:
-        return singleRun_->png() || singleRun_->svg() || singleRun_->plot() || singleRun_->video();
+        return singleRun_->outputs().drawsPictures();
     case Command::sweep:
-        return sweep_->plot() || sweep_->video();
+        return sweep_->outputs().drawsPictures();
     case Command::map:
-        return map_->png() || map_->svg();
+        return map_->outputs().drawsPictures();
     case Command::analyse:
-        return analyse_->png() || analyse_->svg();
+        return analyse_->outputs().drawsPictures();
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "mapcommand.h"
 
+#include "commandoutputs.h"
 #include "exceptiontext.h"
 #include "interruption.h"
 #include "mapcsv.h"
@@ -34,12 +35,10 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
 
     // Every output is opened before the runs, so that an unwritable path
     // costs no run.
-    const std::unique_ptr<OutputFile> pngFile = OutputFile::forPath(line.png());
-    const std::unique_ptr<OutputFile> svgFile = OutputFile::forPath(line.svg());
-    const std::unique_ptr<OutputFile> csvFile = OutputFile::forPath(line.csv());
-    const std::unique_ptr<OutputFile> jsonFile = OutputFile::forPath(line.json());
-    if (const OutputFile* failed = OutputFile::openAll({pngFile.get(), svgFile.get(), csvFile.get(), jsonFile.get()}))
-        return Report::failure(failed->error());
+    using Output = OutputOptions::Output;
+    CommandOutputs outputs(line.outputs());
+    if (const std::optional<int> failed = outputs.open())
+        return *failed;
 
     const MapLine::Axis& x = line.x();
     const MapLine::Axis& y = line.y();
@@ -64,36 +63,41 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
     // Every output is written before any is committed, so that one that
     // fails leaves all the targets as they were.
     const PictureOptions options = line.pictureOptions();
-    if (pngFile) {
-        switch (pictures->writeMap(grid, line.measure(), PictureFormat::png, *pngFile, options)) {
-        case Pictures::Written::done:
-            break;
-        case Pictures::Written::noMemory:
-            return Report::failure(QStringLiteral("not enough memory for the map's picture"));
-        case Pictures::Written::failed:
-            return Report::failure(*pngFile);
+    const auto write = [&](Output output, OutputFile& file) {
+        switch (output) {
+        case Output::png:
+        case Output::svg:
+            switch (pictures->writeMap(grid, line.measure(),
+                                       output == Output::png ? PictureFormat::png
+                                                             : PictureFormat::svg,
+                                       file, options)) {
+            case Pictures::Written::done:
+                return Report::kSuccess;
+            case Pictures::Written::noMemory:
+                return Report::failure(QStringLiteral("not enough memory for the map's picture"));
+            case Pictures::Written::failed:
+                break;
+            }
+            return Report::failure(file);
+        case Output::csv:
+            return writeAll(file, QByteArray::fromStdString(MapCsv::write(grid, locale)))
+                       ? Report::kSuccess
+                       : Report::failure(file);
+        case Output::json: {
+            SummaryJson json(QStringLiteral("map"), options.software, options.command,
+                             line.texts(), locale);
+            json.setMap(grid, line.measure() == Pictures::MapMeasure::pair ? QStringLiteral("pair")
+                                                                          : QStringLiteral("mean"));
+            outputs.listIn(json);
+            return json.write(file) ? Report::kSuccess : Report::failure(file);
         }
-    }
-    if (svgFile
-        && pictures->writeMap(grid, line.measure(), PictureFormat::svg, *svgFile, options)
-               != Pictures::Written::done)
-        return Report::failure(*svgFile);
-    if (csvFile && !writeAll(*csvFile, QByteArray::fromStdString(MapCsv::write(grid, locale))))
-        return Report::failure(*csvFile);
-    if (jsonFile) {
-        SummaryJson json(QStringLiteral("map"), options.software, options.command, line.texts(),
-                         locale);
-        json.setMap(grid, line.measure() == Pictures::MapMeasure::pair ? QStringLiteral("pair")
-                                                                      : QStringLiteral("mean"));
-        json.addOutput(QStringLiteral("png"), line.png());
-        json.addOutput(QStringLiteral("svg"), line.svg());
-        json.addOutput(QStringLiteral("csv"), line.csv());
-        json.addOutput(QStringLiteral("json"), line.json());
-        if (!json.write(*jsonFile))
-            return Report::failure(*jsonFile);
-    }
-    if (OutputFile* failed =
-            OutputFile::commitAll({pngFile.get(), svgFile.get(), csvFile.get(), jsonFile.get()}))
-        return Report::failure(*failed);
-    return Report::kSuccess;
+        case Output::plot:
+        case Output::video: // not declared
+            break;
+        }
+        return Report::kSuccess;
+    };
+    if (const int status = outputs.write(write); status != Report::kSuccess)
+        return status;
+    return outputs.commit();
 }

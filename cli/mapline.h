@@ -53,6 +53,9 @@ public:
     // The command line that makes the same outputs again.
     QString command() const { return pictures_.command; }
 
+    // The outputs it names, and how their pictures are drawn.
+    const OutputOptions& outputs() const { return outputs_; }
+
 private:
     std::optional<LineVerdict> readAxis(const QStringList& texts, const QString& name,
                                         Axis& axis) const;

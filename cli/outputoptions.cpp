@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::array<const char*, 6> kOutputNames = {"png", "svg", "csv", "plot", "json", "video"};
-
 // "a", "a or b", "a, b or c".
 QString either(QStringList names)
 {
@@ -31,6 +29,16 @@ std::optional<int> wholeNumber(const QString& text, int low, int high)
         return std::nullopt;
     return value;
 }
+
+// kindOf() finds a kind by its place.
+constexpr bool inOrder()
+{
+    for (std::size_t k = 0; k < OutputOptions::kOutputCount; ++k)
+        if (static_cast<std::size_t>(OutputOptions::kKinds[k].output) != k)
+            return false;
+    return true;
+}
+static_assert(inOrder());
 
 } // namespace
 
@@ -60,8 +68,8 @@ OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patte
                          .arg(VideoFormat::kHoldSeconds),
                      QStringLiteral("S"))
 {
-    for (const char* name : kOutputNames)
-        outputs_.append(QCommandLineOption(QString::fromLatin1(name), QString(),
+    for (const Kind& kind : kKinds)
+        outputs_.append(QCommandLineOption(QString::fromLatin1(kind.name), QString(),
                                            QStringLiteral("file")));
     for (const Declared& output : outputs) {
         outputs_[static_cast<qsizetype>(output.output)].setDescription(output.description);
@@ -112,9 +120,19 @@ bool OutputOptions::anyOutput() const
                        [](const std::optional<QString>& path) { return path.has_value(); });
 }
 
-bool OutputOptions::anyPicture() const
+bool OutputOptions::drawsPictures() const
 {
-    return path(Output::png) || path(Output::svg) || path(Output::plot) || path(Output::video);
+    return std::any_of(kKinds.begin(), kKinds.end(),
+                       [this](const Kind& kind) { return kind.drawn && path(kind.output); });
+}
+
+std::vector<OutputOptions::Output> OutputOptions::named() const
+{
+    std::vector<Output> outputs;
+    for (const Kind& kind : kKinds)
+        if (declared(kind.output) && path(kind.output))
+            outputs.push_back(kind.output);
+    return outputs;
 }
 
 bool OutputOptions::isStandardOutput(const QString& path)
@@ -157,7 +175,7 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
     for (std::size_t k = 0; k < kOutputCount; ++k)
         if (paths_[k] && paths_[k]->isEmpty())
             return line.usage(QStringLiteral("--%1 needs a file name ('-' for the standard output)")
-                                  .arg(QString::fromLatin1(kOutputNames[k])));
+                                  .arg(QString::fromLatin1(kKinds[k].name)));
     if (std::count_if(paths_.begin(), paths_.end(),
                       [](const std::optional<QString>& path) {
                           return path && isStandardOutput(*path);
@@ -172,7 +190,7 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
         const std::optional<QString> name = path(output);
         if (name && !QFileInfo(*name).suffix().isEmpty() && pictureFormatOf(*name) != format)
             return line.usage(QStringLiteral("--%1 writes a .%1 file, not %2")
-                                  .arg(QString::fromLatin1(kOutputNames[std::size_t(output)]),
+                                  .arg(QString::fromLatin1(kindOf(output).name),
                                        LineVerdict::quoted(*name)));
     }
     plotFormat_.reset();
@@ -205,7 +223,7 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
         if (!size_)
             return line.usage(QStringLiteral("--size takes a whole number of pixels from 1 to %1")
                                   .arg(PictureOptions::kMaxSide));
-        if (!anyPicture())
+        if (!drawsPictures())
             return forPictures(QStringLiteral("--size"));
         if (videoFormat_ && *size_ > VideoFormat::kMaxSide)
             return line.usage(QStringLiteral("--size of a video is at most %1 pixels")
@@ -222,7 +240,7 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
             background_ = PictureOptions::Background::transparent;
         else if (background != QLatin1String("white"))
             return line.usage(QStringLiteral("--background takes white or transparent"));
-        if (!anyPicture())
+        if (!drawsPictures())
             return forPictures(QStringLiteral("--background"));
         if (videoFormat_ && background_ == PictureOptions::Background::transparent)
             return line.usage(QStringLiteral("a video has no transparent background"));

@@ -12,6 +12,7 @@
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class SubcommandLine;
 
@@ -24,6 +25,27 @@ class SubcommandLine;
 class OutputOptions {
 public:
     enum class Output { png, svg, csv, plot, json, video };
+    static constexpr std::size_t kOutputCount = 6;
+
+    // Every kind of output, declared once: its option's name (--png), which
+    // is also how the JSON summary names it, and whether it is drawn (it
+    // needs the pictures module). In this order a command opens, writes
+    // and commits its outputs, its help lists them, and its summary lists
+    // them, itself last.
+    struct Kind {
+        Output output;
+        const char* name;
+        bool drawn;
+    };
+    static constexpr std::array<Kind, kOutputCount> kKinds{{
+        {Output::png, "png", true},
+        {Output::svg, "svg", true},
+        {Output::csv, "csv", false},
+        {Output::plot, "plot", true},
+        {Output::json, "json", false},
+        {Output::video, "video", true},
+    }};
+    static const Kind& kindOf(Output output) { return kKinds[static_cast<std::size_t>(output)]; }
 
     struct Declared {
         Output output;
@@ -57,7 +79,11 @@ public:
     // The --video file's format, told by its suffix.
     std::optional<VideoFormat::Kind> videoFormat() const { return videoFormat_; }
     bool anyOutput() const;
-    bool anyPicture() const;
+    // Whether an output named is drawn: only then does the command need the
+    // pictures module, with its GUI application, fonts and platform.
+    bool drawsPictures() const;
+    // The outputs the command declares and the line names, in kKinds' order.
+    std::vector<Output> named() const;
     // Whether an output is "-", the standard output.
     bool toStandardOutput() const;
     // What the command's pictures are drawn with; `command` the command line
@@ -71,7 +97,6 @@ public:
     static bool isStandardOutput(const QString& path);
 
 private:
-    static constexpr std::size_t kOutputCount = 6;
 
     const QCommandLineOption& option(Output output) const
     {

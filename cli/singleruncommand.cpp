@@ -1,6 +1,7 @@
 #include "singleruncommand.h"
 
 #include "commandlineview.h"
+#include "commandoutputs.h"
 #include "drawingrun.h"
 #include "elementcsv.h"
 #include "elementtable.h"
@@ -39,59 +40,50 @@ public:
     int execute();
 
 private:
+    using Output = OutputOptions::Output;
+
     std::optional<int> openOutputs();
     int writeOutputs(const ElementTable& table, const CommandLineView& view);
+    int writeOutput(Output output, OutputFile& file, const ElementTable& table,
+                    const CommandLineView& view);
     int writeFault(const RunOutcome& outcome);
-    // With the outputs it lists: all of them, or the summary alone.
-    SummaryJson summary(bool everyOutput) const;
+    // Without its list of outputs.
+    SummaryJson summary() const;
 
     const Pictures* pictures_;
     SingleRunLine line_;
+    CommandOutputs outputs_{line_.outputs()};
     const PlainNumberLocale locale_{'.'};
-    std::unique_ptr<OutputFile> pngFile_;
-    std::unique_ptr<OutputFile> svgFile_;
     std::unique_ptr<Pictures::Pattern> pngPicture_;
     std::unique_ptr<Pictures::Pattern> svgPicture_;
-    std::unique_ptr<OutputFile> csvFile_;
-    std::unique_ptr<OutputFile> plotFile_;
-    std::unique_ptr<OutputFile> jsonFile_;
-    std::unique_ptr<OutputFile> videoFile_;
     std::unique_ptr<GrowthVideo> video_;
 };
 
 // Every output is opened before the run, so that an unwritable path costs
-// no run.
+// no run, and so is what draws them.
 std::optional<int> SingleRun::openOutputs()
 {
-    pngFile_ = OutputFile::forPath(line_.png());
-    svgFile_ = OutputFile::forPath(line_.svg());
-    csvFile_ = OutputFile::forPath(line_.csv());
-    plotFile_ = OutputFile::forPath(line_.plot());
-    jsonFile_ = OutputFile::forPath(line_.json());
-    videoFile_ = OutputFile::forPath(line_.video());
-    if (const OutputFile* failed =
-            OutputFile::openAll({pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(),
-                                 jsonFile_.get(), videoFile_.get()}))
-        return Report::failure(failed->error());
-    if (plotFile_ && line_.plotFormat() == PictureFormat::png
-        && !pictures_->chartFits(line_.pictureOptions()))
+    if (const std::optional<int> failed = outputs_.open())
+        return failed;
+    const PictureOptions options = line_.pictureOptions();
+    if (outputs_.file(Output::plot) && line_.plotFormat() == PictureFormat::png
+        && !pictures_->chartFits(options))
         return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
-                                   .arg(pictures_->chartSize(line_.pictureOptions()).width()));
-    if (pngFile_) {
-        pngPicture_ = pictures_->pattern(PictureFormat::png, *pngFile_, line_.pictureOptions());
+                                   .arg(pictures_->chartSize(options).width()));
+    if (OutputFile* png = outputs_.file(Output::png)) {
+        pngPicture_ = pictures_->pattern(PictureFormat::png, *png, options);
         if (!pngPicture_)
             return Report::failure(
                 QStringLiteral("not enough memory for a %1-pixel picture").arg(line_.side()));
     }
-    if (svgFile_)
-        svgPicture_ = pictures_->pattern(PictureFormat::svg, *svgFile_, line_.pictureOptions());
-    if (videoFile_) {
+    if (OutputFile* svg = outputs_.file(Output::svg))
+        svgPicture_ = pictures_->pattern(PictureFormat::svg, *svg, options);
+    if (OutputFile* video = outputs_.file(Output::video)) {
         // Loaded now, so that a missing module costs no run.
         QString unloaded;
         if (!Modules::video(unloaded))
             return Report::failure(unloaded);
-        video_ = std::make_unique<GrowthVideo>(*pictures_, *line_.videoFormat(), *videoFile_,
-                                               line_.pictureOptions());
+        video_ = std::make_unique<GrowthVideo>(*pictures_, *line_.videoFormat(), *video, options);
     }
     return std::nullopt;
 }
@@ -147,28 +139,43 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
     if (video_)
         if (const int status = video_->write(); status != Report::kSuccess)
             return status;
-    OutputFile* failed = nullptr;
-    const auto write = [&failed](OutputFile* file, const auto& writing) {
-        if (file && !failed && !writing())
-            failed = file;
-    };
-    write(pngFile_.get(), [this] { return pngPicture_->finish(); });
-    write(svgFile_.get(), [this] { return svgPicture_->finish(); });
-    write(csvFile_.get(),
-          [&] { return writeAll(*csvFile_, ElementCsv::write(table, view, locale_)); });
-    write(plotFile_.get(), [&] {
-        return pictures_->writeDivergenceChart(view, line_.plotFormat(), *plotFile_,
-                                               line_.pictureOptions());
-    });
-    write(jsonFile_.get(), [&] {
-        SummaryJson json = summary(true);
+    if (const int status = outputs_.write([&](Output output, OutputFile& file) {
+            return writeOutput(output, file, table, view);
+        });
+        status != Report::kSuccess)
+        return status;
+    return outputs_.commit();
+}
+
+int SingleRun::writeOutput(Output output, OutputFile& file, const ElementTable& table,
+                           const CommandLineView& view)
+{
+    bool written = true;
+    switch (output) {
+    case Output::png:
+        written = pngPicture_->finish();
+        break;
+    case Output::svg:
+        written = svgPicture_->finish();
+        break;
+    case Output::csv:
+        written = writeAll(file, ElementCsv::write(table, view, locale_));
+        break;
+    case Output::plot:
+        written = pictures_->writeDivergenceChart(view, line_.plotFormat(), file,
+                                                  line_.pictureOptions());
+        break;
+    case Output::json: {
+        SummaryJson json = summary();
+        outputs_.listIn(json);
         json.setCompleted(locale_.toNumber(view.averageText()));
-        return json.write(*jsonFile_);
-    });
-    if (!failed)
-        failed = OutputFile::commitAll({pngFile_.get(), svgFile_.get(), csvFile_.get(),
-                                        plotFile_.get(), jsonFile_.get(), videoFile_.get()});
-    return failed ? Report::failure(*failed) : Report::kSuccess;
+        written = json.write(file);
+        break;
+    }
+    case Output::video: // written first
+        break;
+    }
+    return written ? Report::kSuccess : Report::failure(file);
 }
 
 // A faulted run writes none of its files but its summary, which says why;
@@ -176,31 +183,24 @@ int SingleRun::writeOutputs(const ElementTable& table, const CommandLineView& vi
 int SingleRun::writeFault(const RunOutcome& outcome)
 {
     const int status = Report::failure(QString::fromStdString(FaultMessage::of(outcome.fault)));
-    if (!jsonFile_)
+    OutputFile* jsonFile = outputs_.file(Output::json);
+    if (!jsonFile)
         return status;
-    SummaryJson json = summary(false);
+    SummaryJson json = summary();
+    json.addOutput(QStringLiteral("json"), line_.json());
     json.setFaulted(outcome.fault);
-    if (!json.write(*jsonFile_))
-        return Report::failure(*jsonFile_);
-    if (OutputFile* failed = OutputFile::commitAll({jsonFile_.get()}))
+    if (!json.write(*jsonFile))
+        return Report::failure(*jsonFile);
+    if (OutputFile* failed = OutputFile::commitAll({jsonFile}))
         return Report::failure(*failed);
     return status;
 }
 
-SummaryJson SingleRun::summary(bool everyOutput) const
+SummaryJson SingleRun::summary() const
 {
     const PictureOptions options = line_.pictureOptions();
-    SummaryJson json(QStringLiteral("run"), options.software, options.command, line_.texts(),
-                     locale_);
-    if (everyOutput) {
-        json.addOutput(QStringLiteral("png"), line_.png());
-        json.addOutput(QStringLiteral("svg"), line_.svg());
-        json.addOutput(QStringLiteral("csv"), line_.csv());
-        json.addOutput(QStringLiteral("plot"), line_.plot());
-        json.addOutput(QStringLiteral("video"), line_.video());
-    }
-    json.addOutput(QStringLiteral("json"), line_.json());
-    return json;
+    return SummaryJson(QStringLiteral("run"), options.software, options.command, line_.texts(),
+                       locale_);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "sweepcommand.h"
 
 #include "bifurcationdots.h"
+#include "commandoutputs.h"
 #include "exceptiontext.h"
 #include "interruption.h"
 #include "outputfile.h"
@@ -29,22 +30,19 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
 
     // Every output is opened before the runs, so that an unwritable path
     // costs no run.
-    const std::unique_ptr<OutputFile> csvFile = OutputFile::forPath(line.csv());
-    const std::unique_ptr<OutputFile> plotFile = OutputFile::forPath(line.plot());
-    const std::unique_ptr<OutputFile> jsonFile = OutputFile::forPath(line.json());
-    const std::unique_ptr<OutputFile> videoFile = OutputFile::forPath(line.video());
-    if (const OutputFile* failed =
-            OutputFile::openAll({csvFile.get(), plotFile.get(), jsonFile.get(), videoFile.get()}))
-        return Report::failure(failed->error());
+    using Output = OutputOptions::Output;
+    CommandOutputs outputs(line.outputs());
+    if (const std::optional<int> failed = outputs.open())
+        return *failed;
     const PictureOptions options = line.pictureOptions();
-    if (plotFile && line.plotFormat() == PictureFormat::png
+    if (outputs.file(Output::plot) && line.plotFormat() == PictureFormat::png
         && !pictures->chartFits(options))
         return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
                                    .arg(pictures->chartSize(options).width()));
 
     SweepRunner runner(line.swept(), line.texts(), locale);
     std::optional<BifurcationDots> dots;
-    if (plotFile) {
+    if (outputs.file(Output::plot)) {
         dots.emplace(values);
         runner.onDivergences = [&dots](std::size_t index, const std::vector<double>& divergences) {
             dots->add(index, divergences);
@@ -53,7 +51,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
     // The frames are encoded as the runs end, in value order; a few runs
     // a thread may be done ahead of the frame awaited.
     std::unique_ptr<SweepVideo> video;
-    if (videoFile) {
+    if (OutputFile* videoFile = outputs.file(Output::video)) {
         // A few frames a thread may wait, but no more than about a
         // gigabyte of them (a frame is painted in 4 bytes a pixel, and
         // prepared in up to 1.5 more).
@@ -118,29 +116,35 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
 
     // Every output is written before any is committed, so that one that
     // fails leaves all the targets as they were.
-    if (csvFile) {
-        const std::string text = SweepCsv::write(points, line.swept(), locale);
-        if (csvFile->device().write(text.data(), static_cast<qint64>(text.size()))
-            != static_cast<qint64>(text.size()))
-            return Report::failure(*csvFile);
-    }
-    if (plotFile
-        && !pictures->writeSweepChart(points, *dots, line.sweptName(), *line.plotFormat(),
-                                      *plotFile, options))
-        return Report::failure(*plotFile);
-    if (jsonFile) {
-        SummaryJson json(QStringLiteral("sweep"), options.software, options.command, line.texts(),
-                         locale);
-        json.setSweep(line.swept(), line.from(), line.to(), line.step(), points);
-        json.addOutput(QStringLiteral("csv"), line.csv());
-        json.addOutput(QStringLiteral("plot"), line.plot());
-        json.addOutput(QStringLiteral("video"), line.video());
-        json.addOutput(QStringLiteral("json"), line.json());
-        if (!json.write(*jsonFile))
-            return Report::failure(*jsonFile);
-    }
-    if (OutputFile* failed =
-            OutputFile::commitAll({csvFile.get(), plotFile.get(), jsonFile.get(), videoFile.get()}))
-        return Report::failure(*failed);
-    return Report::kSuccess;
+    const auto write = [&](Output output, OutputFile& file) {
+        bool written = true;
+        switch (output) {
+        case Output::csv: {
+            const std::string text = SweepCsv::write(points, line.swept(), locale);
+            written = file.device().write(text.data(), static_cast<qint64>(text.size()))
+                      == static_cast<qint64>(text.size());
+            break;
+        }
+        case Output::plot:
+            written = pictures->writeSweepChart(points, *dots, line.sweptName(),
+                                                *line.plotFormat(), file, options);
+            break;
+        case Output::json: {
+            SummaryJson json(QStringLiteral("sweep"), options.software, options.command,
+                             line.texts(), locale);
+            json.setSweep(line.swept(), line.from(), line.to(), line.step(), points);
+            outputs.listIn(json);
+            written = json.write(file);
+            break;
+        }
+        case Output::video: // encoded as the runs ended
+        case Output::png:
+        case Output::svg: // not declared
+            break;
+        }
+        return written ? Report::kSuccess : Report::failure(file);
+    };
+    if (const int status = outputs.write(write); status != Report::kSuccess)
+        return status;
+    return outputs.commit();
 }

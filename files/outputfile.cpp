@@ -102,7 +102,7 @@ std::unique_ptr<OutputFile> OutputFile::forPath(const std::optional<QString>& pa
     return path ? std::make_unique<OutputFile>(*path) : nullptr;
 }
 
-OutputFile* OutputFile::openAll(std::initializer_list<OutputFile*> files)
+OutputFile* OutputFile::openAll(const std::vector<OutputFile*>& files)
 {
     for (OutputFile* file : files)
         if (file && !file->open())
@@ -110,7 +110,7 @@ OutputFile* OutputFile::openAll(std::initializer_list<OutputFile*> files)
     return nullptr;
 }
 
-OutputFile* OutputFile::commitAll(std::initializer_list<OutputFile*> files)
+OutputFile* OutputFile::commitAll(const std::vector<OutputFile*>& files)
 {
     const auto discardAll = [&files] {
         for (OutputFile* file : files)

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QString>
 
-#include <initializer_list>
+#include <vector>
 #include <memory>
 #include <optional>
 
@@ -48,13 +48,13 @@ public:
     // every target as it was. Returns the file that failed, else null;
     // when the tool was interrupted, none is committed and the first file
     // is returned, with interrupted() set.
-    static OutputFile* commitAll(std::initializer_list<OutputFile*> files);
+    static OutputFile* commitAll(const std::vector<OutputFile*>& files);
     // The output a command line names, or null when it names none.
     static std::unique_ptr<OutputFile> forPath(const std::optional<QString>& path);
     // Opens every output given (nulls are skipped) before any work, so
     // that an unwritable path costs no run; returns the first that cannot
     // be opened, with error() set, else null.
-    static OutputFile* openAll(std::initializer_list<OutputFile*> files);
+    static OutputFile* openAll(const std::vector<OutputFile*>& files);
     // Whether a name stands for the tool's standard output: "-",
     // /dev/stdout, /dev/fd/1 or /proc/self/fd/1.
     static bool isStandardOutput(const QString& path);
