@@ -47,7 +47,7 @@ int AnalyseCommand::execute(const QStringList& arguments)
     const std::unique_ptr<OutputFile> csvFile = OutputFile::forPath(line.csv());
     const std::unique_ptr<OutputFile> jsonFile = OutputFile::forPath(line.json());
     if (const OutputFile* failed = OutputFile::openAll({svgFile.get(), pngFile.get(), csvFile.get(), jsonFile.get()}))
-        return Report::failure(failed->error());
+        return failed->reportFailure();
     const PictureOptions options = line.pictureOptions();
     std::unique_ptr<AnalysisPicture> svgPicture;
     std::unique_ptr<AnalysisPicture> pngPicture;

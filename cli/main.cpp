@@ -30,6 +30,9 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char* argv[])
 {
+    // Before Qt or anything else opens a file that could take the number
+    // of a closed standard stream.
+    Report::holdStandardStreams();
     qtHandler = qInstallMessageHandler(filterMessages);
     QCoreApplication::setApplicationName(QStringLiteral("orbelle-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORBELLE_VERSION));

@@ -40,7 +40,7 @@ int MapCommand::execute(const QStringList& arguments)
     const std::unique_ptr<OutputFile> csvFile = OutputFile::forPath(line.csv());
     const std::unique_ptr<OutputFile> jsonFile = OutputFile::forPath(line.json());
     if (const OutputFile* failed = OutputFile::openAll({pngFile.get(), svgFile.get(), csvFile.get(), jsonFile.get()}))
-        return Report::failure(failed->error());
+        return failed->reportFailure();
 
     const MapLine::Axis& x = line.x();
     const MapLine::Axis& y = line.y();

@@ -17,6 +17,17 @@ public:
     static int usage(const QString& message, const QString& command = {});
     static int interrupted();
     // Flushes standard output: kSuccess, or a failure when what was
-    // printed could not be written (a full disk, a closed pipe).
+    // printed could not be written (a full disk, a closed pipe), or
+    // kInterrupted when a stop request broke off a write that waited.
     static int finishOutput();
+
+    // To be called first: gives each standard stream the tool was started
+    // without (`>&-`) a stand-in that refuses writes, so that no file the
+    // tool opens takes its number and receives what was meant for it.
+    static void holdStandardStreams();
+    // "cannot write the standard output: " and `reason`, or "it is closed"
+    // when the tool was started without one: every message about the
+    // standard output is made here.
+    static QString standardOutputError(const QString& reason);
+    static bool standardOutputClosed();
 };

@@ -73,7 +73,7 @@ std::optional<int> SingleRun::openOutputs()
     if (const OutputFile* failed =
             OutputFile::openAll({pngFile_.get(), svgFile_.get(), csvFile_.get(), plotFile_.get(),
                                  jsonFile_.get(), videoFile_.get()}))
-        return Report::failure(failed->error());
+        return failed->reportFailure();
     if (plotFile_ && line_.plotFormat() == ChartFile::Format::png
         && !ChartFile::fitsInMemory(line_.pictureOptions()))
         return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")

@@ -38,7 +38,7 @@ int SweepCommand::execute(const QStringList& arguments)
     const std::unique_ptr<OutputFile> videoFile = OutputFile::forPath(line.video());
     if (const OutputFile* failed =
             OutputFile::openAll({csvFile.get(), plotFile.get(), jsonFile.get(), videoFile.get()}))
-        return Report::failure(failed->error());
+        return failed->reportFailure();
     const PictureOptions options = line.pictureOptions();
     if (plotFile && line.plotFormat() == ChartFile::Format::png
         && !ChartFile::fitsInMemory(options))
