@@ -19,7 +19,7 @@ std::optional<int> CommandOutputs::open()
         opened.push_back(file.get());
     }
     if (const OutputFile* failed = OutputFile::openAll(opened))
-        return Report::failure(failed->error());
+        return Report::failure(*failed);
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "pictures.h"
 #include "report.h"
 #include "singleruncommand.h"
+#include "standardstreams.h"
 #include "surrogateescape.h"
 #include "sweepcommand.h"
 
@@ -32,6 +33,9 @@ void filterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 int main(int argc, char* argv[])
 {
+    // Before Qt or anything else opens a file that could take the number
+    // of a closed standard stream.
+    StandardStreams::hold();
     qtHandler = qInstallMessageHandler(filterMessages);
     QCoreApplication::setApplicationName(QStringLiteral("orbelle-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORBELLE_VERSION));

@@ -1,11 +1,16 @@
 #include "report.h"
 
+#include "interruption.h"
 #include "lineverdict.h"
 #include "outputfile.h"
+#include "standardstreams.h"
 #include "surrogateescape.h"
 #include "videoencoder.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,9 +57,16 @@ int Report::usage(const QString& message, const QString& command)
 
 int Report::finishOutput()
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return failure(QStringLiteral("cannot write the standard output"));
-    return kSuccess;
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return kSuccess;
+    // A write that stdio gave up on left its reason in errno; one failed
+    // earlier, and whose reason is gone, is still a failure.
+    const int error = errno;
+    if (error == EINTR && Interruption::requested())
+        return interrupted();
+    return failure(StandardStreams::outputError(error != 0 ? qt_error_string(error)
+                                                  : QStringLiteral("Unknown error")));
 }
 
 int Report::interrupted()
@@ -62,3 +74,4 @@ int Report::interrupted()
     say(QStringLiteral("interrupted; no file was written"));
     return kInterrupted;
 }
+

@@ -24,6 +24,7 @@ public:
     static int usage(const QString& message, const QString& command = {});
     static int interrupted();
     // Flushes standard output: kSuccess, or a failure when what was
-    // printed could not be written (a full disk, a closed pipe).
+    // printed could not be written (a full disk, a closed pipe), or
+    // kInterrupted when a stop request broke off a write that waited.
     static int finishOutput();
 };

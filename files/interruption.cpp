@@ -10,21 +10,37 @@ namespace {
 std::atomic<bool> interruptRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-// The first request stops the work at its next yield; a second one, for
-// an element that takes too long to reach it, ends the program at once.
-// No target is ever half-written: each is replaced only by a finished file.
-extern "C" void onInterrupt(int signal)
+constexpr int kRequests[] = {SIGINT, SIGTERM};
+
+// The first request stops the work at its next yield; a second one, of
+// either kind, for an element that takes too long to reach it, ends the
+// program at once. No target is ever half-written: each is replaced only
+// by a finished file.
+extern "C" void onInterrupt(int)
 {
     interruptRequested.store(true);
-    std::signal(signal, SIG_DFL);
+    struct sigaction fatal {};
+    fatal.sa_handler = SIG_DFL;
+    sigemptyset(&fatal.sa_mask);
+    for (const int request : kRequests)
+        sigaction(request, &fatal, nullptr);
 }
 
 } // namespace
 
 void Interruption::install()
 {
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (const int request : kRequests)
+        sigaddset(&action.sa_mask, request);
+    // Without SA_RESTART: a call waiting on a pipe returns EINTR instead of
+    // going on waiting once the request is taken, which only the arrival of
+    // a reader would end.
+    action.sa_flags = 0;
+    for (const int request : kRequests)
+        sigaction(request, &action, nullptr);
 }
 
 bool Interruption::requested()

@@ -6,11 +6,31 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <climits>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-OutputDevice::OutputDevice(QFileDevice& target, bool fresh) : target_(target), fresh_(fresh) {}
+namespace {
+
+// How often a write that waits for room looks at the interruption again:
+// the signal breaks off a wait in the main thread only.
+constexpr int kLookMilliseconds = 100;
+
+} // namespace
+
+OutputDevice::OutputDevice(QFileDevice& target, bool fresh, Making make)
+    : target_(target), fresh_(fresh), make_(std::move(make))
+{
+}
+
+bool OutputDevice::open(OpenMode mode)
+{
+    struct stat status {};
+    mayWait_ = target_.isOpen() && ::fstat(target_.handle(), &status) == 0
+               && !S_ISREG(status.st_mode);
+    return QIODevice::open(mode);
+}
 
 bool OutputDevice::isSequential() const
 {
@@ -19,7 +39,9 @@ bool OutputDevice::isSequential() const
 
 bool OutputDevice::seek(qint64 pos)
 {
-    if (!target_.seek(pos))
+    if (!ready())
+        return false;
+    if (::lseek(target_.handle(), pos, SEEK_SET) < 0)
         return fail(errno);
     return QIODevice::seek(pos);
 }
@@ -29,23 +51,37 @@ qint64 OutputDevice::readData(char*, qint64)
     return -1;
 }
 
+// Written with write() itself: Qt's files go on waiting through a signal,
+// and a stop request must end a write to a pipe that nobody reads.
 qint64 OutputDevice::writeData(const char* data, qint64 size)
 {
     if (failed())
         return -1;
     if (Interruption::requested()) {
-        interrupted_ = true;
-        fail(QStringLiteral("interrupted"));
+        refuseInterrupted();
         return -1;
     }
+    if (!ready())
+        return -1;
     // A file system close to full takes the start of a write and refuses the
     // rest: only the second attempt says why.
     qint64 done = 0;
     while (done < size) {
-        errno = 0;
-        const qint64 written = target_.write(data + done, size - done);
+        if (mayWait_ && !waitForRoom())
+            return -1;
+        // No more than a pipe with room takes without waiting.
+        const qint64 part = mayWait_ ? std::min<qint64>(size - done, PIPE_BUF) : size - done;
+        const ssize_t written = Interruption::stoppable(
+            [&] { return ::write(target_.handle(), data + done, static_cast<size_t>(part)); });
+        if (written < 0 && errno == EINTR) {
+            refuseInterrupted();
+            return -1;
+        }
+        // A target left non-blocking by whoever shares it takes more later.
+        if (written < 0 && errno == EAGAIN && mayWait_)
+            continue;
         if (written <= 0) {
-            fail(errno);
+            fail(written < 0 ? errno : 0);
             return -1;
         }
         done += written;
@@ -56,18 +92,16 @@ qint64 OutputDevice::writeData(const char* data, qint64 size)
 
 bool OutputDevice::settle()
 {
-    if (failed())
+    if (failed() || !ready())
         return false;
-    errno = 0;
-    if (!target_.flush() || target_.error() != QFileDevice::NoError)
-        return fail(errno);
     if (!fresh_)
         return true;
     // A file system may only report a full disk when the data is synced
     // (NFS, quotas, delayed allocation). One that cannot sync at all says
     // EINVAL or EROFS: nothing to report then.
     const int handle = target_.handle();
-    if (::fsync(handle) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+    if (Interruption::restarted([handle] { return ::fsync(handle); }) != 0 && errno != EINVAL
+        && errno != EROFS && errno != ENOTSUP)
         return fail(errno);
     struct stat status {};
     if (::fstat(handle, &status) != 0)
@@ -79,12 +113,32 @@ bool OutputDevice::settle()
     return true;
 }
 
+bool OutputDevice::ready()
+{
+    if (target_.isOpen())
+        return true;
+    const QString problem = make_ ? make_() : QString();
+    if (target_.isOpen())
+        return true;
+    return fail(problem.isEmpty() ? QStringLiteral("Unknown error") : problem);
+}
+
+bool OutputDevice::waitForRoom()
+{
+    pollfd target{target_.handle(), POLLOUT, 0};
+    for (;;) {
+        if (Interruption::requested())
+            return refuseInterrupted();
+        const int polled = ::poll(&target, 1, kLookMilliseconds);
+        // Room, or a fault that the write itself tells.
+        if (polled > 0 || (polled < 0 && errno != EINTR))
+            return true;
+    }
+}
+
 bool OutputDevice::fail(int error)
 {
-    QString reason = target_.errorString();
-    if ((reason.isEmpty() || reason == QLatin1String("Unknown error")) && error != 0)
-        reason = QString::fromLocal8Bit(std::strerror(error));
-    return fail(reason.isEmpty() ? QStringLiteral("Unknown error") : reason);
+    return fail(error != 0 ? qt_error_string(error) : QStringLiteral("Unknown error"));
 }
 
 bool OutputDevice::fail(const QString& reason)
@@ -94,4 +148,10 @@ bool OutputDevice::fail(const QString& reason)
         setErrorString(reason);
     }
     return false;
+}
+
+bool OutputDevice::refuseInterrupted()
+{
+    interrupted_ = true;
+    return fail(QStringLiteral("interrupted"));
 }

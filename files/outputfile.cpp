@@ -1,6 +1,7 @@
 #include "outputfile.h"
 
 #include "interruption.h"
+#include "standardstreams.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,7 +41,10 @@ OutputFile::OutputFile(const QString& path)
     : path_(path), name_(path), ownHandle_(ownDescriptor(name_.bytes())),
       direct_(ownHandle_ >= 0
               || (name_.exists() && !name_.isRegularFile() && !name_.isFolder())),
-      file_(name_.linksFollowed()), device_(direct_ ? directFile_ : file_.file(), !direct_)
+      file_(name_.linksFollowed()),
+      device_(direct_ ? static_cast<QFileDevice&>(directFile_) : file_.file(), !direct_,
+              direct_ ? OutputDevice::Making()
+                      : [this] { return file_.make() ? QString() : file_.errorString(); })
 {
 }
 
@@ -58,9 +62,20 @@ bool OutputFile::open()
     // Unbuffered: a write that the file system refuses fails then, in the
     // device's hands, not in a last flush that nobody checks.
     if (direct_) {
-        const int handle = ownHandle_ >= 0
-                               ? ::fcntl(ownHandle_, F_DUPFD_CLOEXEC, 0)
-                               : ::open(name_.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (ownHandle_ == STDOUT_FILENO && StandardStreams::outputClosed()) {
+            problem_ = QStringLiteral("it is closed");
+            return false;
+        }
+        // Opening a FIFO waits for a reader, for ever if none comes: a stop
+        // request ends the wait.
+        const int handle =
+            ownHandle_ >= 0 ? ::fcntl(ownHandle_, F_DUPFD_CLOEXEC, 0)
+                            : Interruption::stoppable([this] {
+                                  return ::open(name_.data(),
+                                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                              });
+        if (handle < 0 && errno == EINTR)
+            return refuseInterrupted();
         if (handle < 0) {
             problem_ = qt_error_string(errno);
             return false;
@@ -177,7 +192,7 @@ QString OutputFile::error() const
                            : direct_           ? directFile_.errorString()
                                                : file_.errorString();
     if (name_.bytes() == "-")
-        return QStringLiteral("cannot write the standard output: %1").arg(reason);
+        return StandardStreams::outputError(reason);
     return QStringLiteral("cannot write '%1': %2").arg(name_.readable(), reason);
 }
 

@@ -23,7 +23,8 @@
 // write is still an error. So is one of the tool's own open files
 // ("-", the standard output, and /dev/stdout, /dev/fd/N), through the
 // descriptor it was given, even when that is a redirection to a regular
-// file.
+// file. Opening a FIFO waits for its reader, and writing to a pipe for
+// room: a stop request ends either wait.
 //
 // Once the user has interrupted the tool, nothing more is committed and
 // every write fails.
@@ -53,7 +54,8 @@ public:
     static std::unique_ptr<OutputFile> forPath(const std::optional<QString>& path);
     // Opens every output given (nulls are skipped) before any work, so
     // that an unwritable path costs no run; returns the first that cannot
-    // be opened, with error() set, else null.
+    // be opened, with error() set (and interrupted(), when a stop request
+    // ended its wait for a reader), else null.
     static OutputFile* openAll(const std::vector<OutputFile*>& files);
     // Whether a name stands for the tool's standard output: "-",
     // /dev/stdout, /dev/fd/1 or /proc/self/fd/1.

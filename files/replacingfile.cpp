@@ -1,5 +1,7 @@
 #include "replacingfile.h"
 
+#include "interruption.h"
+
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -33,27 +35,54 @@ ReplacingFile::~ReplacingFile()
 
 bool ReplacingFile::open()
 {
+    cancel();
     problem_.clear();
     struct stat old {};
-    const bool replacing = ::stat(target_.data(), &old) == 0;
+    replacing_ = ::stat(target_.data(), &old) == 0;
     // Renaming would get past a read-only file: it is refused, as writing
     // into it would be.
-    if (replacing && ::access(target_.data(), W_OK) != 0)
+    if (replacing_ && ::access(target_.data(), W_OK) != 0)
         return fail(errno);
-    // Until the old file's permissions are copied, nobody else may read.
-    const mode_t mode = replacing ? 0600 : 0666;
-    int handle = -1;
+    mode_ = old.st_mode & 07777;
     // A nameless file needs /proc to be given its name at the end.
     if (naming_ == Naming::namelessWherePossible && ::access("/proc/self/fd", X_OK) == 0) {
-        handle = ::open(target_.folder().data(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        const int handle = Interruption::restarted([this] {
+            return ::open(target_.folder().data(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                          replacing_ ? 0600 : 0666);
+        });
+        if (handle >= 0)
+            return adopt(handle);
         // Other errors (no folder, no right to write there) are the
         // target's; these say the file system cannot make such a file.
-        if (handle < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return fail(errno);
     }
+    // A named file would outlive a process killed during the run: it is
+    // made only once there is something to write. The folder is checked
+    // now, so that a run is not wasted on a file it cannot take; through
+    // "/.", so that a file that is no folder says so.
+    if (::faccessat(AT_FDCWD, target_.folder().filePath(".").data(), W_OK | X_OK, AT_EACCESS)
+        != 0)
+        return fail(errno);
+    pending_ = true;
+    return true;
+}
+
+bool ReplacingFile::make()
+{
+    if (file_.isOpen())
+        return true;
+    if (!pending_)
+        return false;
+    pending_ = false;
+    int handle = -1;
     for (int k = 0; handle < 0 && k < kNameTries; ++k) {
         const QByteArray name = temporaryName();
-        handle = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        // Until the old file's permissions are copied, nobody else may read.
+        handle = Interruption::restarted([&name, this] {
+            return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          replacing_ ? 0600 : 0666);
+        });
         if (handle >= 0)
             temporary_ = name;
         else if (errno != EEXIST)
@@ -61,7 +90,12 @@ bool ReplacingFile::open()
     }
     if (handle < 0)
         return fail(EEXIST);
-    if (replacing && ::fchmod(handle, old.st_mode & 07777) != 0) {
+    return adopt(handle);
+}
+
+bool ReplacingFile::adopt(int handle)
+{
+    if (replacing_ && ::fchmod(handle, mode_) != 0) {
         const int error = errno;
         closeHandle(handle);
         cancel();
@@ -79,14 +113,17 @@ bool ReplacingFile::open()
 
 bool ReplacingFile::giveName()
 {
-    if (!file_.isOpen())
+    if (!make())
         return false;
     // rename() moves a name: the nameless file is given one beside the
     // target first.
     const QByteArray handle = "/proc/self/fd/" + QByteArray::number(file_.handle());
     for (int k = 0; !temporary_ && k < kNameTries; ++k) {
         const QByteArray name = temporaryName();
-        if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW)
+        if (Interruption::restarted([&] {
+                return ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, name.constData(),
+                                AT_SYMLINK_FOLLOW);
+            })
             == 0)
             temporary_ = name;
         else if (errno != EEXIST)
@@ -105,7 +142,8 @@ bool ReplacingFile::commit()
     if (!giveName())
         return false;
     file_.close();
-    if (::rename(temporary_->constData(), target_.data()) != 0) {
+    if (Interruption::restarted([this] { return ::rename(temporary_->constData(), target_.data()); })
+        != 0) {
         const int error = errno;
         cancel();
         return fail(error);
@@ -116,10 +154,11 @@ bool ReplacingFile::commit()
 
 void ReplacingFile::cancel()
 {
+    pending_ = false;
     // A nameless file goes with its handle.
     file_.close();
     if (temporary_) {
-        ::unlink(temporary_->constData());
+        Interruption::restarted([this] { return ::unlink(temporary_->constData()); });
         temporary_.reset();
     }
 }

@@ -6,14 +6,17 @@
 #include <QString>
 
 #include <optional>
+#include <sys/types.h>
 
 // The new contents of a file, written beside it and put in its place only
 // by commit(): until then, whatever becomes of the process, the target is
 // as it was. The new file has no name while it is written where the file
 // system allows (O_TMPFILE), so that not even a crash leaves it behind;
 // elsewhere it has a temporary one next to the target, removed when the
-// file is given up. Every call works on the target's bytes, which Qt's
-// QSaveFile would re-encode.
+// file is given up, and made only by make(), when the first bytes are
+// ready, so that a process killed before then (during a long run) leaves
+// nothing. Every call works on the target's bytes, which Qt's QSaveFile
+// would re-encode.
 class ReplacingFile {
 public:
     enum class Naming {
@@ -29,11 +32,17 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Makes the new file, unbuffered; false, with errorString() set, when
-    // it cannot be made or the target may not be replaced.
+    // Makes the new file, unbuffered, where it can have no name; elsewhere
+    // only checks that it could be made. False, with errorString() set,
+    // when it cannot be made or the target may not be replaced.
     bool open();
-    bool isOpen() const { return file_.isOpen(); }
-    // The new file, for writing, once open.
+    // Opened, and neither committed nor given up.
+    bool isOpen() const { return file_.isOpen() || pending_; }
+    // Makes the new file, with its temporary name, if open() left that to
+    // be done; false, with errorString() set, when it cannot: the new file
+    // is then given up.
+    bool make();
+    // The new file, for writing, once made.
     QFile& file() { return file_; }
     // Gives the new file a temporary name beside the target, if it has
     // none yet: the step of commit() that can fail for want of room in the
@@ -51,11 +60,18 @@ public:
 
 private:
     bool fail(int error);
+    // Takes on a handle of the new file.
+    bool adopt(int handle);
     // The target's name with a random ending, in its folder.
     QByteArray temporaryName() const;
 
     FileName target_;
     Naming naming_;
+    // Whether open() found a target to replace, and its permissions.
+    bool replacing_ = false;
+    mode_t mode_ = 0;
+    // Open, the named file still to be made.
+    bool pending_ = false;
     QFile file_;
     // The new file's name, once it has one.
     std::optional<QByteArray> temporary_;

@@ -2,6 +2,7 @@
 
 #include "plainnumberlocale.h"
 
+#include <cmath>
 #include <stdexcept>
 
 const NumberLocale& GrownPattern::locale()
@@ -13,8 +14,11 @@ const NumberLocale& GrownPattern::locale()
 CommandLineView::Texts GrownPattern::textsOf(const Values& values)
 {
     CommandLineView::Texts texts;
+    // The locale writes a zero of either sign as 0, as a field shows it;
+    // a run is given -0 as the user would type it, so that the model's
+    // arithmetic starts from the very value.
     for (std::size_t k = 0; k < kParameterCount; ++k)
-        texts[k] = locale().toText(values[k]);
+        texts[k] = values[k] == 0 && std::signbit(values[k]) ? "-0" : locale().toText(values[k]);
     return texts;
 }
 

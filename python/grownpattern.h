@@ -21,7 +21,8 @@ public:
     // point and the fewest digits that read back the same.
     static const NumberLocale& locale();
 
-    // The parameters' texts for those numbers.
+    // The parameters' texts for those numbers, each reading back to its
+    // very double, a negative zero's sign included.
     static CommandLineView::Texts textsOf(const Values& values);
 
     // Runs at once; `stopRequested` as for an IsolatedRun.

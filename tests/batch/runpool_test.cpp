@@ -142,11 +142,19 @@ TEST(RunPoolTest, AProgressReportThatThrowsStopsTheWorkers)
 {
     RunPool pool(2);
     std::atomic<int> calls{0};
-    pool.onProgress = [](int) { throw std::runtime_error("no more progress"); };
-    // Runs slow enough that the first report comes before they are done.
+    std::atomic<bool> reported{false};
+    pool.onProgress = [&](int) {
+        reported = true;
+        reported.notify_all();
+        throw std::runtime_error("no more progress");
+    };
+    // No run ends before the first report, so that it comes while they are
+    // under way; after it, the runs left take seconds, far longer than the
+    // pool needs to stop them.
     EXPECT_THROW(pool.forEach(100'000,
                               [&](int) {
                                   ++calls;
+                                  reported.wait(false);
                                   std::this_thread::sleep_for(std::chrono::microseconds(100));
                               }),
                  std::runtime_error);

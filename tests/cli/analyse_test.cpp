@@ -1,4 +1,5 @@
 #include "cli/toolprocess.h"
+#include "cli/toolwatch.h"
 
 #include "commandlineview.h"
 #include "drawingrun.h"
@@ -264,26 +265,19 @@ private slots:
     void anInterruptedAnalysisLeavesNoFileBehind()
     {
         QTemporaryDir dir;
-        // The analysis prints nothing while it grows; a signal that comes
-        // before the tool has set its handler ends it as a crash, and the
-        // next attempt waits longer.
-        for (const int wait : {500, 2000, 8000}) {
-            QProcess tool;
-            tool.start(QStringLiteral(ORBELLE_CLI), {"analyse", "--stepsPerDegree", "100000",
-                                                     "--Imax", "2000", "--csv",
-                                                     dir.filePath("bands.csv")});
-            QVERIFY(tool.waitForStarted(60000));
-            QTest::qWait(wait);
-            tool.terminate();
-            QVERIFY(tool.waitForFinished(60000));
-            if (tool.exitStatus() != QProcess::NormalExit)
-                continue;
-            QCOMPARE(tool.exitCode(), 130);
-            QCOMPARE(tool.readAllStandardOutput(), QByteArray());
-            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-            return;
-        }
-        QFAIL("the tool never got to its run");
+        QProcess tool;
+        tool.start(QStringLiteral(ORBELLE_CLI), {"analyse", "--stepsPerDegree", "100000", "--Imax",
+                                                 "2000", "--csv", dir.filePath("bands.csv")});
+        QVERIFY(tool.waitForStarted(60000));
+        // The analysis prints nothing while it grows: the tool is seen at
+        // work instead, its handler set.
+        QVERIFY2(ToolWatch::waitUntilWorking(tool), "the tool ended before its work was under way");
+        tool.terminate();
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 130);
+        QCOMPARE(tool.readAllStandardOutput(), QByteArray());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void helpNamesTheCommand()

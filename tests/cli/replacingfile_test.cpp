@@ -39,6 +39,7 @@ TEST_P(ReplacingFileNaming, CommitReplacesTheFileUnderItsOwnBytes)
     ASSERT_EQ(::chmod(folder_.filePath(name).constData(), 0640), 0);
     ReplacingFile file(target(name), GetParam());
     ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+    ASSERT_TRUE(file.make()) << file.errorString().toStdString();
     ASSERT_EQ(file.file().write("new\n"), 4);
     EXPECT_EQ(folder_.read(name), QByteArray("old\n"));
     EXPECT_EQ(entries().size(), GetParam() == Naming::temporaryName ? 2 : 1);
@@ -53,9 +54,11 @@ TEST_P(ReplacingFileNaming, ANewFileGetsTheUsualPermissions)
     const mode_t mask = ::umask(027);
     ReplacingFile file(target("new\xff"), GetParam());
     const bool opened = file.open();
+    // A named file is made at the commit.
+    const bool committed = opened && file.commit();
     ::umask(mask);
     ASSERT_TRUE(opened) << file.errorString().toStdString();
-    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    ASSERT_TRUE(committed) << file.errorString().toStdString();
     EXPECT_EQ(modeOf("new\xff"), mode_t(0640));
 }
 
@@ -67,6 +70,7 @@ TEST_P(ReplacingFileNaming, AFileGivenUpLeavesTheTargetAsItWas)
     {
         ReplacingFile file(target(name), GetParam());
         ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.make());
         ASSERT_EQ(file.file().write("new\n"), 4);
         file.cancel();
         EXPECT_EQ(entries(), QList<QByteArray>{name});
@@ -74,6 +78,7 @@ TEST_P(ReplacingFileNaming, AFileGivenUpLeavesTheTargetAsItWas)
     {
         ReplacingFile file(target(name), GetParam());
         ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.make());
         ASSERT_EQ(file.file().write("new\n"), 4);
     }
     EXPECT_EQ(folder_.read(name), QByteArray("old\n"));
@@ -87,6 +92,7 @@ TEST_P(ReplacingFileNaming, AFailedCommitLeavesNothing)
     const QByteArray name = "x\xe9";
     ReplacingFile file(target(name), GetParam());
     ASSERT_TRUE(file.open());
+    ASSERT_TRUE(file.make());
     ASSERT_EQ(file.file().write("new\n"), 4);
     ASSERT_TRUE(folder_.makeFolder(name));
     ASSERT_TRUE(folder_.write(name + "/inside", "kept"));
@@ -94,6 +100,24 @@ TEST_P(ReplacingFileNaming, AFailedCommitLeavesNothing)
     EXPECT_EQ(file.errorString(), QStringLiteral("Is a directory"));
     EXPECT_EQ(entries(), QList<QByteArray>{name});
     EXPECT_EQ(folder_.entries(name), QList<QByteArray>{"inside"});
+}
+
+// Until there is something to write the folder holds nothing new, so that
+// a process killed before then leaves nothing; a folder that could not
+// not take the new file is still found by open().
+TEST_P(ReplacingFileNaming, ANamedFileIsMadeOnlyWhenWritten)
+{
+    const QByteArray name = "caf\xe9.csv";
+    ASSERT_TRUE(folder_.write(name, "old\n"));
+    ReplacingFile file(target(name), GetParam());
+    ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+    EXPECT_EQ(entries(), QList<QByteArray>{name});
+    ASSERT_TRUE(file.make()) << file.errorString().toStdString();
+    EXPECT_EQ(entries().size(), GetParam() == Naming::temporaryName ? 2 : 1);
+    ASSERT_TRUE(folder_.write("plain", "not a folder"));
+    ReplacingFile inFile(target("plain/x.csv"), GetParam());
+    EXPECT_FALSE(inFile.open());
+    EXPECT_EQ(inFile.errorString(), QStringLiteral("Not a directory"));
 }
 
 TEST_P(ReplacingFileNaming, AMissingFolderIsSaid)

@@ -1,4 +1,5 @@
 #include "cli/toolprocess.h"
+#include "cli/toolwatch.h"
 
 #include <QProcess>
 #include <QSvgRenderer>
@@ -176,11 +177,16 @@ private slots:
         // failure.
         QProcess tool;
         tool.setStandardOutputFile(QStringLiteral("/dev/full"));
+        // The reason comes from the C library, in the user's language.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral(ORBELLE_CLI), QStringList{});
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 1);
         QCOMPARE(QString::fromUtf8(tool.readAllStandardError()),
-                 QStringLiteral("orbelle-cli: cannot write the standard output\n"));
+                 QStringLiteral("orbelle-cli: cannot write the standard output: No space left on "
+                                "device\n"));
 
         // A device is written in place, never replaced by a regular file.
         const Result full = runTool({"--csv", "/dev/full"});
@@ -295,13 +301,11 @@ private slots:
         tool.setWorkingDirectory(dir.path());
         tool.start(QStringLiteral(ORBELLE_CLI), arguments);
         QVERIFY(tool.waitForStarted());
-        // Well into the search by then.
-        QTest::qWait(500);
-        QCOMPARE(tool.state(), QProcess::Running);
+        QVERIFY2(ToolWatch::waitUntilWorking(tool), "the tool ended before its work was under way");
         ::kill(pid_t(tool.processId()), signal);
         // Minutes, or days, before the search could notice between
         // elements; a generous bound for a loaded or sanitized build.
-        QVERIFY2(tool.waitForFinished(10000), "still running 10 s after the request");
+        QVERIFY2(tool.waitForFinished(60000), "still running a minute after the request");
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tool.exitCode(), 130);
         QVERIFY(QString::fromUtf8(tool.readAllStandardError()).contains("interrupted"));

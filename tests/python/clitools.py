@@ -2,7 +2,9 @@
 
 orbelle-cli writes every number as the shortest text that reads back to its
 double, so float() of a CSV field or a JSON number is the very value it
-computed; the comparisons below are to the bit.
+computed; the comparisons below are to the bit. A zero is the exception: it
+writes as 0 whatever its sign, and the core's own bits (CoreRun) hold the
+sign.
 """
 
 import csv
@@ -19,6 +21,11 @@ import pytest
 CLI = os.environ.get("ORBELLE_CLI") or None
 
 needs_cli = pytest.mark.skipif(CLI is None, reason="ORBELLE_CLI is not set (orbelle-cli not built)")
+
+ELEMENT_BITS = os.environ.get("ORBELLE_ELEMENT_BITS") or None
+
+needs_element_bits = pytest.mark.skipif(ELEMENT_BITS is None,
+                                        reason="ORBELLE_ELEMENT_BITS is not set")
 
 ELEMENT_COLUMNS = ["index", "angle", "divergence", "distance", "x", "y", "radius", "fill"]
 FLOAT_ELEMENT_COLUMNS = ["angle", "divergence", "distance", "x", "y", "radius"]
@@ -160,3 +167,25 @@ def assert_frame_matches_csv(frame, rows, header, what=""):
             else:
                 assert isinstance(value, (int, float, np.integer, np.floating)), f"{where}: {value!r}"
                 assert same_float(value, expected), f"{where}: {value!r} != {text}"
+
+
+# The bits CoreRun reads for a divergence that is unset.
+NAN_BITS = 0x7FF8000000000000
+
+
+class CoreRun:
+    """The core's run of the texts orbelle-cli reads for `parameters` (the
+    others at `defaults`), its elements' numbers as their raw bits: what
+    orbelle-cli computes, zeros' signs included."""
+
+    def __init__(self, parameters, defaults):
+        texts = [repr(float(parameters.get(name, value))) for name, value in defaults.items()]
+        result = subprocess.run([ELEMENT_BITS, *texts], capture_output=True, text=True,
+                                timeout=120)
+        assert result.returncode in (0, 1), (texts, result.returncode, result.stderr)
+        self.faulted = result.returncode == 1
+        lines = [line.split() for line in result.stdout.splitlines()]
+        self.arrays = {"index": np.array([int(line[0]) for line in lines], dtype=np.int64)}
+        for k, name in enumerate(FLOAT_ELEMENT_COLUMNS, start=1):
+            bits = [int(line[k], 16) if line[k] != "-" else NAN_BITS for line in lines]
+            self.arrays[name] = np.array(bits, dtype=np.uint64).view(np.float64)

@@ -9,8 +9,9 @@ import numpy as np
 import pytest
 
 import orbelle
-from clitools import (ELEMENT_COLUMNS, FLOAT_ELEMENT_COLUMNS, CliRun, assert_frame_matches_csv,
-                      assert_same_bits, cli, element_named, needs_cli, same_float)
+from clitools import (ELEMENT_COLUMNS, FLOAT_ELEMENT_COLUMNS, CliRun, CoreRun,
+                      assert_frame_matches_csv, assert_same_bits, cli, element_named, needs_cli,
+                      needs_element_bits, same_float)
 
 NAMED = {
     "defaults": {},
@@ -94,6 +95,43 @@ def test_run_equals_cli(parameters, tmp_path):
         assert fault.message == reference.fault["message"] == str(fault)
         assert fault.element == element_named(reference.fault["message"])
         assert pattern.mean is None
+
+
+# Zeros of either sign, and the elements whose angle is a negative zero:
+# a seed's angle is its parameter, a grown one starts its search at the
+# previous angle plus M, and IEEE arithmetic keeps -0 + -0 negative.
+SIGNED_ZEROS = {
+    "seeds-and-zone": ({"f1": -0.0, "f3": -0.0, "M": -0.0, "MM": 10, "Imax": 5}, [1, 3, 4, 5]),
+    "seeds": ({"f1": -0.0, "f2": -0.0, "f3": -0.0, "Imax": 300}, [1, 2, 3]),
+    "second-seed-empty-zone": ({"f2": -0.0, "M": -0.0, "MM": -0.0, "Imax": 200}, [2]),
+    "faulted": ({"f1": -0.0, "f2": -0.0, "f3": -0.0, "Imax": 160}, [1, 2, 3]),
+    "positive-zeros": ({"f1": 0.0, "f3": 0.0, "M": 0.0, "MM": 10, "Imax": 5}, []),
+}
+
+
+@needs_cli
+@needs_element_bits
+@pytest.mark.parametrize("parameters, negative", SIGNED_ZEROS.values(), ids=SIGNED_ZEROS.keys())
+def test_zero_keeps_its_sign(parameters, negative, tmp_path):
+    """A zero given grows as the core grows it from the text orbelle-cli
+    reads: every bit, the sign of each zero included."""
+    core = CoreRun(parameters, orbelle.DEFAULTS)
+    reference = CliRun(parameters, tmp_path)
+    # The core's run is orbelle-cli's, whose CSV writes either zero as 0.
+    np.testing.assert_array_equal(core.arrays["index"], reference.arrays["index"])
+    for name in FLOAT_ELEMENT_COLUMNS:
+        assert_same_bits(core.arrays[name] + 0.0, reference.arrays[name], f"core {name}")
+    angle = core.arrays["angle"]
+    assert list(np.flatnonzero((angle == 0) & np.signbit(angle)) + 1) == negative
+    assert core.faulted == (reference.fault is not None)
+
+    pattern, fault = grow(parameters)
+    assert (fault is not None) == core.faulted
+    np.testing.assert_array_equal(pattern.index, core.arrays["index"])
+    for name in FLOAT_ELEMENT_COLUMNS:
+        assert_same_bits(getattr(pattern, name), core.arrays[name], name)
+    for name, value in parameters.items():
+        assert same_float(pattern.parameters[name], value), name
 
 
 def test_defaults_mean():

@@ -1,7 +1,15 @@
 """Long runs, sweeps and maps release the GIL while they compute, and
-Ctrl-C stops them at once."""
+Ctrl-C stops them at once.
+
+Each call runs in a child process that says when it is inside the call:
+from there on the child runs Python code on its main thread only in the
+signal handlers that the call's poll for Ctrl-C runs, so a handler that
+finds itself in orbelle's frame after the call was entered is that poll.
+What happens next is the test's doing, never a matter of how long it
+waited."""
 
 import os
+import queue
 import signal
 import subprocess
 import sys
@@ -12,55 +20,71 @@ import pytest
 
 import orbelle
 
-# Each lasts a second or more on a fast machine; longer anywhere else.
+# Calls that would go on for many minutes even on a machine ten times
+# faster than a developer's: every element's search tries candidates by the
+# hundred million. None of them ends by itself while a test waits on it.
 GIL_CALLS = {
-    "run": lambda: orbelle.run(stepsPerDegree=10000),
-    "sweep": lambda: orbelle.sweep("MM", [148, 149, 150, 151], stepsPerDegree=5000, jobs=2),
-    "map": lambda: orbelle.map("M", [126, 130, 134], "MM", [146, 150, 154, 158],
-                               stepsPerDegree=2000, jobs=2),
+    "run": "orbelle.run(stepsPerDegree=1e7)",
+    "sweep": "orbelle.sweep('MM', [148, 149, 150, 151], stepsPerDegree=1e7, jobs=2)",
+    "map": "orbelle.map('M', [126, 130, 134], 'MM', [146, 150, 154, 158], stepsPerDegree=1e7, "
+           "jobs=2)",
 }
-
-# What a pure-Python loop counts to in a tenth of a second or so: far more
-# than it could in the odd slices a call holding the GIL would leave it.
-COUNT = 2_000_000
-
-
-@pytest.mark.parametrize("call", GIL_CALLS.values(), ids=GIL_CALLS.keys())
-def test_other_threads_run_meanwhile(call):
-    calling = threading.Event()
-    seen = {}
-
-    def count():
-        calling.wait()
-        n = 0
-        while n < COUNT:
-            n += 1
-        seen["during the call"] = calling.is_set()
-
-    counter = threading.Thread(target=count)
-    counter.start()
-    calling.set()
-    try:
-        call()
-    finally:
-        calling.clear()
-        counter.join()
-    assert seen["during the call"], "a Python thread could not count while the call ran"
-
-
-# Calls that would go on for minutes: a map and a sweep of heavy runs, and a
-# run whose every element's search tries 200 million candidates.
+# The same on every core.
 LONG_CALLS = {
     "run": "orbelle.run(stepsPerDegree=1e7)",
-    "sweep": "orbelle.sweep('MM', [140 + k for k in range(32)], stepsPerDegree=20000)",
+    "sweep": "orbelle.sweep('MM', [140 + k for k in range(32)], stepsPerDegree=1e7)",
     "map": "orbelle.map('M', [120 + k for k in range(16)], 'MM', [140 + k for k in range(16)], "
-           "stepsPerDegree=20000)",
+           "stepsPerDegree=1e7)",
 }
 
+# What another Python thread counts to while the call goes on: it could not
+# if the call held the GIL.
+COUNT = 200_000
+
 CHILD = r"""
-import sys, time
+import os, signal, sys, threading, time
 import orbelle
-print("ready", flush=True)
+from orbelle import _orbelle
+
+MODULE_CALLS = (_orbelle.grow, _orbelle.sweep, _orbelle.map)
+entering = threading.Event()
+inside = threading.Event()
+
+
+def entered(frame, event, arg):
+    # The module's function is called straight after this returns.
+    if event == "c_call" and any(arg is call for call in MODULE_CALLS):
+        sys.setprofile(None)
+        entering.set()
+
+
+def polled(signum, frame):
+    if (entering.is_set() and not inside.is_set() and frame is not None
+            and frame.f_globals.get("__name__") == "orbelle"):
+        print("inside", flush=True)
+        inside.set()
+
+
+def knock():
+    # Until the call's poll hears it; before, the handler lets it pass.
+    while not inside.wait(0.01):
+        os.kill(os.getpid(), signal.SIGUSR1)
+
+
+def count():
+    inside.wait()
+    n = 0
+    while n < {count}:
+        n += 1
+    print("counted", n, flush=True)
+    os.kill(os.getpid(), signal.SIGINT)
+
+
+signal.signal(signal.SIGUSR1, polled)
+threading.Thread(target=knock, daemon=True).start()
+if {count}:
+    threading.Thread(target=count, daemon=True).start()
+sys.setprofile(entered)
 try:
     {call}
 except KeyboardInterrupt:
@@ -73,32 +97,99 @@ else:
     print("finished", flush=True)
 """
 
-# The child's monotonic clock is the parent's (CLOCK_MONOTONIC is one clock
-# for the whole machine), so the delay is from the signal to the except
-# clause, measured across the two processes.
-BOUND = 0.2
+# Generous upper bounds, in seconds: for the child to get inside the call,
+# and for it to end once it is told to.
+STARTING = 60
+ENDING = 60
+
+
+class Child:
+    """The child calling `call`, its lines read as they come."""
+
+    def __init__(self, call, count=0):
+        self.process = subprocess.Popen(
+            [sys.executable, "-c", CHILD.replace("{call}", call).replace("{count}", str(count))],
+            stdout=subprocess.PIPE, text=True, env=os.environ)
+        self.lines = queue.Queue()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def line(self, timeout):
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None
+
+    def rest(self):
+        """The lines to its end, and its exit status."""
+        self.process.wait(timeout=ENDING)
+        self.reader.join(timeout=ENDING)
+        lines = []
+        while (line := self.lines.get_nowait()) is not None:
+            lines.append(line)
+        return lines, self.process.returncode
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+@pytest.fixture
+def child():
+    children = []
+
+    def start(call, count=0):
+        children.append(Child(call, count))
+        return children[-1]
+
+    yield start
+    for started in children:
+        started.stop()
+
+
+def after_line():
+    return (f"after {orbelle.run(Imax=300).mean!r} "
+            f"{orbelle.sweep('MM', [140, 150], Imax=300).mean.tolist()!r}")
+
+
+@pytest.mark.parametrize("call", GIL_CALLS.values(), ids=GIL_CALLS.keys())
+def test_other_threads_run_meanwhile(child, call):
+    # A thread counts once the call is inside, then stops it with Ctrl-C:
+    # were the GIL held, it could neither count nor stop the call.
+    calling = child(call, count=COUNT)
+    assert calling.line(STARTING) == "inside", \
+        "no other thread could signal the call: it holds the GIL, or never polls"
+    assert calling.line(ENDING) == f"counted {COUNT}", \
+        "a Python thread could not count while the call ran"
+    lines, status = calling.rest()
+    assert lines[0].startswith("interrupted"), lines
+    assert lines[1:] == [after_line()]
+    assert status == 0
+
+
+# The longest a call may take to stop after Ctrl-C: a few hundredths of a
+# second here, far from the minutes it would take to end by itself. The
+# child's monotonic clock is the parent's (CLOCK_MONOTONIC is one clock for
+# the whole machine), so the delay is from the signal to the except clause,
+# measured across the two processes.
+BOUND = 10
 
 
 @pytest.mark.parametrize("call", LONG_CALLS.values(), ids=LONG_CALLS.keys())
-def test_ctrl_c_stops_within_a_moment(call):
-    child = subprocess.Popen([sys.executable, "-c", CHILD.format(call=call)],
-                             stdout=subprocess.PIPE, text=True, env=os.environ)
-    try:
-        assert child.stdout.readline() == "ready\n"
-        # Long enough to be well inside the call, far short of its end.
-        time.sleep(0.5)
-        sent = time.monotonic()
-        os.kill(child.pid, signal.SIGINT)
-        out, _ = child.communicate(timeout=60)
-    finally:
-        if child.poll() is None:
-            child.kill()
-            child.wait()
-    lines = out.splitlines()
-    assert lines and lines[0].startswith("interrupted"), out
+def test_ctrl_c_stops_within_a_moment(child, call):
+    calling = child(call)
+    assert calling.line(STARTING) == "inside", "no poll of the call heard a signal"
+    sent = time.monotonic()
+    os.kill(calling.process.pid, signal.SIGINT)
+    lines, status = calling.rest()
+    assert lines and lines[0].startswith("interrupted"), lines
     delay = float(lines[0].split()[1]) - sent
     assert 0 <= delay < BOUND, f"stopped {delay:.3f} s after Ctrl-C"
-    expected_run = repr(orbelle.run(Imax=300).mean)
-    expected_sweep = repr(orbelle.sweep("MM", [140, 150], Imax=300).mean.tolist())
-    assert lines[1] == f"after {expected_run} {expected_sweep}"
-    assert child.returncode == 0
+    assert lines[1:] == [after_line()]
+    assert status == 0

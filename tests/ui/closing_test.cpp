@@ -1,4 +1,5 @@
 #include "elementtable.h"
+#include "faultmessagewatch.h"
 #include "form1.h"
 #include "picture1.h"
 
@@ -12,6 +13,8 @@
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <functional>
+
 // The window, counting the runs it starts: each blanks the average line
 // first.
 class RunCountingForm : public Form1 {
@@ -23,6 +26,19 @@ public:
         Form1::showAverage(text);
     }
     int runsStarted = 0;
+};
+
+// The same, calling `onPoll` each time a search asks whether to go on,
+// before the window's own look at the window system.
+class SearchWatchingForm : public RunCountingForm {
+public:
+    bool keepSearching() override
+    {
+        if (onPoll)
+            onPoll();
+        return Form1::keepSearching();
+    }
+    std::function<void()> onPoll;
 };
 
 // Closing ends the event loop. These tests run the real loop, so they live
@@ -73,19 +89,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form));
         QTimer::singleShot(0, form->drawButton(), &QPushButton::click);
         bool requested = false;
-        QTimer requester;
-        connect(&requester, &QTimer::timeout, [&] {
-            if (form->faultMessage() && form->faultMessage()->isVisible() && !requested) {
-                requested = true;
-                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-                    form->windowHandle());
-            }
+        const FaultMessageWatch watch([&](QMessageBox&) {
+            QVERIFY(form->faultMessage());
+            requested = true;
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                form->windowHandle());
         });
-        requester.start(10);
         // Should the request be lost, end the loop with a status that fails.
         QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(requested);
+        QCOMPARE(watch.shown(), 1);
         QVERIFY(form->isClosing());
         QVERIFY(!form->isVisible());
         QCOMPARE(form->faultMessage(), nullptr);
@@ -98,18 +112,31 @@ private slots:
     // made then starts no run inside the search.
     void closingDuringAHugeSearchEndsTheProgram()
     {
-        auto* form = new RunCountingForm;
+        auto* form = new SearchWatchingForm;
         form->field(Parameter::MM)->setText("1e12");
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
+        // In the search: a click at its first poll, then, once the window
+        // has had it, a close request, queued as the window manager's is.
+        // A button says it was released just before it says it was clicked,
+        // and so before the window handles the click.
+        int clicks = 0;
+        bool clickPosted = false;
+        bool requested = false;
+        connect(form->drawButton(), &QPushButton::released, form, [&] { ++clicks; });
+        form->onPoll = [&] {
+            if (!clickPosted) {
+                clickPosted = true;
+                QTimer::singleShot(0, form->drawButton(), &QPushButton::click);
+            } else if (clicks == 2 && !requested) {
+                requested = true;
+                QWindowSystemInterface::handleCloseEvent(form->windowHandle());
+            }
+        };
         QTimer::singleShot(0, form->drawButton(), &QPushButton::click);
-        QTimer::singleShot(200, form->drawButton(), &QPushButton::click);
-        // As the window manager does: queued for the event loop to take.
-        QTimer::singleShot(400, form, [form] {
-            QWindowSystemInterface::handleCloseEvent(form->windowHandle());
-        });
         QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
         QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(requested);
         QVERIFY(form->isClosing());
         QVERIFY(!form->isVisible());
         // The second click waits for a yield that never comes.

@@ -1,4 +1,5 @@
 #include "elementtable.h"
+#include "faultmessagewatch.h"
 #include "form1.h"
 #include "picture1.h"
 
@@ -49,6 +50,52 @@ public:
     }
     int runsStarted = 0;
     int deepest = 0;
+};
+
+// Posts a click on `button` as the window system delivers one: it is
+// handled at the event loop's next turn, by the button and the window.
+void postClick(QPushButton* button)
+{
+    const QPoint centre = button->rect().center();
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre),
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(button,
+                                new QMouseEvent(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre),
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+}
+
+// The window, clicking its own button once, inside the first search of a
+// run that looks at the window system: the click is made while the search
+// goes on, however fast the machine gets through it.
+class ClickInSearchForm : public CountingForm {
+public:
+    ClickInSearchForm()
+    {
+        // A button says it was released just before it says it was
+        // clicked, and so before the window handles the click.
+        connect(drawButton(), &QPushButton::released, this, [this] {
+            if (runDepth() > 0)
+                ++clicksDuringRuns;
+        });
+    }
+
+    bool keepSearching() override
+    {
+        if (!clickPosted) {
+            clickPosted = true;
+            postClick(drawButton());
+        }
+        bool go = Form1::keepSearching();
+        // The window looks at the window system only every so often: the
+        // search stays in this poll until it has had the click.
+        while (go && clicksDuringRuns == 0)
+            go = Form1::keepSearching();
+        return go;
+    }
+
+    bool clickPosted = false;
+    int clicksDuringRuns = 0;
 };
 
 // A plain label made as the window makes its progress line, showing `text`
@@ -378,16 +425,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.field(Parameter::Imax)->setText("50");
         duringNextRun([&form] {
-            QPushButton* button = form.drawButton();
-            const QPoint centre = button->rect().center();
-            for (int k = 0; k < 300; ++k) {
-                QCoreApplication::postEvent(
-                    button, new QMouseEvent(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre),
-                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-                QCoreApplication::postEvent(
-                    button, new QMouseEvent(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre),
-                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-            }
+            for (int k = 0; k < 300; ++k)
+                postClick(form.drawButton());
         });
         form.drawButton()->click();
         QTRY_COMPARE(form.runsStarted, 301);
@@ -432,16 +471,12 @@ private slots:
         const QString sound = edit->text();
         edit->setText(text);
         QString shown;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (auto* box = form.faultMessage()) {
-                shown = box->text();
-                box->accept();
-            }
+        const FaultMessageWatch watch([&shown](QMessageBox& box) {
+            shown = box.text();
+            box.accept();
         });
-        closer.start(10);
         form.drawButton()->click();
-        closer.stop();
+        QCOMPARE(watch.shown(), 1);
         QVERIFY2(shown.contains(messagePart), qPrintable("message: " + shown));
         QVERIFY(form.isVisible());
         QVERIFY(!form.isClosing());
@@ -456,34 +491,40 @@ private slots:
     }
 
     // A click made during a long search that then faults would otherwise
-    // start a run behind the fault message.
+    // start a run behind the fault message, or, held back, the next time a
+    // run yields.
     void aClickDuringASearchThatFaultsStartsNothing()
     {
-        CountingForm form;
+        ClickInSearchForm form;
         form.show();
-        // Element 4's search takes a moment (some 60 million candidates,
-        // well past the click even for a fast search), then its step stops
-        // moving the angle: a fault.
-        form.field(Parameter::f3)->setText("8589934532");
+        // Element 4's search steps from just below 2^33 by less than a
+        // unit there and more than half of one: about a million
+        // candidates, then at 2^33 the step stops moving the angle, a
+        // fault.
+        form.field(Parameter::f3)->setText("8589934591");
         form.field(Parameter::M)->setText("0");
         form.field(Parameter::MM)->setText("80");
         form.field(Parameter::stepsPerDegree)->setText("1500000");
-        QTimer::singleShot(Form1::kSearchPollMs * 2, form.drawButton(), &QPushButton::click);
-        int messages = 0;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QMessageBox* box = form.faultMessage()) {
-                ++messages;
-                box->accept();
-            }
-        });
-        closer.start(10);
+        const FaultMessageWatch watch([](QMessageBox& box) { box.accept(); });
         form.drawButton()->click();
-        QTest::qWait(Form1::kSearchPollMs * 4);
-        closer.stop();
-        QCOMPARE(messages, 1);
+        QCOMPARE(form.clicksDuringRuns, 1);
+        QCOMPARE(watch.shown(), 1);
         QCOMPARE(form.runsStarted, 1);
         QCOMPARE(form.runDepth(), 0);
+        QCOMPARE(form.progressLine()->text(), QString());
+
+        // Nothing of that click is left over for the next run.
+        for (const Parameter parameter : {Parameter::f3, Parameter::M, Parameter::MM,
+                                          Parameter::stepsPerDegree}) {
+            const std::string_view text = defaultText(parameter);
+            form.field(parameter)->setText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        }
+        form.field(Parameter::Imax)->setText("10");
+        form.drawButton()->click();
+        QCOMPARE(form.runsStarted, 2);
+        QCOMPARE(form.deepest, 1);
+        QCOMPARE(form.progressLine()->text().left(5), QString("10   "));
+        QCOMPARE(watch.shown(), 1);
     }
 
     void aPastedFileGivesAMessageThatFitsTheScreen()
