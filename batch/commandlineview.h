@@ -42,6 +42,11 @@ public:
     std::function<bool()> onPoll;
 
     std::string fieldText(Parameter parameter) override;
+    // The text a parameter was given, as the run read it.
+    const std::string& text(Parameter parameter) const
+    {
+        return texts_[static_cast<std::size_t>(parameter)];
+    }
     DrawingSurface& surface() override { return *this; }
     void showProgress(const std::string& text) override;
     void showAverage(const std::string& text) override { averageText_ = text; }

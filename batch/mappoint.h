@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meanabsence.h"
 #include "parastichypair.h"
 #include "runoutcome.h"
 
@@ -15,4 +16,7 @@ struct MapPoint {
     int n = 0;
     PairClass pairClass = PairClass::none;
     int rows = 0; // straight rows across the outermost band and no spirals: how many
+    // Why the run has no mean to show, when it has none (its `mean` may
+    // still hold what the model computed).
+    std::optional<MeanAbsence::Reason> noMean;
 };

@@ -58,6 +58,7 @@ MapPoint MapRunner::runOne(double x, double y) const
     IsolatedRun run(std::move(texts), locale_, stopRequested);
     point.outcome = run.run();
     const CommandLineView& view = run.view();
+    point.noMean = MeanAbsence::of(point.outcome, view, locale_);
     if (point.outcome.status != RunOutcome::Status::completed)
         return point;
     point.mean = locale_.toNumber(view.averageText());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meanabsence.h"
 #include "runoutcome.h"
 
 #include <optional>
@@ -12,4 +13,7 @@ struct SweepPoint {
     std::optional<double> mean;           // the run's average line, when it completed
     std::optional<double> lastDivergence; // of the last element grown, when set
     std::optional<double> deviation;      // of the set divergences from element 161 on
+    // Why the run has no mean to show, when it has none (its `mean` may
+    // still hold what the model computed).
+    std::optional<MeanAbsence::Reason> noMean;
 };

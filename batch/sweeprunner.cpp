@@ -111,6 +111,7 @@ SweepPoint SweepRunner::runOne(std::size_t index, double value) const
         onPattern(index, pattern, point.outcome);
     if (point.outcome.status == RunOutcome::Status::completed)
         point.mean = locale_.toNumber(view.averageText());
+    point.noMean = MeanAbsence::of(point.outcome, view, locale_);
 
     const auto& divergences = view.divergences();
     const int last = view.elementsDrawn();

@@ -96,12 +96,12 @@ TEST(SummaryJsonTest, SaysHowItWasMadeAndHowItEnded)
 TEST(SummaryJsonTest, SweepRowsAreTheCsvRows)
 {
     std::vector<SweepPoint> points(3);
-    points[0] = {140, {}, 137.25, 138.125, 0.5};
+    points[0] = {140, {}, 137.25, 138.125, 0.5, {}};
     points[1].value = 160;
     points[1].outcome = RunOutcome::faulted(
         {.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
     points[1].lastDivergence = 136;
-    points[2] = {180, {}, 99.50156, 1.0 / 3, std::sqrt(2.0)};
+    points[2] = {180, {}, 99.50156, 1.0 / 3, std::sqrt(2.0), {}};
     const PlainNumberLocale locale('.');
     SummaryJson summary = summaryOf(QStringLiteral("sweep"));
     summary.setSweep(Parameter::Imax, 140, 180, 20, points);
