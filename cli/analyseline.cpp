@@ -63,6 +63,7 @@ LineVerdict AnalyseLine::read(const QStringList& arguments)
     if (parser.isSet(marking_) && !outputs_.drawsPictures())
         return line_.usage(QStringLiteral("--marking fills the circles of the --png and --svg pictures"));
     pictures_ = outputs_.pictureOptions(line_.commandText());
+    pictures_.changed = line_.changedText();
     if (parser.isSet(marking_))
         pictures_.marking = true;
     return LineVerdict::proceed();

@@ -106,5 +106,6 @@ LineVerdict MapLine::read(const QStringList& arguments)
         return line_.usage(QStringLiteral("map needs an output: --png, --svg, --csv or --json"));
     texts_ = line_.parameters().texts(parser);
     pictures_ = outputs_.pictureOptions(line_.commandText({x_.parameter, y_.parameter}));
+    pictures_.changed = line_.changedText({x_.parameter, y_.parameter});
     return LineVerdict::proceed();
 }

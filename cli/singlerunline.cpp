@@ -44,5 +44,6 @@ LineVerdict SingleRunLine::read(const QStringList& arguments)
         return line_.usage(
             QStringLiteral("--progress prints to the standard output, which an output already takes"));
     pictures_ = outputs_.pictureOptions(line_.commandText());
+    pictures_.changed = line_.changedText();
     return LineVerdict::proceed();
 }

@@ -204,6 +204,27 @@ LineVerdict SubcommandLine::usage(const QString& message) const
     return LineVerdict::usage(message, command_);
 }
 
+QString SubcommandLine::changedText(std::initializer_list<Parameter> varied) const
+{
+    const PlainNumberLocale locale('.');
+    const CommandLineView::Texts texts = parameters_.texts(parser_);
+    QStringList changed;
+    for (std::size_t k = 0; k < kParameterCount; ++k) {
+        const auto parameter = static_cast<Parameter>(k);
+        if (std::find(varied.begin(), varied.end(), parameter) != varied.end())
+            continue;
+        // By value: "130.0" is the default 130.
+        const std::optional<double> value = locale.toNumber(texts[k]);
+        const std::optional<double> byDefault = locale.toNumber(defaultText(parameter));
+        if (value && byDefault && *value == *byDefault
+            && std::signbit(*value) == std::signbit(*byDefault))
+            continue;
+        changed << fromView(parameterName(parameter)) + QLatin1Char(' ')
+                       + QString::fromStdString(texts[k]);
+    }
+    return changed.join(QStringLiteral(", "));
+}
+
 QString SubcommandLine::commandText(std::initializer_list<Parameter> varied) const
 {
     QStringList defaults;

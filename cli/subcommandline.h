@@ -56,6 +56,10 @@ public:
     // the arguments as typed, and every parameter they do not name, the
     // `varied` ones aside, with its default.
     QString commandText(std::initializer_list<Parameter> varied = {}) const;
+    // After a parse: the parameters whose values differ from the defaults,
+    // the `varied` ones aside, as a picture's subtitle names them
+    // ("stepsPerDegree 20, Imax 600"); empty when none does.
+    QString changedText(std::initializer_list<Parameter> varied = {}) const;
 
 private:
     // The argument in the forms the parser reads as long options.

@@ -76,5 +76,6 @@ LineVerdict SweepLine::read(const QStringList& arguments)
     sweptName_ = positional[0];
     values_ = std::move(*values);
     pictures_ = outputs_.pictureOptions(line_.commandText({*swept}));
+    pictures_.changed = line_.changedText({*swept});
     return LineVerdict::proceed();
 }

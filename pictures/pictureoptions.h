@@ -38,4 +38,8 @@ struct PictureOptions {
     // again, every one of the eleven parameters spelled out.
     QString software;
     QString command;
+    // The parameters that differ from the defaults, those a sweep or a map
+    // varies aside ("stepsPerDegree 20, Imax 600"), for a chart to say
+    // under its title; empty when none does.
+    QString changed;
 };
