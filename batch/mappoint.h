@@ -7,8 +7,9 @@
 #include <optional>
 
 // One run of a map, reduced to what the map shows: its mean divergence
-// and the dominant parastichy pair of its outermost band. A run that did
-// not complete has neither.
+// and the dominant parastichy pair of its outermost band, with how much of
+// the band's contacts that pair explains. A run that did not complete has
+// none of them.
 struct MapPoint {
     RunOutcome outcome;
     std::optional<double> mean; // the run's average line, when it completed
@@ -16,6 +17,10 @@ struct MapPoint {
     int n = 0;
     PairClass pairClass = PairClass::none;
     int rows = 0; // straight rows across the outermost band and no spirals: how many
+    // The part of the outermost band's contacts that its pair (or its rows)
+    // explains, from 0 to 1: low where the pattern is disordered. Nothing
+    // without contacts.
+    std::optional<double> share;
     // Why the run has no mean to show, when it has none (its `mean` may
     // still hold what the model computed).
     std::optional<MeanAbsence::Reason> noMean;

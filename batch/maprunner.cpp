@@ -64,8 +64,8 @@ MapPoint MapRunner::runOne(double x, double y) const
     point.mean = locale_.toNumber(view.averageText());
     if (view.elementsDrawn() < 1)
         return point;
-    // Both measures' outputs hold the outermost band's pair, class and
-    // rows; no other band is read.
+    // Every measure's outputs hold the outermost band's pair, class, rows
+    // and share; no other band is read.
     const std::optional<PatternAnalysis::Band> band =
         PatternAnalysis::outermostBand(run.table(), view.elementsDrawn(), view.divergences());
     if (!band)
@@ -74,6 +74,8 @@ MapPoint MapRunner::runOne(double x, double y) const
     point.n = band->n;
     point.pairClass = band->pairClass;
     point.rows = band->rows;
+    if (band->contacts > 0)
+        point.share = band->share;
     return point;
 }
 

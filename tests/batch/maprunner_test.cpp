@@ -190,6 +190,12 @@ TEST_P(MapOuterBand, IsTheWholeAnalysissLastBand)
             EXPECT_EQ(point.n, outer.n);
             EXPECT_EQ(point.pairClass, outer.pairClass);
             EXPECT_EQ(point.rows, outer.rows);
+            // The share is the band's to the bit, and absent where no
+            // contact gives it a meaning.
+            if (outer.contacts > 0)
+                EXPECT_EQ(point.share, std::optional<double>(outer.share));
+            else
+                EXPECT_EQ(point.share, std::nullopt);
         }
 }
 
@@ -200,6 +206,41 @@ INSTANTIATE_TEST_SUITE_P(
         OuterCase{"rowsAndDisorder", Parameter::M, Parameter::MM, {100, 180}, {180}, {}},
         OuterCase{"bandSizes", Parameter::Imax, Parameter::MM, {3, 4, 60, 161, 1249, 1250}, {150}, {}},
         OuterCase{"faulted", Parameter::Imax, Parameter::stepsPerDegree, {160, 2001, 300}, {0, 1}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct AbsenceCase {
+    const char* name;
+    Parameter x, y;
+    double xValue, yValue;
+    std::optional<MeanAbsence::Reason> expected;
+};
+
+class MapMeanAbsence : public testing::TestWithParam<AbsenceCase> {};
+
+// Each point says why its run has no mean to show, and keeps what the
+// model computed for a completed one.
+TEST_P(MapMeanAbsence, SaysWhyARunHasNoMean)
+{
+    const AbsenceCase& c = GetParam();
+    const PlainNumberLocale locale;
+    CommandLineView::Texts texts = CommandLineView::defaultTexts();
+    texts[static_cast<std::size_t>(Parameter::Imax)] = "300";
+    const MapGrid grid = MapRunner(c.x, c.y, texts, locale).run({c.xValue}, {c.yValue}, 1);
+    const MapPoint& point = grid.at(0, 0);
+    EXPECT_EQ(point.noMean, c.expected);
+    EXPECT_EQ(point.mean.has_value(), point.outcome.status == RunOutcome::Status::completed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, MapMeanAbsence,
+    testing::Values(
+        AbsenceCase{"aMean", Parameter::M, Parameter::MM, 130, 150, std::nullopt},
+        AbsenceCase{"emptyZone", Parameter::M, Parameter::MM, 160, 150, MeanAbsence::Reason::emptyZone},
+        AbsenceCase{"downwardZone", Parameter::M, Parameter::stepsPerDegree, 100, -1,
+                    MeanAbsence::Reason::emptyZone},
+        AbsenceCase{"belowElement161", Parameter::Imax, Parameter::MM, 150, 150,
+                    MeanAbsence::Reason::noDivergence},
+        AbsenceCase{"faulted", Parameter::Imax, Parameter::MM, 160, 150, MeanAbsence::Reason::faulted}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
