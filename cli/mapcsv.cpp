@@ -8,14 +8,17 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
 {
     std::string csv = std::string(parameterName(grid.xParameter)) + ','
                       + std::string(parameterName(grid.yParameter))
-                      + ",mean,m,n,class,rows,fault\n";
+                      + ",mean,noMean,m,n,class,rows,share,fault\n";
     for (std::size_t i = 0; i < grid.xs.size(); ++i) {
         for (std::size_t j = 0; j < grid.ys.size(); ++j) {
             const MapPoint& point = grid.at(i, j);
             const bool completed = point.outcome.status == RunOutcome::Status::completed;
             csv += locale.toText(grid.xs[i]) + ',' + locale.toText(grid.ys[j]) + ',';
-            if (point.mean)
-                csv += locale.toText(*point.mean);
+            if (const std::optional<double> mean = point.shownMean())
+                csv += locale.toText(*mean);
+            csv += ',';
+            if (point.noMean)
+                csv += MeanAbsence::nameOf(*point.noMean);
             csv += ',';
             if (completed && point.pairClass != PairClass::none)
                 csv += locale.toText(point.m) + ',' + locale.toText(point.n);
@@ -26,6 +29,9 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
             csv += ',';
             if (completed)
                 csv += std::to_string(point.rows);
+            csv += ',';
+            if (point.share)
+                csv += locale.toText(*point.share);
             csv += ',';
             if (point.outcome.status == RunOutcome::Status::faulted)
                 csv += CsvText::quoted(FaultMessage::of(point.outcome.fault));

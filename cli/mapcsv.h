@@ -7,12 +7,13 @@
 class NumberLocale;
 
 // A map as CSV, one row per point in the grid's order (by x value, then y
-// value): the two values, the mean divergence, the outermost band's pair
-// and its class, its straight rows (0 for spirals), and the fault's message
-// when the run stopped. A faulted
-// run has no mean and no pair, and the class "faulted"; a run without
-// contacts has no pair and the class "none". Numbers with the fewest
-// digits that read back.
+// value): the two values, the mean divergence or, in `noMean`, why the run
+// has none to show ("faulted", "empty zone", "no mean"), the outermost
+// band's pair and its class, its straight rows (0 for spirals), the share
+// of its contacts that the pair explains, and the fault's message when the
+// run stopped. A faulted run has no pair, and the class "faulted"; a run
+// without contacts has no pair, no share and the class "none". Numbers
+// with the fewest digits that read back.
 class MapCsv {
 public:
     static std::string write(const MapGrid& grid, const NumberLocale& locale);

@@ -132,12 +132,17 @@ void SummaryJson::setMap(const MapGrid& grid, const QString& measure)
             rows.append(QJsonObject{
                 {x, grid.xs[i]},
                 {y, grid.ys[j]},
-                {QStringLiteral("mean"), number(point.mean)},
+                {QStringLiteral("mean"), number(point.shownMean())},
+                {QStringLiteral("noMean"), point.noMean
+                                               ? QJsonValue(QString::fromLatin1(
+                                                     MeanAbsence::nameOf(*point.noMean)))
+                                               : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("m"), paired ? QJsonValue(point.m) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("n"), paired ? QJsonValue(point.n) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("class"),
                  completed ? nameOf(pairClassName(point.pairClass)) : QStringLiteral("faulted")},
                 {QStringLiteral("rows"), completed ? QJsonValue(point.rows) : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("share"), number(point.share)},
                 {QStringLiteral("fault"), faultOf(point.outcome)}});
         }
     root_.insert(QStringLiteral("rows"), rows);

@@ -1,5 +1,6 @@
 #include "summaryjson.h"
 
+#include "mapcsv.h"
 #include "mapgrid.h"
 #include "plainnumberlocale.h"
 #include "sweepcsv.h"
@@ -167,6 +168,65 @@ TEST(SummaryJsonTest, MapRowsNameTheirParameters)
     EXPECT_TRUE(second.value(QStringLiteral("m")).isNull());
     EXPECT_EQ(second.value(QStringLiteral("fault")).toObject().value(QStringLiteral("cause")).toString(),
               QStringLiteral("elementPastLast"));
+}
+
+// A map's rows hold the mean, the reason for none and the share of its
+// CSV, row for row: a run without a mean to show has a null one, whatever
+// the model computed.
+TEST(SummaryJsonTest, MapRowsAreTheCsvRows)
+{
+    MapGrid grid;
+    grid.xParameter = Parameter::M;
+    grid.yParameter = Parameter::MM;
+    grid.xs = {130, 160};
+    grid.ys = {150, 155};
+    grid.points.resize(4);
+    grid.points[0].mean = 137.25;
+    grid.points[0].share = 1.0 / 3;
+    grid.points[0].pairClass = PairClass::other;
+    grid.points[1].mean = 0;
+    grid.points[1].share = 0.5;
+    grid.points[1].pairClass = PairClass::other;
+    grid.points[2].mean = 0;
+    grid.points[2].noMean = MeanAbsence::Reason::emptyZone;
+    grid.points[2].share = 0.75;
+    grid.points[2].pairClass = PairClass::other;
+    grid.points[3].outcome = RunOutcome::faulted(
+        {.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
+    grid.points[3].noMean = MeanAbsence::Reason::faulted;
+    const PlainNumberLocale locale('.');
+    SummaryJson summary = summaryOf(QStringLiteral("map"));
+    summary.setMap(grid, QStringLiteral("mean"));
+    const QJsonArray rows = parsed(summary).value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 4);
+
+    std::istringstream csv(MapCsv::write(grid, locale));
+    std::string line;
+    std::getline(csv, line);
+    ASSERT_EQ(line.substr(0, 20), "M,MM,mean,noMean,m,n");
+    const auto number = [&locale](const QJsonValue& value) {
+        return value.isNull() ? std::string() : locale.toText(value.toDouble());
+    };
+    const auto text = [](const QJsonValue& value) {
+        return value.isNull() ? std::string() : value.toString().toStdString();
+    };
+    std::vector<std::string> noMeans;
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        std::getline(csv, line);
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string field; std::getline(cells, field, ',');)
+            fields.push_back(field);
+        fields.resize(10);
+        EXPECT_EQ(number(row.value(QStringLiteral("mean"))), fields[2]) << line;
+        EXPECT_EQ(text(row.value(QStringLiteral("noMean"))), fields[3]) << line;
+        EXPECT_EQ(number(row.value(QStringLiteral("share"))), fields[8]) << line;
+        noMeans.push_back(fields[3]);
+    }
+    EXPECT_EQ(noMeans, (std::vector<std::string>{"", "", "empty zone", "faulted"}));
+    EXPECT_TRUE(rows[2].toObject().value(QStringLiteral("mean")).isNull());
+    EXPECT_EQ(rows[1].toObject().value(QStringLiteral("mean")).toDouble(), 0);
 }
 
 } // namespace

@@ -68,8 +68,16 @@ def test_map_equals_cli(command, fixed, measure, jobs, tmp_path):
     assert_same_bits(grid.ys, ys, "ys")
     shape = (len(xs), len(ys))
     faulted = np.array([row["class"] == "faulted" for row in rows]).reshape(shape)
+    assert np.array_equal(np.array([row["noMean"] == "faulted" for row in rows]).reshape(shape),
+                          faulted)
+    # The CSV leaves empty the mean of a completed run that has none to
+    # show; the module keeps what the model computed, which a single run of
+    # the same values prints.
+    computed = [dict(row, mean=computed_mean(x, row[x], y, row[y], fixed))
+                if row["noMean"] not in ("", "faulted") else row for row in rows]
+    assert all(row["mean"] != "" for row in computed if row["class"] != "faulted")
     expect = {
-        "mean": np.array([number(row["mean"]) for row in rows]).reshape(shape),
+        "mean": np.array([number(row["mean"]) for row in computed]).reshape(shape),
         "m": np.array([int(row["m"] or 0) for row in rows]).reshape(shape),
         "n": np.array([int(row["n"] or 0) for row in rows]).reshape(shape),
         "pairClass": np.array([row["class"] for row in rows]).reshape(shape),
@@ -87,7 +95,15 @@ def test_map_equals_cli(command, fixed, measure, jobs, tmp_path):
         assert_same_bits(grid.values, expect["mean"], "values")
     else:
         np.testing.assert_array_equal(grid.values, expect["pairClass"])
-    assert_frame_matches_csv(grid.to_pandas(), rows, header, "map")
+    # The module's frame has the CSV's columns but the band's share and
+    # the reason for no mean.
+    shown = [name for name in header if name not in ("noMean", "share")]
+    assert_frame_matches_csv(grid.to_pandas(), computed, shown, "map")
+
+
+def computed_mean(x, x_text, y, y_text, fixed):
+    """The mean a single run of the two values computes, as it prints it."""
+    return cli(f"--{x}", x_text, f"--{y}", y_text, *options(fixed)).stdout.strip()
 
 
 @needs_cli
