@@ -298,6 +298,8 @@ void Form1::showFault(const RunOutcome& outcome)
                     QMessageBox::Ok, this);
     box.setObjectName("faultMessage");
     box.setWindowModality(Qt::NonModal);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
     QEventLoop loop;
     connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
     // A run nested in an earlier box's loop may fault in turn; the filter
@@ -307,10 +309,21 @@ void Form1::showFault(const RunOutcome& outcome)
         qApp->installEventFilter(this);
     faultBox_ = &box;
     box.show();
+    // A window that shows is not given the keyboard by the window system
+    // unless a window manager does it; Return, Space or Escape must reach
+    // the box, not the window it holds back. Without a window manager, Qt
+    // hands the keyboard over once the box is mapped.
+    box.activateWindow();
+    box.button(QMessageBox::Ok)->setFocus();
     loop.exec();
     faultBox_ = outer;
     if (!outer)
         qApp->removeEventFilter(this);
+    // And back to where the box took it from, which without a window
+    // manager nobody else does.
+    QWidget* const back = outer ? static_cast<QWidget*>(outer.data()) : this;
+    if (!closing_ && back->isVisible())
+        back->activateWindow();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)

@@ -5,8 +5,6 @@ worker dies under it."""
 import logging
 import os
 import signal
-import threading
-import time
 
 import numpy as np
 import pytest
@@ -19,8 +17,7 @@ distributed = pytest.importorskip("distributed")
 # A light grid with faulted runs, runs with straight rows and spirals.
 LIGHT = ("M", [-400, 100, 130, 150, 180], "MM", [90, 140, 150, 180])
 LIGHT_FIXED = {"Imax": 400}
-# Heavy enough (about 0.3 s a run) that the map on two one-thread workers
-# lasts several seconds.
+# Runs of about 0.3 s each, so that a block is well under way on a worker.
 HEAVY = ("M", [120, 124, 128, 132, 136, 140], "MM", [145, 148, 151, 154, 157])
 HEAVY_FIXED = {"stepsPerDegree": 2000, "Imax": 1200}
 
@@ -78,33 +75,26 @@ def test_distributed_map_survives_a_killed_worker(client):
     expected = orbelle.map(*HEAVY, **HEAVY_FIXED)
     pids = client.run(os.getpid)
     assert len(pids) == 2
-    outcome = {}
+    victim = pids[min(pids)]
 
-    def spread():
-        try:
-            outcome["map"] = orbelle.map(*HEAVY, client=client, block=2, jobs=1, **HEAVY_FIXED)
-        except BaseException as error:  # noqa: BLE001 - reported below
-            outcome["error"] = error
+    class DiesAtItsFirstBlock(distributed.WorkerPlugin):
+        """The victim's process dies as it starts a block of the map: under
+        the map, with that block unfinished, whatever the machine's pace."""
 
-    mapping = threading.Thread(target=spread)
-    mapping.start()
-    victim = None
-    while mapping.is_alive() and victim is None:
-        busy = [worker for worker, keys in client.processing().items() if keys and worker in pids]
-        victim = busy[0] if busy else None
-        if victim is None:
-            time.sleep(0.01)
-    assert victim is not None, "the map ended before any worker was seen at work"
-    os.kill(pids[victim], signal.SIGKILL)
-    still_running = mapping.is_alive()
-    mapping.join(timeout=240)
-    assert not mapping.is_alive(), "the map never ended"
-    assert still_running, "the map had ended when the worker was killed"
-    assert "error" not in outcome, outcome.get("error")
-    assert_same_map(outcome["map"], expected)
+        def transition(self, key, start, finish, **kwargs):
+            if (finish == "executing" and str(key).startswith("orbelle-map-block-")
+                    and os.getpid() == victim):
+                os.kill(victim, signal.SIGKILL)
+
+    client.register_worker_plugin(DiesAtItsFirstBlock(), name="dies-at-its-first-block")
+    try:
+        grid = orbelle.map(*HEAVY, client=client, block=2, jobs=1, **HEAVY_FIXED)
+    finally:
+        client.unregister_worker_plugin("dies-at-its-first-block")
+    assert_same_map(grid, expected)
     # The worker really died: a new process stands in its place.
     client.wait_for_workers(2)
-    assert pids[victim] not in client.run(os.getpid).values()
+    assert victim not in client.run(os.getpid).values()
 
 
 @pytest.mark.parametrize("block", [0, -3, 2.5], ids=["zero", "negative", "fractional"])

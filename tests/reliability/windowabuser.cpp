@@ -125,17 +125,22 @@ void WindowAbuser::restore(Parameter parameter)
 
 void WindowAbuser::clickTheButton()
 {
+    pressTheButton([this] { QTest::mouseClick(form_.drawButton(), Qt::LeftButton); });
+}
+
+void WindowAbuser::pressTheButton(std::function<void()> press)
+{
     // Through a timer of its own: a timer does not fire while its handler
-    // runs, and the click's handler runs a whole nested run, inside which
-    // this abuser must go on acting.
+    // runs, and the button's handler runs a whole nested run, inside which
+    // this abuser must go on acting, and read its fault message.
     ++pendingClicks_;
-    QTimer::singleShot(0, &context_, [this] {
+    QTimer::singleShot(0, &context_, [this, press = std::move(press)] {
         --pendingClicks_;
         // A person cannot reach the button under a fault message.
         if (form_.faultMessage() || !form_.isVisible())
             return;
         ++buttonClicks_;
-        QTest::mouseClick(form_.drawButton(), Qt::LeftButton);
+        press();
     });
 }
 
@@ -194,11 +199,15 @@ void WindowAbuser::pressAKey()
     const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return,
                             Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space};
     const Qt::Key key = keys[below(int(std::size(keys)))];
-    // Space in a field would type; on the button it presses it.
+    // Space in a field would type; on the button it presses it, as Enter
+    // does.
     if (key == Qt::Key_Space && qobject_cast<QLineEdit*>(target))
         return;
-    if (key == Qt::Key_Space && target == form_.drawButton())
-        ++buttonClicks_;
+    if (target == form_.drawButton()
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        pressTheButton([this, key] { QTest::keyClick(form_.drawButton(), key); });
+        return;
+    }
     QTest::keyClick(target, key);
 }
 
@@ -208,8 +217,12 @@ void WindowAbuser::clickSomewhere()
     QWidget* target = form_.childAt(point);
     if (!target)
         target = &form_;
-    if (target == form_.drawButton())
-        ++buttonClicks_;
+    if (target == form_.drawButton()) {
+        pressTheButton([this, target, point] {
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&form_, point));
+        });
+        return;
+    }
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&form_, point));
 }
 

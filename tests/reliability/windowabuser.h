@@ -48,6 +48,7 @@ public:
 private:
     void act();
     void clickTheButton();
+    void pressTheButton(std::function<void()> press);
     void typeANumber(Parameter parameter);
     void typeInto(Parameter parameter);
     void paste(Parameter parameter);
