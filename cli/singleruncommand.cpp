@@ -7,6 +7,7 @@
 #include "elementtable.h"
 #include "growthvideo.h"
 #include "interruption.h"
+#include "meanabsence.h"
 #include "outputfile.h"
 #include "pictures.h"
 #include "plainnumberlocale.h"
@@ -57,6 +58,8 @@ private:
     std::unique_ptr<Pictures::Pattern> pngPicture_;
     std::unique_ptr<Pictures::Pattern> svgPicture_;
     std::unique_ptr<GrowthVideo> video_;
+    // Why the completed run has no mean, if it has none: the plot says so.
+    std::optional<MeanAbsence::Reason> noMean_;
 };
 
 // Every output is opened before the run, so that an unwritable path costs
@@ -123,6 +126,7 @@ int SingleRun::execute()
         Report::finishOutput();
         return writeFault(outcome);
     }
+    noMean_ = MeanAbsence::of(outcome, view, locale_);
     if (const int status = writeOutputs(table, view); status != Report::kSuccess)
         return status;
     if (!line_.anyOutput())
@@ -162,7 +166,7 @@ int SingleRun::writeOutput(Output output, OutputFile& file, const ElementTable& 
         written = writeAll(file, ElementCsv::write(table, view, locale_));
         break;
     case Output::plot:
-        written = pictures_->writeDivergenceChart(view, line_.plotFormat(), file,
+        written = pictures_->writeDivergenceChart(view, noMean_, line_.plotFormat(), file,
                                                   line_.pictureOptions());
         break;
     case Output::json: {

@@ -7,6 +7,7 @@
 #include <QAbstractSeries>
 #include <QChart>
 #include <QGraphicsScene>
+#include <QGraphicsWidget>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
@@ -31,7 +32,6 @@ QSize ChartFile::sizeFor(const PictureOptions& options)
 bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputSink& file,
                       const PictureOptions& options)
 {
-    const QSize size = sizeFor(options);
     const QString title = chart->title();
     QStringList shown;
     for (const QAbstractSeries* series : chart->series())
@@ -41,10 +41,22 @@ bool ChartFile::write(std::unique_ptr<QChart> chart, Format format, OutputSink& 
     chart->setAnimationOptions(QChart::NoAnimation);
     if (options.background == PictureOptions::Background::transparent)
         chart->setBackgroundVisible(false);
-    chart->resize(kSize);
-    // The scene lays the chart out and owns it from here on.
+    return write(*chart, title, description, format, file, options);
+}
+
+bool ChartFile::write(QGraphicsWidget& page, const QString& title, const QString& description,
+                      Format format, OutputSink& file, const PictureOptions& options)
+{
+    const QSize size = sizeFor(options);
+    page.resize(kSize);
+    // The scene lays the page out; it is handed back before the scene goes.
     QGraphicsScene scene;
-    scene.addItem(chart.release());
+    scene.addItem(&page);
+    const struct Lent {
+        QGraphicsScene& scene;
+        QGraphicsWidget& page;
+        ~Lent() { scene.removeItem(&page); }
+    } lent{scene, page};
     const QRectF layout(QPointF(0, 0), kSize);
     scene.setSceneRect(layout);
     const QRectF area(QPointF(0, 0), size);

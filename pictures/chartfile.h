@@ -11,6 +11,7 @@
 
 class OutputSink;
 class QChart;
+class QGraphicsWidget;
 
 // Renders a chart into a picture file, as PNG or as SVG, without showing
 // any window. The chart is laid out at kSize and drawn scaled to the
@@ -34,4 +35,9 @@ public:
     // failed.
     static bool write(std::unique_ptr<QChart> chart, Format format, OutputSink& file,
                       const PictureOptions& options = {});
+    // Writes a page of several charts and texts, laid out by its maker at
+    // kSize as items of one widget, which stays the maker's. Its items draw
+    // no background of their own: the picture's is under them.
+    static bool write(QGraphicsWidget& page, const QString& title, const QString& description,
+                      Format format, OutputSink& file, const PictureOptions& options = {});
 };

@@ -105,10 +105,11 @@ bool PictureModule::chartFits(const PictureOptions& options) const
     return ChartFile::fitsInMemory(options);
 }
 
-bool PictureModule::writeDivergenceChart(const CommandLineView& view, Format format,
+bool PictureModule::writeDivergenceChart(const CommandLineView& view,
+                                         std::optional<MeanAbsence::Reason> noMean, Format format,
                                          OutputSink& file, const PictureOptions& options) const
 {
-    return ChartFile::write(DivergenceChart::create(view), format, file, options);
+    return DivergenceChart(view, noMean, options).write(format, file, options);
 }
 
 bool PictureModule::writeSweepChart(const std::vector<SweepPoint>& points,

@@ -22,8 +22,9 @@ public:
                                        const PictureOptions& options) const override;
     QSize chartSize(const PictureOptions& options) const override;
     bool chartFits(const PictureOptions& options) const override;
-    bool writeDivergenceChart(const CommandLineView& view, Format format, OutputSink& file,
-                              const PictureOptions& options) const override;
+    bool writeDivergenceChart(const CommandLineView& view,
+                              std::optional<MeanAbsence::Reason> noMean, Format format,
+                              OutputSink& file, const PictureOptions& options) const override;
     bool writeSweepChart(const std::vector<SweepPoint>& points, const BifurcationDots& dots,
                          const QString& parameterName, Format format, OutputSink& file,
                          const PictureOptions& options) const override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "meanabsence.h"
 #include "patternanalysis.h"
 #include "pictureformat.h"
 #include "pictureoptions.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <vector>
+#include <optional>
 
 class BifurcationDots;
 class CommandLineView;
@@ -83,8 +85,11 @@ public:
     // none.
     virtual QSize chartSize(const PictureOptions& options) const = 0;
     virtual bool chartFits(const PictureOptions& options) const = 0;
-    // A run's divergences against the element, with the running mean.
-    virtual bool writeDivergenceChart(const CommandLineView& view, Format format,
+    // A completed run's divergences against the element, with the running
+    // mean and its distance from the reference angle; `noMean` says why the
+    // run has no mean, if it has none.
+    virtual bool writeDivergenceChart(const CommandLineView& view,
+                                      std::optional<MeanAbsence::Reason> noMean, Format format,
                                       OutputSink& file, const PictureOptions& options) const = 0;
     // A sweep's bifurcation diagram.
     virtual bool writeSweepChart(const std::vector<SweepPoint>& points, const BifurcationDots& dots,

@@ -54,7 +54,7 @@ QValueAxis* axisTitled(QChart& chart, const QString& title)
     return nullptr;
 }
 
-std::unique_ptr<QChart> defaultDivergenceChart(int imax = 1200)
+std::unique_ptr<DivergenceChart> defaultDivergenceChart(int imax = 1200)
 {
     const PlainNumberLocale locale;
     CommandLineView::Texts texts = CommandLineView::defaultTexts();
@@ -63,19 +63,18 @@ std::unique_ptr<QChart> defaultDivergenceChart(int imax = 1200)
     const auto table = std::make_unique<ElementTable>();
     if (DrawingRun(view, *table, locale).run().status != RunOutcome::Status::completed)
         return nullptr;
-    return DivergenceChart::create(view);
+    return std::make_unique<DivergenceChart>(view, std::nullopt, PictureOptions{});
 }
 
 // The chart written as the tool writes it, read back; a null image when
 // anything failed.
-QImage writtenChart(std::unique_ptr<QChart> chart, const PictureOptions& options,
+QImage writtenChart(DivergenceChart* chart, const PictureOptions& options,
                     ChartFile::Format format = ChartFile::Format::png)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(format == ChartFile::Format::png ? "c.png" : "c.svg");
     OutputFile file(path);
-    if (!chart || !file.open() || !ChartFile::write(std::move(chart), format, file, options)
-        || !file.commit())
+    if (!chart || !file.open() || !chart->write(format, file, options) || !file.commit())
         return {};
     return QImage(path);
 }
@@ -99,7 +98,8 @@ private slots:
         CommandLineView view(CommandLineView::defaultTexts(), locale);
         ElementTable table;
         QCOMPARE(DrawingRun(view, table, locale).run().status, RunOutcome::Status::completed);
-        const std::unique_ptr<QChart> chart = DivergenceChart::create(view);
+        const DivergenceChart divergences(view, std::nullopt, {});
+        QChart* chart = &divergences.divergencePanel();
 
         QXYSeries* dots = seriesNamed(*chart, "divergence");
         QVERIFY(dots);
@@ -127,8 +127,9 @@ private slots:
     // in another colour, and both show along the whole right half.
     void theGoldenAngleShowsOverTheRunningMean()
     {
-        std::unique_ptr<QChart> chart = defaultDivergenceChart();
-        QVERIFY(chart);
+        const std::unique_ptr<DivergenceChart> divergences = defaultDivergenceChart();
+        QVERIFY(divergences);
+        QChart* chart = &divergences->divergencePanel();
         QXYSeries* mean = seriesNamed(*chart, "running mean");
         QXYSeries* golden = seriesNamed(*chart, "golden angle");
         QVERIFY(mean && golden);
@@ -139,15 +140,18 @@ private slots:
         const QColor goldenColour = golden->pen().color();
         QVERIFY(!near(meanColour, goldenColour));
 
-        const QImage image = writtenChart(std::move(chart), {});
+        const QImage image = writtenChart(divergences.get(), {});
         QCOMPARE(image.size(), ChartFile::kSize);
-        // Below the legend, whose markers have the same colours.
+        // In the upper panel's plot: its legend's markers, and the lower
+        // panel's line, have the same colours.
+        const QRect plot =
+            chart->plotArea().translated(chart->geometry().topLeft()).toAlignedRect();
         int both = 0;
         const int columns = 400;
         for (int x = 650; x < 650 + columns; ++x) {
             bool meanSeen = false;
             bool goldenSeen = false;
-            for (int y = 100; y < image.height(); ++y) {
+            for (int y = plot.top(); y <= plot.bottom(); ++y) {
                 meanSeen = meanSeen || near(image.pixelColor(x, y), meanColour);
                 goldenSeen = goldenSeen || near(image.pixelColor(x, y), goldenColour);
             }
@@ -412,8 +416,8 @@ private slots:
         QFETCH(int, width);
         PictureOptions options;
         options.size = width;
-        const QImage scaled = writtenChart(defaultDivergenceChart(400), options);
-        const QImage plain = writtenChart(defaultDivergenceChart(400), {});
+        const QImage scaled = writtenChart(defaultDivergenceChart(400).get(), options);
+        const QImage plain = writtenChart(defaultDivergenceChart(400).get(), {});
         QCOMPARE(scaled.size(), QSize(width, width * 2 / 3));
         const QImage back =
             scaled.scaled(ChartFile::kSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -429,7 +433,7 @@ private slots:
         QTemporaryDir dir;
         OutputFile file(dir.filePath("c.svg"));
         QVERIFY(file.open());
-        QVERIFY(ChartFile::write(defaultDivergenceChart(400), ChartFile::Format::svg, file, options));
+        QVERIFY(defaultDivergenceChart(400)->write(ChartFile::Format::svg, file, options));
         QVERIFY(file.commit());
         QXmlStreamReader xml(contents(dir.filePath("c.svg")));
         while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement

@@ -91,7 +91,7 @@ bool writePicture(Kind kind, Format format, const PictureOptions& options, const
     case Kind::divergence: {
         const Grown grown(400);
         written = grown.completed
-                  && ChartFile::write(DivergenceChart::create(grown.view), format, file, options);
+                  && DivergenceChart(grown.view, std::nullopt, options).write(format, file, options);
         break;
     }
     case Kind::sweep: {
