@@ -86,8 +86,7 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
         case Output::json: {
             SummaryJson json(QStringLiteral("map"), options.software, options.command,
                              line.texts(), locale);
-            json.setMap(grid, line.measure() == Pictures::MapMeasure::pair ? QStringLiteral("pair")
-                                                                          : QStringLiteral("mean"));
+            json.setMap(grid, MapLine::nameOf(line.measure()));
             outputs.listIn(json);
             return json.write(file) ? Report::kSuccess : Report::failure(file);
         }

@@ -13,18 +13,21 @@ MapLine::MapLine()
                  QStringLiteral("Write a summary of the map as JSON.")}},
                false),
       measureOption_(QStringLiteral("measure"),
-                     QStringLiteral("What colours the cells: mean, the mean divergence (default), "
-                                    "or pair, the outermost band's parastichy class."),
-                     QStringLiteral("mean|pair"), QStringLiteral("mean"))
+                     QStringLiteral("What colours the cells: mean, the mean divergence (default); "
+                                    "pair, the outermost band's parastichy pair, the most frequent "
+                                    "each in a colour of its own; or class, that pair's class."),
+                     QStringLiteral("mean|pair|class"), QStringLiteral("mean"))
 {
     QCommandLineParser& parser = line_.parser();
     parser.setApplicationDescription(QStringLiteral(
         "Runs one pattern per pair of values of P1 and P2, N1 values of P1 from FROM to TO\n"
         "and N2 of P2, evenly spaced with both ends included, all other parameters as\n"
         "given, on every core. Draws the runs' mean divergences as a heat map, or the\n"
-        "parastichy class of each pattern's outermost band; runs that fault show as\n"
-        "faulted. Writes at least one of --png, --svg, --csv and --json; an output named\n"
-        "'-' goes to the standard output. Numbers take a point as the decimal separator."));
+        "parastichy pair or class of each pattern's outermost band, paler where that\n"
+        "band is disordered; runs without a mean to show (faulted, an empty zone, no\n"
+        "divergence to average) in colours of their own. Writes at least one of --png,\n"
+        "--svg, --csv and --json; an output named '-' goes to the standard output.\n"
+        "Numbers take a point as the decimal separator."));
     const QString parameterList =
         QStringLiteral("f1, f2, f3, M, MM, A, B, C, Imax, stepsPerDegree or pc");
     parser.addPositionalArgument(QStringLiteral("P1"),
@@ -43,6 +46,32 @@ MapLine::MapLine()
     outputs_.addTo(line_);
     line_.addOption(measureOption_);
     line_.addJobs();
+}
+
+namespace {
+
+constexpr std::pair<Pictures::MapMeasure, const char*> kMeasureNames[] = {
+    {Pictures::MapMeasure::mean, "mean"},
+    {Pictures::MapMeasure::pair, "pair"},
+    {Pictures::MapMeasure::pairClass, "class"},
+};
+
+} // namespace
+
+std::optional<Pictures::MapMeasure> MapLine::measureNamed(const QString& name)
+{
+    for (const auto& [measure, text] : kMeasureNames)
+        if (name == QLatin1String(text))
+            return measure;
+    return std::nullopt;
+}
+
+QString MapLine::nameOf(Pictures::MapMeasure measure)
+{
+    for (const auto& [known, text] : kMeasureNames)
+        if (known == measure)
+            return QString::fromLatin1(text);
+    return {};
 }
 
 std::optional<LineVerdict> MapLine::readAxis(const QStringList& texts, const QString& name,
@@ -94,12 +123,10 @@ LineVerdict MapLine::read(const QStringList& arguments)
 
     if (const std::optional<LineVerdict> bad = line_.readJobs(jobs_))
         return *bad;
-    if (parser.value(measureOption_) == QLatin1String("mean"))
-        measure_ = Pictures::MapMeasure::mean;
-    else if (parser.value(measureOption_) == QLatin1String("pair"))
-        measure_ = Pictures::MapMeasure::pair;
-    else
-        return line_.usage(QStringLiteral("--measure takes mean or pair"));
+    const std::optional<Pictures::MapMeasure> measure = measureNamed(parser.value(measureOption_));
+    if (!measure)
+        return line_.usage(QStringLiteral("--measure takes mean, pair or class"));
+    measure_ = *measure;
     if (const std::optional<LineVerdict> bad = outputs_.read(line_))
         return *bad;
     if (!outputs_.anyOutput())

@@ -35,6 +35,11 @@ public:
         std::vector<double> values;
     };
 
+    // A measure by the name --measure gives it ("mean", "pair", "class"),
+    // and back: what the JSON calls it.
+    static std::optional<Pictures::MapMeasure> measureNamed(const QString& name);
+    static QString nameOf(Pictures::MapMeasure measure);
+
     // Whether the map goes on; the help or a usage error otherwise.
     LineVerdict read(const QStringList& arguments);
 

@@ -12,17 +12,22 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 
 namespace {
 
-// The layout, at kSize: where the cells go; the axes' ticks and titles sit
-// left of and below it, the colour scale or the legend right of it.
-constexpr QRect kPlot(110, 70, 680, 620);
-constexpr QRect kScaleBar(830, 100, 28, 460);
+// The layout, at kSize: the title and the subtitle above, where the cells
+// go; the axes' ticks and titles left of and below it, the colour scale or
+// the legend right of it, wide enough for "144/233 multijugate".
+constexpr QRect kPlot(100, 84, 640, 606);
+constexpr QRect kScaleBar(775, 110, 26, 420);
+constexpr QRect kPaleBar(803, 110, 26, 420);
+constexpr int kLegendLeft = 775;
 constexpr int kSwatchSide = 18;
-constexpr int kLegendTop = 100;
-constexpr int kLegendSpacing = 32;
-constexpr int kFaultedTop = 610;
+constexpr int kLegendTop = 110;
+constexpr int kLegendSpacing = 30;
+// A heat map's legend, of its cells off the scale, below the scale.
+constexpr int kScaleLegendTop = 580;
 
 // Most ticks an axis labels: more would crowd their numbers.
 constexpr int kMaxTicks = 8;
@@ -35,6 +40,14 @@ const QColor kFrame(0x60, 0x60, 0x60);
 // 82 and 96. Between anchors the ramp mixes linear light, so its luminance
 // only rises from one anchor to the next.
 constexpr std::array<QRgb, 6> kRamp = {0x15133b, 0x4b1d78, 0xa8326e, 0xec7b3a, 0xf8c552, 0xfbf3c9};
+
+// The named pairs' hues: Okabe and Ito's seven, which stay apart for
+// protanopes, deuteranopes and tritanopes, and a dark wine after them, far
+// in lightness from the reddish purple and the vermilion. Ordered so that
+// pairs next to each other in the legend, often next to each other on the
+// map (21/34 beside 34/55), differ most.
+constexpr std::array<QRgb, MapPicture::kNamedPairs> kPairHues = {
+    0x0072b2, 0xe69f00, 0x009e73, 0xcc79a7, 0x56b4e9, 0xd55e00, 0xf0e442, 0x882255};
 
 double toLinear(int channel)
 {
@@ -87,6 +100,17 @@ double along(double value, double first, double last, int count, int length)
     return (index + 0.5) * length / count;
 }
 
+// The reasons for no mean, in the legend's order.
+constexpr std::array<MeanAbsence::Reason, 3> kAbsences = {
+    MeanAbsence::Reason::noDivergence, MeanAbsence::Reason::emptyZone, MeanAbsence::Reason::faulted};
+
+QString pairName(const MapPicture::Pair& pair)
+{
+    if (pair.rows > 0 && pair.pairClass == PairClass::other)
+        return QStringLiteral("%1 rows").arg(pair.rows);
+    return QStringLiteral("%1/%2 %3").arg(pair.m).arg(pair.n).arg(fromView(pairClassName(pair.pairClass)));
+}
+
 QFont font(int pixels, bool bold = false)
 {
     QFont result(QStringLiteral("DejaVu Sans"));
@@ -104,12 +128,64 @@ MapPicture::MapPicture(const MapGrid& grid, Measure measure, const PictureOption
     size_ = QSize(width, std::max(1, static_cast<int>(std::lround(static_cast<double>(width)
                                                                   * kSize.height() / kSize.width()))));
     scale_ = static_cast<double>(width) / kSize.width();
+
+    // The runs that have a mean to show, and those that have a band; only
+    // ordered bands rank the pairs, so that a disordered region's chance
+    // pairs take no colour from the real ones.
+    std::vector<std::pair<Pair, int>> counts;
     for (const MapPoint& point : grid_.points) {
-        if (!point.mean)
+        const std::optional<double> mean = point.shownMean();
+        if (point.outcome.status != RunOutcome::Status::completed || !mean)
             continue;
-        lowest_ = lowest_ ? std::min(*lowest_, *point.mean) : *point.mean;
-        highest_ = highest_ ? std::max(*highest_, *point.mean) : *point.mean;
+        lowest_ = lowest_ ? std::min(*lowest_, *mean) : *mean;
+        highest_ = highest_ ? std::max(*highest_, *mean) : *mean;
+        if (point.pairClass == PairClass::none || !point.share || *point.share < kOrderedShare)
+            continue;
+        const Pair pair{point.m, point.n, point.rows, point.pairClass};
+        const auto found = std::find_if(counts.begin(), counts.end(),
+                                        [&pair](const auto& count) { return count.first == pair; });
+        if (found == counts.end())
+            counts.emplace_back(pair, 1);
+        else
+            ++found->second;
     }
+    const auto byNumbers = [](const Pair& a, const Pair& b) {
+        return std::tie(a.n, a.m, a.rows) < std::tie(b.n, b.m, b.rows);
+    };
+    std::sort(counts.begin(), counts.end(), [&byNumbers](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : byNumbers(a.first, b.first);
+    });
+    if (measure_ == Measure::pair) {
+        for (std::size_t k = 0; k < counts.size() && k < static_cast<std::size_t>(kNamedPairs); ++k)
+            namedPairs_.push_back(counts[k].first);
+        std::sort(namedPairs_.begin(), namedPairs_.end(), byNumbers);
+    }
+
+    switch (measure_) {
+    case Measure::mean:
+        break;
+    case Measure::pair:
+        for (std::size_t k = 0; k < namedPairs_.size(); ++k)
+            categories_.push_back({pairName(namedPairs_[k]), pairColour(static_cast<int>(k))});
+        categories_.push_back({QStringLiteral("other pairs"), otherPairsColour()});
+        categories_.push_back({QStringLiteral("no pair"), noPairColour()});
+        break;
+    case Measure::pairClass:
+        for (const PairClass pairClass :
+             {PairClass::fibonacci, PairClass::lucas, PairClass::multijugate, PairClass::distichous})
+            categories_.push_back({fromView(pairClassName(pairClass)), classColour(pairClass)});
+        categories_.push_back({QStringLiteral("rows"), rowsColour()});
+        categories_.push_back({fromView(pairClassName(PairClass::other)), classColour(PairClass::other)});
+        categories_.push_back({fromView(pairClassName(PairClass::none)), classColour(PairClass::none)});
+        break;
+    }
+    firstAbsence_ = static_cast<int>(categories_.size());
+    for (const MeanAbsence::Reason reason : kAbsences)
+        categories_.push_back({QString::fromLatin1(MeanAbsence::nameOf(reason)), absenceColour(reason)});
+
+    cells_.reserve(grid_.points.size());
+    for (const MapPoint& point : grid_.points)
+        cells_.push_back(cellOf(point));
 }
 
 QColor MapPicture::rampColour(double fraction)
@@ -132,8 +208,7 @@ QColor MapPicture::classColour(PairClass pairClass)
     // Hues that stay apart for the common kinds of colour blindness, for
     // the classes a reader looks for. "Other" is what most of a map's
     // disordered runs are: a light grey that leaves them in the
-    // background. The rare "none" is a dark grey, and the faulted runs'
-    // grey lies between the two, some twenty steps of lightness from each.
+    // background. The rare "none" is a dark grey.
     switch (pairClass) {
     case PairClass::fibonacci:
         return QColor(0xe6, 0x9f, 0x00);
@@ -151,65 +226,106 @@ QColor MapPicture::classColour(PairClass pairClass)
     return QColor(0x3d, 0x3d, 0x3d);
 }
 
-QColor MapPicture::faultedColour()
-{
-    return QColor(0xa6, 0xa6, 0xa6);
-}
-
 QColor MapPicture::rowsColour()
 {
     return QColor(0x74, 0x74, 0x74);
 }
 
-bool MapPicture::faulted(const MapPoint& point) const
+QColor MapPicture::pairColour(int rank)
 {
-    return point.outcome.status != RunOutcome::Status::completed
-           || (measure_ == Measure::mean && !point.mean);
+    return QColor(kPairHues[static_cast<std::size_t>(std::clamp(rank, 0, kNamedPairs - 1))]);
 }
 
-MapPicture::Shade MapPicture::shadeOf(const MapPoint& point) const
+QColor MapPicture::otherPairsColour()
 {
-    if (faulted(point))
-        return Shade::faulted;
+    return classColour(PairClass::other);
+}
+
+QColor MapPicture::noPairColour()
+{
+    return classColour(PairClass::none);
+}
+
+QColor MapPicture::absenceColour(MeanAbsence::Reason reason)
+{
+    // Off every measure's colours, for normal sight and for protanopes and
+    // deuteranopes alike: no hue of the pairs or the classes, no grey of
+    // theirs, no colour of the ramp nor their paler selves. A fault, rare
+    // and worth seeing, is black; no divergence to average (a map over
+    // Imax below 161) a dark olive; an empty zone, half of a map over M
+    // and MM, a quiet light stone, yellower than the greys.
+    switch (reason) {
+    case MeanAbsence::Reason::faulted:
+        return QColor(0x00, 0x00, 0x00);
+    case MeanAbsence::Reason::noDivergence:
+        return QColor(0x44, 0x33, 0x11);
+    case MeanAbsence::Reason::emptyZone:
+        break;
+    }
+    return QColor(0xd9, 0xd2, 0xb6);
+}
+
+QColor MapPicture::paler(const QColor& colour)
+{
+    const auto towardsWhite = [](int channel) {
+        return static_cast<int>(std::lround(channel + (255 - channel) * kPaleness));
+    };
+    return QColor(towardsWhite(colour.red()), towardsWhite(colour.green()),
+                  towardsWhite(colour.blue()));
+}
+
+int MapPicture::categoryOfClass(const MapPoint& point) const
+{
     switch (point.pairClass) {
-    case PairClass::fibonacci: return Shade::fibonacci;
-    case PairClass::lucas: return Shade::lucas;
-    case PairClass::multijugate: return Shade::multijugate;
-    case PairClass::distichous: return Shade::distichous;
-    case PairClass::none: return Shade::none;
+    case PairClass::fibonacci: return 0;
+    case PairClass::lucas: return 1;
+    case PairClass::multijugate: return 2;
+    case PairClass::distichous: return 3;
+    case PairClass::none: return 6;
     case PairClass::other: break;
     }
-    return point.rows > 0 ? Shade::rows : Shade::other;
+    return point.rows > 0 ? 4 : 5;
 }
 
-QColor MapPicture::colourOf(Shade shade)
+int MapPicture::categoryOfPair(const MapPoint& point) const
 {
-    switch (shade) {
-    case Shade::fibonacci: return classColour(PairClass::fibonacci);
-    case Shade::lucas: return classColour(PairClass::lucas);
-    case Shade::multijugate: return classColour(PairClass::multijugate);
-    case Shade::distichous: return classColour(PairClass::distichous);
-    case Shade::rows: return rowsColour();
-    case Shade::other: return classColour(PairClass::other);
-    case Shade::none: return classColour(PairClass::none);
-    case Shade::faulted: break;
-    }
-    return faultedColour();
+    const int named = static_cast<int>(namedPairs_.size());
+    if (point.pairClass == PairClass::none)
+        return named + 1;
+    const Pair pair{point.m, point.n, point.rows, point.pairClass};
+    const auto found = std::find(namedPairs_.begin(), namedPairs_.end(), pair);
+    return found != namedPairs_.end() ? static_cast<int>(found - namedPairs_.begin()) : named;
 }
 
-QString MapPicture::nameOf(Shade shade)
+MapPicture::Cell MapPicture::cellOf(const MapPoint& point) const
 {
-    switch (shade) {
-    case Shade::fibonacci: return fromView(pairClassName(PairClass::fibonacci));
-    case Shade::lucas: return fromView(pairClassName(PairClass::lucas));
-    case Shade::multijugate: return fromView(pairClassName(PairClass::multijugate));
-    case Shade::distichous: return fromView(pairClassName(PairClass::distichous));
-    case Shade::rows: return QStringLiteral("rows");
-    case Shade::other: return fromView(pairClassName(PairClass::other));
-    case Shade::none: return fromView(pairClassName(PairClass::none));
-    case Shade::faulted: break;
+    // A run that did not complete is a fault, whatever it says.
+    std::optional<MeanAbsence::Reason> absence = point.noMean;
+    if (point.outcome.status != RunOutcome::Status::completed)
+        absence = MeanAbsence::Reason::faulted;
+    else if (!absence && !point.mean)
+        absence = MeanAbsence::Reason::noDivergence;
+    if (absence) {
+        const auto place = std::find(kAbsences.begin(), kAbsences.end(), *absence) - kAbsences.begin();
+        return {firstAbsence_ + static_cast<int>(place), false};
     }
-    return QStringLiteral("faulted");
+    const bool pale = point.share && *point.share < kOrderedShare;
+    switch (measure_) {
+    case Measure::mean:
+        break;
+    case Measure::pair:
+        return {categoryOfPair(point), pale};
+    case Measure::pairClass:
+        return {categoryOfClass(point), pale};
+    }
+    return {-1, pale};
+}
+
+std::optional<std::pair<double, double>> MapPicture::meanRange() const
+{
+    if (!lowest_)
+        return std::nullopt;
+    return std::make_pair(*lowest_, *highest_);
 }
 
 QColor MapPicture::meanColour(double mean) const
@@ -219,12 +335,17 @@ QColor MapPicture::meanColour(double mean) const
     return rampColour((mean - *lowest_) / (*highest_ - *lowest_));
 }
 
+QColor MapPicture::colourOf(const MapPoint& point, const Cell& cell) const
+{
+    const QColor colour = cell.category < 0 ? meanColour(*point.shownMean())
+                                            : categories_[static_cast<std::size_t>(cell.category)].colour;
+    return cell.pale ? paler(colour) : colour;
+}
+
 QColor MapPicture::cellColour(std::size_t i, std::size_t j) const
 {
-    const MapPoint& point = grid_.at(i, j);
-    if (faulted(point))
-        return faultedColour();
-    return measure_ == Measure::mean ? meanColour(*point.mean) : colourOf(shadeOf(point));
+    const std::size_t k = i * grid_.ys.size() + j;
+    return colourOf(grid_.points[k], cells_[k]);
 }
 
 QRect MapPicture::scaled(const QRect& layout) const
@@ -257,21 +378,40 @@ QRect MapPicture::cellRect(int i, int j) const
 
 std::vector<MapPicture::LegendEntry> MapPicture::legend() const
 {
-    // Every class the map could show, faulted runs last, listed when a
-    // cell shows it.
-    std::vector<Shade> listed;
-    if (measure_ == Measure::pair)
-        listed = {Shade::fibonacci, Shade::lucas, Shade::multijugate, Shade::distichous,
-                  Shade::rows,      Shade::other, Shade::none};
-    listed.push_back(Shade::faulted);
-    std::vector<LegendEntry> entries;
-    for (const Shade shade : listed) {
-        const bool present =
-            std::any_of(grid_.points.begin(), grid_.points.end(),
-                        [&](const MapPoint& point) { return shadeOf(point) == shade; });
-        if (present)
-            entries.push_back({nameOf(shade), colourOf(shade)});
+    // What is drawn, in the categories' order: a category's swatch in its
+    // colour, or paler where only disordered cells show it; the disordered
+    // cells' entry after the measure's own and before the reasons for no
+    // mean, its swatch a colour that some of them are drawn paler from
+    // (the category most of them have, or a heat map's first) beside its
+    // paler self.
+    std::vector<int> full(categories_.size());
+    std::vector<int> pale(categories_.size());
+    std::optional<QColor> paleRamp; // a disordered heat map cell's own colour
+    for (std::size_t k = 0; k < cells_.size(); ++k) {
+        const Cell& cell = cells_[k];
+        if (cell.category >= 0)
+            ++(cell.pale ? pale : full)[static_cast<std::size_t>(cell.category)];
+        else if (cell.pale && !paleRamp)
+            paleRamp = meanColour(*grid_.points[k].shownMean());
     }
+    std::vector<LegendEntry> entries;
+    const auto add = [&](std::size_t k) {
+        if (full[k] + pale[k] > 0)
+            entries.push_back({categories_[k].name,
+                               full[k] > 0 ? categories_[k].colour : paler(categories_[k].colour),
+                               std::nullopt});
+    };
+    for (std::size_t k = 0; k < static_cast<std::size_t>(firstAbsence_); ++k)
+        add(k);
+    const auto mostPale = std::max_element(pale.begin(), pale.end());
+    if (paleRamp || (mostPale != pale.end() && *mostPale > 0)) {
+        const QColor shown = paleRamp ? *paleRamp
+                                      : categories_[static_cast<std::size_t>(mostPale - pale.begin())].colour;
+        entries.push_back({QStringLiteral("disordered (share < %1)").arg(kOrderedShare), shown,
+                           paler(shown)});
+    }
+    for (std::size_t k = static_cast<std::size_t>(firstAbsence_); k < categories_.size(); ++k)
+        add(k);
     return entries;
 }
 
@@ -285,8 +425,18 @@ QStringList MapPicture::legendNames() const
 
 QRect MapPicture::swatchRect(int entry) const
 {
-    const int top = measure_ == Measure::mean ? kFaultedTop : kLegendTop + entry * kLegendSpacing;
-    return scaled(QRect(kScaleBar.left(), top, kSwatchSide, kSwatchSide));
+    const int top = (measure_ == Measure::mean ? kScaleLegendTop : kLegendTop) + entry * kLegendSpacing;
+    return scaled(QRect(kLegendLeft, top, kSwatchSide, kSwatchSide));
+}
+
+QRect MapPicture::scaleRect() const
+{
+    return scaled(kScaleBar);
+}
+
+QRect MapPicture::paleScaleRect() const
+{
+    return scaled(kPaleBar);
 }
 
 void MapPicture::paintAll(QPainter& painter) const
@@ -345,11 +495,29 @@ QString MapPicture::description() const
 
 QString MapPicture::title() const
 {
-    const QString title = measure_ == Measure::mean
-                              ? QStringLiteral("Mean divergence over %1 and %2")
-                              : QStringLiteral("Parastichy class of the outermost band over %1 and %2");
+    QString title;
+    switch (measure_) {
+    case Measure::mean:
+        title = QStringLiteral("Mean divergence over %1 and %2");
+        break;
+    case Measure::pair:
+        title = QStringLiteral("Parastichy pair of the outermost band over %1 and %2");
+        break;
+    case Measure::pairClass:
+        title = QStringLiteral("Parastichy class of the outermost band over %1 and %2");
+        break;
+    }
     return title.arg(fromView(parameterName(grid_.xParameter)),
                      fromView(parameterName(grid_.yParameter)));
+}
+
+QString MapPicture::subtitle() const
+{
+    const QString runs =
+        QStringLiteral("%1 × %2 runs").arg(grid_.xs.size()).arg(grid_.ys.size());
+    if (options_.changed.isEmpty())
+        return runs + QStringLiteral(", the other parameters at their defaults");
+    return runs + QStringLiteral(" with ") + options_.changed;
 }
 
 void MapPicture::paintCells(QPainter& painter) const
@@ -386,8 +554,9 @@ void MapPicture::paintAxes(QPainter& painter) const
 
     painter.setPen(kText);
     painter.setFont(font(20, true));
-    painter.drawText(QRect(0, 16, kSize.width(), 32), Qt::AlignCenter,
-                     title() + QStringLiteral("  (%1 × %2 runs)").arg(columns).arg(rows));
+    painter.drawText(QRect(0, 12, kSize.width(), 30), Qt::AlignCenter, title());
+    painter.setFont(font(14));
+    painter.drawText(QRect(0, 42, kSize.width(), 24), Qt::AlignCenter, subtitle());
 
     painter.setFont(font(13));
     for (const double value : niceTicks(grid_.xs.front(), grid_.xs.back())) {
@@ -425,22 +594,33 @@ void MapPicture::paintScale(QPainter& painter) const
 {
     painter.setPen(kText);
     painter.setFont(font(14, true));
-    painter.drawText(QRect(kScaleBar.left() - 20, kScaleBar.top() - 34, 170, 24),
+    painter.drawText(QRect(kLegendLeft, kScaleBar.top() - 36, kSize.width() - kLegendLeft, 24),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("mean divergence (°)"));
     if (!lowest_)
         return;
+    // The paler scale only where disordered cells are drawn by it.
+    const bool pale = std::any_of(cells_.begin(), cells_.end(),
+                                  [](const Cell& cell) { return cell.category < 0 && cell.pale; });
     // Row by row of the picture's pixels from the bottom, each row the
     // ramp's colour at its middle.
     painter.save();
     painter.resetTransform();
-    const QRect bar = scaled(kScaleBar);
+    const QRect bar = scaleRect();
+    const QRect paleBar = paleScaleRect();
     const int height = bar.height();
-    for (int r = 0; r < height; ++r)
-        painter.fillRect(QRect(bar.left(), bar.bottom() - r, bar.width(), 1),
-                         rampColour((r + 0.5) / height));
+    for (int r = 0; r < height; ++r) {
+        const QColor colour = rampColour((r + 0.5) / height);
+        painter.fillRect(QRect(bar.left(), bar.bottom() - r, bar.width(), 1), colour);
+        if (pale)
+            painter.fillRect(QRect(paleBar.left(), paleBar.bottom() - r, paleBar.width(), 1),
+                             paler(colour));
+    }
     paintFrame(painter, bar);
+    if (pale)
+        paintFrame(painter, paleBar);
     painter.restore();
 
+    const QRect& right = pale ? kPaleBar : kScaleBar;
     painter.setFont(font(13));
     const bool single = !(*highest_ > *lowest_);
     for (const double value : niceTicks(*lowest_, *highest_)) {
@@ -448,35 +628,39 @@ void MapPicture::paintScale(QPainter& painter) const
         const int y = kScaleBar.bottom()
                       - static_cast<int>(std::lround(fraction * (kScaleBar.height() - 1)));
         painter.setPen(kFrame);
-        painter.drawLine(kScaleBar.right() + 2, y, kScaleBar.right() + 6, y);
+        painter.drawLine(right.right() + 2, y, right.right() + 6, y);
         painter.setPen(kText);
-        painter.drawText(QRect(kScaleBar.right() + 9, y - 10, 120, 20),
-                         Qt::AlignLeft | Qt::AlignVCenter, tickText(value));
+        painter.drawText(QRect(right.right() + 9, y - 10, 120, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                         tickText(value));
     }
 }
 
 void MapPicture::paintLegend(QPainter& painter) const
 {
     const std::vector<LegendEntry> entries = legend();
-    if (measure_ == Measure::pair) {
+    const int top = measure_ == Measure::mean ? kScaleLegendTop : kLegendTop;
+    if (measure_ != Measure::mean) {
         painter.setPen(kText);
         painter.setFont(font(14, true));
-        painter.drawText(QRect(kScaleBar.left() - 20, kLegendTop - 34, 170, 24),
+        painter.drawText(QRect(kLegendLeft, top - 36, kSize.width() - kLegendLeft, 24),
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("outermost band"));
     }
     painter.setFont(font(14));
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        const int top = measure_ == Measure::mean
-                            ? kFaultedTop
-                            : kLegendTop + static_cast<int>(k) * kLegendSpacing;
+        const int entryTop = top + static_cast<int>(k) * kLegendSpacing;
         painter.save();
         painter.resetTransform();
         const QRect swatch = swatchRect(static_cast<int>(k));
         painter.fillRect(swatch, entries[k].colour);
+        if (entries[k].paleHalf) {
+            const int half = swatch.width() / 2;
+            painter.fillRect(swatch.adjusted(half, 0, 0, 0), *entries[k].paleHalf);
+        }
         paintFrame(painter, swatch);
         painter.restore();
         painter.setPen(kText);
-        painter.drawText(QRect(kScaleBar.left() + kSwatchSide + 10, top - 3, 130, kSwatchSide + 6),
+        painter.drawText(QRect(kLegendLeft + kSwatchSide + 10, entryTop - 3,
+                               kSize.width() - kLegendLeft - kSwatchSide - 12, kSwatchSide + 6),
                          Qt::AlignLeft | Qt::AlignVCenter, entries[k].name);
     }
 }

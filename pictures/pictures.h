@@ -36,9 +36,9 @@ class QImage;
 class Pictures {
 public:
     using Format = PictureFormat;
-    // What a map's cells are coloured by: the run's mean divergence, or its
-    // outermost band's parastichy class.
-    enum class MapMeasure { mean, pair };
+    // What a map's cells are coloured by: the run's mean divergence, its
+    // outermost band's parastichy pair, or that pair's class.
+    enum class MapMeasure { mean, pair, pairClass };
     // How writing a picture went.
     enum class Written { done, failed, noMemory };
 

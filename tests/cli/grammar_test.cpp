@@ -185,7 +185,7 @@ private slots:
         in("map --jobs", "map", map + QStringList{"--jobs", "all"},
            "--jobs takes a whole number from 1 to 1024");
         in("map --measure", "map", map + QStringList{"--measure", "median"},
-           "--measure takes mean or pair");
+           "--measure takes mean, pair or class");
         in("map --size", "map", map + QStringList{"--size", "0"},
            "--size takes a whole number of pixels from 1 to 16384");
         in("map --dpi", "map", map + QStringList{"--dpi", "1e3"},
@@ -625,7 +625,7 @@ private slots:
                                << QStringList{"--png", "--svg", "--version", "--seconds"};
         QTest::addRow("map") << "map"
                              << pictures + QStringList{"--png <file>", "--svg <file>",
-                                                       "--csv <file>", "--measure <mean|pair>",
+                                                       "--csv <file>", "--measure <mean|pair|class>",
                                                        "--jobs <n>", "'-'"}
                              << QStringList{"--fit", "--plot", "--version"};
         QTest::addRow("analyse") << "analyse"

@@ -130,8 +130,9 @@ map: N1 takes a number|orbelle-cli map M 100 140 |
 map: P2 after N1|orbelle-cli map M 100 140 64 |$parameters
 map: P2 after options between|orbelle-cli map M 100 --jobs 2 140 64 M|M MM
 map: FROM of P2 takes a number|orbelle-cli map M 100 140 64 MM |
-map: its measures|orbelle-cli map --measure |mean pair
+map: its measures|orbelle-cli map --measure |mean pair class
 map: a measure by its start|orbelle-cli map M 1 2 3 MM 1 2 3 --measure p|pair
+map: the class measure by its start|orbelle-cli map M 1 2 3 MM 1 2 3 --measure c|class
 map: no run options|orbelle-cli map --p|--pc --png
 analyse: options by --b|orbelle-cli analyse --b|--background --bands
 analyse: no parameter names|orbelle-cli analyse M|
