@@ -16,4 +16,8 @@ struct SweepPoint {
     // Why the run has no mean to show, when it has none (its `mean` may
     // still hold what the model computed).
     std::optional<MeanAbsence::Reason> noMean;
+
+    // The mean the outputs show: none where the run has no mean, whatever
+    // the model computed.
+    std::optional<double> shownMean() const { return noMean ? std::nullopt : mean; }
 };

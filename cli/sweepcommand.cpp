@@ -1,6 +1,6 @@
 #include "sweepcommand.h"
 
-#include "bifurcationdots.h"
+#include "bifurcationdensity.h"
 #include "commandoutputs.h"
 #include "exceptiontext.h"
 #include "interruption.h"
@@ -19,6 +19,21 @@
 #include <exception>
 #include <memory>
 #include <optional>
+
+namespace {
+
+// Whether every run of the sweep has one step per degree, so that its
+// divergences are whole degrees.
+bool wholeDegrees(const SweepLine& line)
+{
+    const std::vector<double>& values = line.values();
+    if (line.swept() == Parameter::stepsPerDegree)
+        return std::all_of(values.begin(), values.end(), [](double value) { return value == 1; });
+    const std::string& text = line.texts()[static_cast<std::size_t>(Parameter::stepsPerDegree)];
+    return PlainNumberLocale('.').toNumber(text) == 1.0;
+}
+
+} // namespace
 
 int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures)
 {
@@ -41,11 +56,14 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
                                    .arg(pictures->chartSize(options).width()));
 
     SweepRunner runner(line.swept(), line.texts(), locale);
-    std::optional<BifurcationDots> dots;
+    // The plot's divergences are counted as each run ends, on its thread:
+    // the points keep none of them.
+    std::optional<BifurcationDensity> density;
     if (outputs.file(Output::plot)) {
-        dots.emplace(values);
-        runner.onDivergences = [&dots](std::size_t index, const std::vector<double>& divergences) {
-            dots->add(index, divergences);
+        density.emplace(values);
+        runner.onDivergences = [&density](std::size_t index,
+                                          const std::vector<double>& divergences) {
+            density->add(index, divergences);
         };
     }
     // The frames are encoded as the runs end, in value order; a few runs
@@ -125,10 +143,23 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
                       == static_cast<qint64>(text.size());
             break;
         }
-        case Output::plot:
-            written = pictures->writeSweepChart(points, *dots, line.sweptName(),
-                                                *line.plotFormat(), file, options);
+        case Output::plot: {
+            // The drawing has a bar of its own, made once it says how much
+            // there is to draw.
+            std::optional<ProgressBar> drawing;
+            written = pictures->writeSweepChart(
+                points, *density, line.sweptName(), wholeDegrees(line), *line.plotFormat(), file,
+                options, [&drawing](long done, long total) {
+                    if (!drawing)
+                        drawing.emplace("drawing", total);
+                    drawing->update(done);
+                });
+            // Stopped between two bands, the file may not have been
+            // written to since: the stop is said as such.
+            if (!written && Interruption::requested())
+                return Report::interrupted();
             break;
+        }
         case Output::json: {
             SummaryJson json(QStringLiteral("sweep"), options.software, options.command,
                              line.texts(), locale);

@@ -1,23 +1,125 @@
 #include "bifurcationchart.h"
 
-#include "bifurcationdots.h"
+#include "bifurcationdensity.h"
 #include "chartfile.h"
+#include "outputsink.h"
+#include "picturemetadata.h"
+#include "pngstream.h"
 #include "referenceangles.h"
 #include "roundstep.h"
 
 #include <QChart>
-#include <QLineSeries>
-#include <QPen>
-#include <QScatterSeries>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGraphicsItem>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsWidget>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgGenerator>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-
-// The dots are binned by the chart's columns.
-static_assert(BifurcationDots::kColumns == ChartFile::kSize.width());
+#include <map>
 
 namespace {
+
+// The chart's layout at ChartFile::kSize, in its pixels.
+constexpr double kWidth = ChartFile::kSize.width();
+constexpr double kHeight = ChartFile::kSize.height();
+constexpr double kPlotLeft = 92;
+constexpr double kPlotTop = 96;
+constexpr double kPlotWidth = BifurcationDensity::kColumns;
+// Under the plot: the values' labels and title, then the notes.
+constexpr double kUnderPlot = 52;
+constexpr double kNoteHeight = 20;
+constexpr double kNoteLeft = kPlotLeft;
+constexpr double kLegendMiddle = 74;
+constexpr double kBarLeft = kPlotLeft + kPlotWidth + 18;
+constexpr double kBarWidth = 14;
+static_assert(kBarLeft + kBarWidth + 60 <= kWidth, "the colour bar's labels fit");
+
+// At most this many ticks on the values' axis.
+constexpr int kMostXTicks = 12;
+constexpr int kMostYTicks = 13;
+
+const QColor kMeanColour(210, 40, 40);
+const QColor kGoldenColour(245, 140, 0);
+const QColor kLucasColour(0, 150, 230);
+const QColor kTextColour(0x20, 0x20, 0x20);
+const QColor kQuietColour(0x55, 0x55, 0x55);
+
+// Viridis at tenths, from its violet (0) to its yellow (1).
+constexpr std::array<std::array<int, 3>, 11> kViridis{{{0x44, 0x01, 0x54},
+                                                        {0x48, 0x24, 0x75},
+                                                        {0x41, 0x44, 0x87},
+                                                        {0x35, 0x5f, 0x8d},
+                                                        {0x2a, 0x78, 0x8e},
+                                                        {0x21, 0x91, 0x8c},
+                                                        {0x22, 0xa8, 0x84},
+                                                        {0x44, 0xbf, 0x70},
+                                                        {0x7a, 0xd1, 0x51},
+                                                        {0xbd, 0xdf, 0x26},
+                                                        {0xfd, 0xe7, 0x25}}};
+// One divergence a pixel is viridis's yellow-green, dark enough on white;
+// the densest pixel its violet.
+constexpr double kPalest = 0.8;
+
+QColor viridis(double position)
+{
+    const double at = std::clamp(position, 0.0, 1.0) * 10;
+    const auto k = std::min(static_cast<std::size_t>(at), std::size_t{9});
+    const double f = at - static_cast<double>(k);
+    const auto mix = [&](std::size_t channel) {
+        return static_cast<int>(std::lround(kViridis[k][channel] * (1 - f)
+                                            + kViridis[k + 1][channel] * f));
+    };
+    return QColor(mix(0), mix(1), mix(2));
+}
+
+// Where a count lies on the log scale, 0 for one and 1 for the highest.
+double scaleOf(std::uint32_t count, std::uint32_t highest)
+{
+    if (highest <= 1)
+        return 1;
+    return std::log(static_cast<double>(count)) / std::log(static_cast<double>(highest));
+}
+
+QFont pageFont(int pixels, bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QPen meanPen()
+{
+    QPen pen(kMeanColour, 2.5);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+QPen referencePen(const QColor& colour)
+{
+    QPen pen(colour, 1.5);
+    pen.setDashPattern({4, 3});
+    return pen;
+}
+
+QLinearGradient scaleGradient(QPointF palest, QPointF darkest)
+{
+    QLinearGradient gradient(palest, darkest);
+    for (int k = 0; k <= 8; ++k)
+        gradient.setColorAt(k / 8.0, viridis(kPalest * (1 - k / 8.0)));
+    return gradient;
+}
 
 struct NiceRange {
     double low;
@@ -26,12 +128,10 @@ struct NiceRange {
 };
 
 // The narrowest range of round ends around low to high with ticks a round
-// step apart (1, 2, 2.5 or 5 times a power of ten), no more than
-// kMostTicks of them: Qt's own rounding may double the span.
+// step apart, no more than kMostYTicks of them.
 NiceRange niceRange(double low, double high)
 {
-    constexpr int kMostTicks = 13;
-    const double rough = (high - low) / (kMostTicks - 1);
+    const double rough = (high - low) / (kMostYTicks - 1);
     if (!std::isfinite(rough) || !(rough > 0))
         return {low, high, 5};
     const double step = RoundStep::atLeast(rough);
@@ -40,90 +140,456 @@ NiceRange niceRange(double low, double high)
     return {first * step, last * step, static_cast<int>(last - first) + 1};
 }
 
+// An item that paints what it is given, within a rectangle of the page.
+class PaintedItem : public QGraphicsItem {
+public:
+    PaintedItem(QGraphicsItem* parent, const QRectF& bounds,
+                std::function<void(QPainter&)> paint)
+        : QGraphicsItem(parent), bounds_(bounds), paint_(std::move(paint))
+    {
+    }
+    QRectF boundingRect() const override { return bounds_; }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->save();
+        paint_(*painter);
+        painter->restore();
+    }
+
+private:
+    QRectF bounds_;
+    std::function<void(QPainter&)> paint_;
+};
+
+QGraphicsSimpleTextItem* addText(QGraphicsItem* parent, const QString& text, const QFont& font,
+                                 const QColor& colour)
+{
+    auto* item = new QGraphicsSimpleTextItem(text, parent);
+    item->setFont(font);
+    item->setBrush(colour);
+    return item;
+}
+
+void addCentredText(QGraphicsItem* parent, const QString& text, const QFont& font,
+                    const QColor& colour, QPointF centre)
+{
+    QGraphicsSimpleTextItem* item = addText(parent, text, font, colour);
+    item->setPos(centre - item->boundingRect().center());
+}
+
+// The scene holds the page while it is drawn, and gives it back.
+struct Lent {
+    Lent(QGraphicsScene& scene, QGraphicsWidget& page) : scene(scene), page(page)
+    {
+        scene.addItem(&page);
+    }
+    ~Lent() { scene.removeItem(&page); }
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    QGraphicsScene& scene;
+    QGraphicsWidget& page;
+};
+
 } // namespace
 
-std::unique_ptr<QChart> BifurcationChart::create(const std::vector<SweepPoint>& points,
-                                                 const BifurcationDots& dots,
-                                                 const QString& parameterName)
+const QRectF BifurcationChart::kPlotArea(kPlotLeft, kPlotTop, kPlotWidth,
+                                         kHeight - kPlotTop - kUnderPlot);
+
+std::vector<std::vector<QPointF>> BifurcationChart::meanPieces(const std::vector<SweepPoint>& points)
 {
-    auto chart = std::make_unique<QChart>();
-    chart->setTitle(QStringLiteral("Divergences from element 161 against %1").arg(parameterName));
-
-    auto* shown = new QScatterSeries;
-    shown->setName(QStringLiteral("divergences from element 161"));
-    shown->setMarkerSize(3);
-    shown->setPen(Qt::NoPen);
-    shown->setColor(QColor(40, 90, 200));
-
-    // Where the pattern locks onto the golden angle the mean lies on it:
-    // the mean is drawn broad and under the references' thin dashed
-    // lines, so that both show.
-    auto* mean = new QLineSeries;
-    mean->setName(QStringLiteral("mean divergence"));
-    mean->setPen(QPen(QColor(230, 70, 60), 3));
-
-    const double first = dots.first();
-    const double last = dots.last();
-    double low = dots.low();
-    double high = dots.high();
-    for (const SweepPoint& point : points)
-        if (point.mean) {
-            mean->append(point.value, *point.mean);
-            low = std::min(low, *point.mean);
-            high = std::max(high, *point.mean);
+    std::vector<std::vector<QPointF>> pieces;
+    std::vector<QPointF> piece;
+    for (const SweepPoint& point : points) {
+        if (const std::optional<double> mean = point.shownMean()) {
+            piece.emplace_back(point.value, *mean);
+        } else if (!piece.empty()) {
+            pieces.push_back(std::move(piece));
+            piece.clear();
         }
-    // The store keeps a dot per cell of less than a pixel, the
-    // earliest in sweep order; thinning them again on the chart's own
-    // pixels, whose edges do not line up with the cells', would drop the
-    // dot of a pixel whose only divergences share a cell with its
-    // neighbour's. So every cell's dot is drawn, each within a cell of the
-    // divergences it stands for.
-    for (const BifurcationDots::Dot& dot : dots.dots())
-        shown->append(dot.value, dot.divergence);
+    }
+    if (!piece.empty())
+        pieces.push_back(std::move(piece));
+    return pieces;
+}
 
+QColor BifurcationChart::colourOf(std::uint32_t count, std::uint32_t highest)
+{
+    if (count == 0)
+        return Qt::transparent;
+    return viridis(kPalest * (1 - scaleOf(count, highest)));
+}
+
+BifurcationChart::BifurcationChart(const std::vector<SweepPoint>& points,
+                                   const BifurcationDensity& density, const QString& parameterName,
+                                   bool wholeDegrees, const PictureOptions& options)
+    : title_(QStringLiteral("Divergences from element 161 against %1").arg(parameterName)),
+      subtitle_(options.changed.isEmpty() ? QStringLiteral("default parameters") : options.changed),
+      parameterName_(parameterName), left_(density.left()), right_(density.right())
+{
+    fitAxes(points, density);
+    thinMeanLine(points);
+    addReferences();
+    addNotes(points, density, wholeDegrees);
+
+    // The notes take rows off the plot's height, not its width: the
+    // columns are the density's.
+    const auto rows = static_cast<int>(kPlotArea.height()
+                                       - kNoteHeight * static_cast<double>(notes_.size()));
+    plot_ = QRectF(kPlotArea.topLeft(), QSizeF(kPlotWidth, rows));
+    counts_ = density.pixels(rows, bottom_, top_);
+    highest_ = counts_.empty() ? 0 : *std::max_element(counts_.begin(), counts_.end());
+    densityImage_ = QImage(BifurcationDensity::kColumns, rows, QImage::Format_ARGB32);
+    if (!densityImage_.isNull()) {
+        for (int y = 0; y < rows; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(densityImage_.scanLine(y));
+            for (int x = 0; x < BifurcationDensity::kColumns; ++x) {
+                const std::uint32_t count =
+                    counts_[static_cast<std::size_t>(y) * BifurcationDensity::kColumns
+                            + static_cast<std::size_t>(x)];
+                line[x] = colourOf(count, highest_).rgba();
+            }
+        }
+    }
+    addTicks();
+    addLegend();
+    build();
+}
+
+BifurcationChart::~BifurcationChart() = default;
+
+void BifurcationChart::fitAxes(const std::vector<SweepPoint>& points,
+                               const BifurcationDensity& density)
+{
+    // Real data only: the divergences counted and the means drawn; the
+    // golden angle only for a sweep that has neither.
+    std::optional<double> low = density.low();
+    std::optional<double> high = density.high();
+    for (const SweepPoint& point : points)
+        if (const std::optional<double> mean = point.shownMean()) {
+            low = std::min(low.value_or(*mean), *mean);
+            high = std::max(high.value_or(*mean), *mean);
+        }
+    const double from = low.value_or(kGoldenAngle);
+    const double to = high.value_or(kGoldenAngle);
+    const double margin = std::max((to - from) * 0.03, 0.5);
+    const NiceRange range = niceRange(from - margin, to + margin);
+    bottom_ = range.low;
+    top_ = range.high;
+}
+
+void BifurcationChart::thinMeanLine(const std::vector<SweepPoint>& points)
+{
+    // The values go one way, so a pixel column's points follow each other.
+    const double width = right_ - left_;
+    const auto columnOf = [&](double value) {
+        return std::clamp(std::floor((value - left_) / width * kPlotWidth), 0.0, kPlotWidth - 1);
+    };
+    for (const std::vector<QPointF>& piece : meanPieces(points)) {
+        std::vector<QPointF> thinned;
+        for (std::size_t first = 0; first < piece.size();) {
+            std::size_t end = first + 1;
+            while (end < piece.size() && columnOf(piece[end].x()) == columnOf(piece[first].x()))
+                ++end;
+            std::size_t lowest = first;
+            std::size_t highest = first;
+            for (std::size_t k = first; k < end; ++k) {
+                if (piece[k].y() < piece[lowest].y())
+                    lowest = k;
+                if (piece[k].y() > piece[highest].y())
+                    highest = k;
+            }
+            std::vector<std::size_t> kept{first, lowest, highest, end - 1};
+            std::sort(kept.begin(), kept.end());
+            kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+            for (const std::size_t k : kept)
+                thinned.push_back(piece[k]);
+            first = end;
+        }
+        meanLine_.push_back(std::move(thinned));
+    }
+}
+
+void BifurcationChart::addReferences()
+{
+    const auto add = [&](const QString& name, double angle, const QColor& colour) {
+        if (angle >= bottom_ && angle <= top_)
+            references_.push_back({name, angle, referencePen(colour)});
+        else
+            notes_.append(QStringLiteral("The %1 lies %2 the divergences, off the axis.")
+                              .arg(name, angle < bottom_ ? QStringLiteral("below")
+                                                         : QStringLiteral("above")));
+    };
+    add(QStringLiteral("golden angle 137.5078°"), kGoldenAngle, kGoldenColour);
+    add(QStringLiteral("Lucas angle 99.5016°"), kLucasAngle, kLucasColour);
+}
+
+void BifurcationChart::addNotes(const std::vector<SweepPoint>& points,
+                                const BifurcationDensity& density, bool wholeDegrees)
+{
+    std::map<MeanAbsence::Reason, int> absent;
+    int missing = 0;
+    for (const SweepPoint& point : points)
+        if (point.noMean) {
+            ++absent[*point.noMean];
+            ++missing;
+        }
+    if (missing > 0) {
+        QStringList reasons;
+        for (const auto& [reason, count] : absent)
+            reasons.append(QStringLiteral("%1 %2").arg(count).arg(
+                QString::fromLatin1(MeanAbsence::nameOf(reason))));
+        notes_.append(QStringLiteral("%1 of the %2 values have no mean (%3): the mean line "
+                                     "leaves a gap at each.")
+                          .arg(missing)
+                          .arg(points.size())
+                          .arg(reasons.join(QStringLiteral(", "))));
+    }
+    if (density.total() == 0)
+        notes_.append(QStringLiteral("No run has a divergence from element 161 on."));
+    else if (wholeDegrees)
+        notes_.append(QStringLiteral("Divergences are whole degrees at 1 step per degree: they "
+                                     "lie on rows a degree apart, not on a continuum."));
+}
+
+void BifurcationChart::addTicks()
+{
+    if (highest_ == 0)
+        return;
+    // Powers of ten, with twos and fives between them while there are few.
+    const bool few = highest_ < 100;
+    for (std::uint64_t power = 1; power <= highest_; power *= 10)
+        for (const std::uint64_t factor : {1, 2, 5})
+            if ((factor == 1 || few) && power * factor <= highest_)
+                countTicks_.push_back(static_cast<std::uint32_t>(power * factor));
+    // The highest, when it is not too near the last tick to read.
+    const double last = scaleOf(countTicks_.back(), highest_);
+    if (countTicks_.back() != highest_ && 1 - last > 0.06)
+        countTicks_.push_back(highest_);
+}
+
+void BifurcationChart::addLegend()
+{
+    if (highest_ > 0)
+        legend_.push_back({QStringLiteral("divergences from element 161 on, per pixel (log scale)"),
+                           true, QPen()});
+    if (!meanLine_.empty())
+        legend_.push_back({QStringLiteral("mean divergence"), false, meanPen()});
+    for (const Reference& reference : references_)
+        legend_.push_back({reference.name, false, reference.pen});
+}
+
+QString BifurcationChart::description() const
+{
+    QStringList parts{title_ + QStringLiteral(" (") + subtitle_ + QStringLiteral(")")};
+    for (const LegendEntry& entry : legend_)
+        parts.append(entry.name);
+    parts.append(notes_);
+    return parts.join(QStringLiteral("; "));
+}
+
+void BifurcationChart::build()
+{
+    page_ = std::make_unique<QGraphicsWidget>();
+    page_->setGeometry(QRectF(0, 0, kWidth, kHeight));
+    const QRectF plot = plot_;
+
+    // The axes and their grid, from Qt's charts; the rest is painted over
+    // them.
+    axes_ = new QChart(page_.get());
+    axes_->setAnimationOptions(QChart::NoAnimation);
+    axes_->setBackgroundVisible(false);
+    axes_->legend()->hide();
+    axes_->setPlotArea(plot);
     auto* x = new QValueAxis;
-    x->setTitleText(parameterName);
-    x->setRange(first, last);
+    x->setTitleText(parameterName_);
+    x->setRange(left_, right_);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(0);
+    x->setTickInterval(RoundStep::atLeast((right_ - left_) / (kMostXTicks - 1)));
     auto* y = new QValueAxis;
     y->setTitleText(QStringLiteral("divergence (°)"));
-    // The axis fits the divergences; a reference angle outside them is
-    // named in the legend with where it lies rather than squeezing them.
-    const double margin = std::max((high - low) * 0.03, 0.5);
-    const NiceRange range = niceRange(low - margin, high + margin);
-    y->setRange(range.low, range.high);
-    y->setTickCount(range.ticks);
-    y->setLabelFormat(QStringLiteral("%g"));
-    x->applyNiceNumbers();
-    x->setLabelFormat(QStringLiteral("%g"));
-
-    const auto reference = [&](const QString& name, double angle, const QColor& colour) {
-        auto* line = new QLineSeries;
-        QString where;
-        if (angle < y->min())
-            where = QStringLiteral(", below the axis");
-        else if (angle > y->max())
-            where = QStringLiteral(", above the axis");
-        line->setName(name + where);
-        QPen pen(colour, 1.5);
-        pen.setDashPattern({4, 3});
-        line->setPen(pen);
-        line->append(first, angle);
-        line->append(last, angle);
-        return line;
-    };
-    QLineSeries* golden =
-        reference(QStringLiteral("golden angle 137.5078°"), kGoldenAngle, QColor(20, 90, 20));
-    QLineSeries* lucas =
-        reference(QStringLiteral("Lucas angle 99.5016°"), kLucasAngle, QColor(160, 60, 170));
-
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* series :
-         {static_cast<QAbstractSeries*>(shown), static_cast<QAbstractSeries*>(mean),
-          static_cast<QAbstractSeries*>(golden), static_cast<QAbstractSeries*>(lucas)}) {
-        chart->addSeries(series);
-        series->attachAxis(x);
-        series->attachAxis(y);
+    y->setRange(bottom_, top_);
+    y->setTickCount(niceRange(bottom_, top_).ticks);
+    for (QValueAxis* axis : {x, y}) {
+        axis->setTitleFont(pageFont(13, true));
+        axis->setLabelsFont(pageFont(12));
+        axis->setLabelFormat(QStringLiteral("%g"));
+        axes_->addAxis(axis, axis == x ? Qt::AlignBottom : Qt::AlignLeft);
     }
-    return chart;
+    axes_->setGeometry(QRectF(0, 0, kWidth, kHeight));
+    axes_->layout()->activate();
+
+    const auto xAt = [=, this](double value) {
+        return plot.left() + (value - left_) / (right_ - left_) * plot.width();
+    };
+    const auto yAt = [=, this](double divergence) {
+        return plot.top() + (top_ - divergence) / (top_ - bottom_) * plot.height();
+    };
+
+    auto* density = new PaintedItem(page_.get(), plot, [this, plot](QPainter& painter) {
+        // Each count a pixel of its own, never blended with its neighbours.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(plot, densityImage_);
+    });
+    density->setZValue(1);
+
+    auto* lines = new PaintedItem(page_.get(), plot, [=, this](QPainter& painter) {
+        painter.setClipRect(plot);
+        // The mean drawn broad and under the references' thin dashed
+        // lines, so that both show where the mean lies on one.
+        painter.setPen(meanPen());
+        for (const std::vector<QPointF>& piece : meanLine_) {
+            if (piece.size() == 1) {
+                painter.setBrush(kMeanColour);
+                painter.drawEllipse(QPointF(xAt(piece[0].x()), yAt(piece[0].y())), 1.5, 1.5);
+                continue;
+            }
+            QPainterPath path(QPointF(xAt(piece[0].x()), yAt(piece[0].y())));
+            for (std::size_t k = 1; k < piece.size(); ++k)
+                path.lineTo(xAt(piece[k].x()), yAt(piece[k].y()));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(path);
+        }
+        for (const Reference& reference : references_) {
+            painter.setPen(reference.pen);
+            painter.drawLine(QPointF(plot.left(), yAt(reference.angle)),
+                             QPointF(plot.right(), yAt(reference.angle)));
+        }
+    });
+    lines->setZValue(2);
+
+    // The legend, centred over the plot: each swatch as what it stands for.
+    const QFont legendFont = pageFont(13);
+    const QFontMetricsF metrics(legendFont);
+    constexpr double kSwatch = 30;
+    constexpr double kAfterSwatch = 6;
+    constexpr double kBetween = 24;
+    double width = 0;
+    for (const LegendEntry& entry : legend_)
+        width += kSwatch + kAfterSwatch + metrics.horizontalAdvance(entry.name)
+                 + (width > 0 ? kBetween : 0);
+    double at = plot.center().x() - width / 2;
+    for (const LegendEntry& entry : legend_) {
+        const QRectF swatch(at, kLegendMiddle - 5, kSwatch, 10);
+        auto* item = new PaintedItem(page_.get(), swatch.adjusted(-2, -2, 2, 2),
+                                     [this, entry, swatch](QPainter& painter) {
+            if (entry.colourBar) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(scaleGradient(swatch.topLeft(), swatch.topRight()));
+                painter.drawRect(swatch);
+            } else {
+                painter.setPen(entry.pen);
+                painter.drawLine(QPointF(swatch.left(), swatch.center().y()),
+                                 QPointF(swatch.right(), swatch.center().y()));
+            }
+        });
+        item->setZValue(3);
+        QGraphicsSimpleTextItem* name = addText(page_.get(), entry.name, legendFont, kTextColour);
+        name->setPos(at + kSwatch + kAfterSwatch, kLegendMiddle - name->boundingRect().height() / 2);
+        at += kSwatch + kAfterSwatch + metrics.horizontalAdvance(entry.name) + kBetween;
+    }
+
+    // The colour bar beside the plot, its counts on the same log scale.
+    if (highest_ > 0) {
+        const QRectF bar(kBarLeft, plot.top(), kBarWidth, plot.height());
+        const QFont tickFont = pageFont(12);
+        auto* item = new PaintedItem(page_.get(), bar.adjusted(-2, -2, 8, 2),
+                                     [this, bar](QPainter& painter) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(scaleGradient(bar.bottomLeft(), bar.topLeft()));
+            painter.drawRect(bar);
+            painter.setPen(QPen(kQuietColour, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(bar);
+            for (const std::uint32_t tick : countTicks_) {
+                const double y = bar.bottom() - scaleOf(tick, highest_) * bar.height();
+                painter.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 4, y));
+            }
+        });
+        item->setZValue(3);
+        for (const std::uint32_t tick : countTicks_) {
+            const double y = bar.bottom() - scaleOf(tick, highest_) * bar.height();
+            QGraphicsSimpleTextItem* label =
+                addText(page_.get(), QString::number(tick), tickFont, kTextColour);
+            label->setPos(bar.right() + 7, y - label->boundingRect().height() / 2);
+        }
+        addCentredText(page_.get(), QStringLiteral("count"), tickFont, kQuietColour,
+                       QPointF(bar.center().x() + 4, plot.top() - 18));
+    }
+
+    addCentredText(page_.get(), title_, pageFont(18, true), kTextColour, QPointF(kWidth / 2, 20));
+    addCentredText(page_.get(), subtitle_, pageFont(14), kQuietColour, QPointF(kWidth / 2, 44));
+    const double first = kHeight - kNoteHeight * static_cast<double>(notes_.size()) - 6;
+    for (qsizetype k = 0; k < notes_.size(); ++k)
+        addText(page_.get(), notes_[k], pageFont(13), kTextColour)
+            ->setPos(kNoteLeft, first + kNoteHeight * static_cast<double>(k));
+}
+
+bool BifurcationChart::write(PictureFormat format, OutputSink& file, const PictureOptions& options,
+                             const std::function<void(long done, long total)>& onProgress) const
+{
+    const auto report = [&](long done, long total) {
+        if (onProgress)
+            onProgress(done, total);
+    };
+    const QSize size = ChartFile::sizeFor(options);
+    const QRectF layout(QPointF(0, 0), ChartFile::kSize);
+    const QRectF area(QPointF(0, 0), size);
+    QGraphicsScene scene;
+    const Lent lent(scene, *page_);
+    scene.setSceneRect(layout);
+    if (file.stopRequested())
+        return false;
+
+    if (format == PictureFormat::svg) {
+        report(0, 1);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&file.device());
+        generator.setSize(size);
+        generator.setViewBox(area);
+        generator.setResolution(96);
+        PictureMetadata::stamp(generator, options, title_, description());
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return false;
+        if (options.background == PictureOptions::Background::white)
+            painter.fillRect(area, Qt::white);
+        scene.render(&painter, area, layout, Qt::IgnoreAspectRatio);
+        // The generator writes through a text stream that drops a failed
+        // write unsaid: the file knows.
+        const bool written = painter.end() && !file.failed();
+        report(1, 1);
+        return written;
+    }
+
+    // A band of rows at a time, each about as large as the default
+    // picture: a poster is never held whole, and the user's Ctrl-C is
+    // heard between two bands.
+    QImage facts = PictureMetadata::blankImage(QSize(1, 1), options);
+    PictureMetadata::stamp(facts, options, title_, description());
+    PngStream png(file);
+    const bool transparent = options.background == PictureOptions::Background::transparent;
+    if (!png.begin(size, transparent, facts))
+        return false;
+    const long total = size.height();
+    const int bandHeight = std::clamp(4'000'000 / std::max(size.width(), 1), 1, size.height());
+    report(0, total);
+    for (int top = 0; top < size.height(); top += bandHeight) {
+        if (file.stopRequested())
+            return false;
+        const int height = std::min(bandHeight, size.height() - top);
+        QImage band = PictureMetadata::blankImage(QSize(size.width(), height), options);
+        if (band.isNull())
+            return false;
+        {
+            QPainter painter(&band);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(0, -top);
+            scene.render(&painter, area, layout, Qt::IgnoreAspectRatio);
+        }
+        if (file.stopRequested() || !png.write(band))
+            return false;
+        report(top + height, total);
+    }
+    return png.finish();
 }

@@ -6,6 +6,7 @@
 #include "divergencechart.h"
 #include "growthframes.h"
 #include "mappicture.h"
+#include "outputsink.h"
 #include "patternpicture.h"
 #include "pngoutput.h"
 #include "sweepframe.h"
@@ -113,12 +114,15 @@ bool PictureModule::writeDivergenceChart(const CommandLineView& view,
 }
 
 bool PictureModule::writeSweepChart(const std::vector<SweepPoint>& points,
-                                    const BifurcationDots& dots, const QString& parameterName,
-                                    Format format, OutputSink& file,
-                                    const PictureOptions& options) const
+                                    const BifurcationDensity& density,
+                                    const QString& parameterName, bool wholeDegrees, Format format,
+                                    OutputSink& file, const PictureOptions& options,
+                                    const std::function<void(long done, long total)>& onProgress) const
 {
-    return ChartFile::write(BifurcationChart::create(points, dots, parameterName), format, file,
-                            options);
+    if (file.stopRequested())
+        return false;
+    return BifurcationChart(points, density, parameterName, wholeDegrees, options)
+        .write(format, file, options, onProgress);
 }
 
 Pictures::Written PictureModule::writeMap(const MapGrid& grid, MapMeasure measure, Format format,

@@ -25,9 +25,10 @@ public:
     bool writeDivergenceChart(const CommandLineView& view,
                               std::optional<MeanAbsence::Reason> noMean, Format format,
                               OutputSink& file, const PictureOptions& options) const override;
-    bool writeSweepChart(const std::vector<SweepPoint>& points, const BifurcationDots& dots,
-                         const QString& parameterName, Format format, OutputSink& file,
-                         const PictureOptions& options) const override;
+    bool writeSweepChart(const std::vector<SweepPoint>& points, const BifurcationDensity& density,
+                         const QString& parameterName, bool wholeDegrees, Format format,
+                         OutputSink& file, const PictureOptions& options,
+                         const std::function<void(long done, long total)>& onProgress) const override;
     Written writeMap(const MapGrid& grid, MapMeasure measure, Format format, OutputSink& file,
                      const PictureOptions& options) const override;
     std::unique_ptr<GrowthFrames> growthFrames(const PatternRecording& recording,

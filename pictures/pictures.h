@@ -9,11 +9,12 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
-class BifurcationDots;
+class BifurcationDensity;
 class CommandLineView;
 class DrawingSurface;
 class ElementTable;
@@ -91,10 +92,16 @@ public:
     virtual bool writeDivergenceChart(const CommandLineView& view,
                                       std::optional<MeanAbsence::Reason> noMean, Format format,
                                       OutputSink& file, const PictureOptions& options) const = 0;
-    // A sweep's bifurcation diagram.
-    virtual bool writeSweepChart(const std::vector<SweepPoint>& points, const BifurcationDots& dots,
-                                 const QString& parameterName, Format format, OutputSink& file,
-                                 const PictureOptions& options) const = 0;
+    // A sweep's density bifurcation diagram, of the points and of the
+    // divergences counted as the runs ended; `wholeDegrees` when every run
+    // has one step per degree. Tells how far the drawing got (`done` of
+    // `total`) and stops between two parts of it once the file says the
+    // user has interrupted.
+    virtual bool writeSweepChart(const std::vector<SweepPoint>& points,
+                                 const BifurcationDensity& density, const QString& parameterName,
+                                 bool wholeDegrees, Format format, OutputSink& file,
+                                 const PictureOptions& options,
+                                 const std::function<void(long done, long total)>& onProgress) const = 0;
     virtual Written writeMap(const MapGrid& grid, MapMeasure measure, Format format,
                              OutputSink& file, const PictureOptions& options) const = 0;
 

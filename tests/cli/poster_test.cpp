@@ -2,7 +2,7 @@
 
 #include "analysispicture.h"
 #include "bifurcationchart.h"
-#include "bifurcationdots.h"
+#include "bifurcationdensity.h"
 #include "chartfile.h"
 #include "commandlineview.h"
 #include "divergencechart.h"
@@ -98,13 +98,13 @@ bool writePicture(Kind kind, Format format, const PictureOptions& options, const
         const PlainNumberLocale locale;
         SweepRunner runner(Parameter::MM, textsWith(300), locale);
         const std::vector<double> values = {140, 150, 160};
-        BifurcationDots dots(values);
-        runner.onDivergences = [&dots](std::size_t index, const std::vector<double>& divergences) {
-            dots.add(index, divergences);
+        BifurcationDensity density(values);
+        runner.onDivergences = [&density](std::size_t index,
+                                          const std::vector<double>& divergences) {
+            density.add(index, divergences);
         };
         const std::vector<SweepPoint> points = runner.run(values, 3);
-        written = ChartFile::write(BifurcationChart::create(points, dots, "MM"), format, file,
-                                   options);
+        written = BifurcationChart(points, density, "MM", true, options).write(format, file, options);
         break;
     }
     case Kind::map: {
