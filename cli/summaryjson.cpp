@@ -28,6 +28,14 @@ QJsonValue faultOf(const RunOutcome& outcome)
     return SummaryJson::fault(outcome.fault);
 }
 
+// Why a sweep's run has no mean, as its CSV says it, or null.
+QJsonValue noMeanOf(std::optional<MeanAbsence::Reason> reason)
+{
+    if (!reason)
+        return QJsonValue::Null;
+    return QString::fromLatin1(MeanAbsence::nameOf(*reason));
+}
+
 } // namespace
 
 SummaryJson::SummaryJson(const QString& command, const QString& software,
@@ -99,7 +107,8 @@ void SummaryJson::setSweep(Parameter swept, double from, double to, double step,
     QJsonArray rows;
     for (const SweepPoint& point : points)
         rows.append(QJsonObject{{name, point.value},
-                                {QStringLiteral("mean"), number(point.mean)},
+                                {QStringLiteral("mean"), number(point.shownMean())},
+                                {QStringLiteral("noMean"), noMeanOf(point.noMean)},
                                 {QStringLiteral("deviation"), number(point.deviation)},
                                 {QStringLiteral("last"), number(point.lastDivergence)},
                                 {QStringLiteral("fault"), faultOf(point.outcome)}});

@@ -10,10 +10,13 @@ std::string SweepCsv::write(const std::vector<SweepPoint>& points, Parameter swe
     const auto number = [&locale](const std::optional<double>& value) {
         return value ? locale.toText(*value) : std::string();
     };
-    std::string csv = std::string(parameterName(swept)) + ",mean,deviation,last,fault\n";
+    std::string csv = std::string(parameterName(swept)) + ",mean,noMean,deviation,last,fault\n";
     for (const SweepPoint& point : points) {
         csv += locale.toText(point.value);
-        csv += ',' + number(point.mean);
+        csv += ',' + number(point.shownMean());
+        csv += ',';
+        if (point.noMean)
+            csv += MeanAbsence::nameOf(*point.noMean);
         csv += ',' + number(point.deviation);
         csv += ',' + number(point.lastDivergence);
         csv += ',';

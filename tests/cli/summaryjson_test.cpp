@@ -102,7 +102,10 @@ TEST(SummaryJsonTest, SweepRowsAreTheCsvRows)
     points[1].outcome = RunOutcome::faulted(
         {.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
     points[1].lastDivergence = 136;
+    points[1].noMean = MeanAbsence::Reason::faulted;
     points[2] = {180, {}, 99.50156, 1.0 / 3, std::sqrt(2.0), {}};
+    // The model's mean of an empty zone, which no output shows.
+    points.push_back({200, {}, 0.0, {}, {}, MeanAbsence::Reason::emptyZone});
     const PlainNumberLocale locale('.');
     SummaryJson summary = summaryOf(QStringLiteral("sweep"));
     summary.setSweep(Parameter::Imax, 140, 180, 20, points);
@@ -123,11 +126,17 @@ TEST(SummaryJsonTest, SweepRowsAreTheCsvRows)
         std::getline(csv, line);
         const std::string fromJson = cell(row.value(QStringLiteral("Imax"))) + ','
                                      + cell(row.value(QStringLiteral("mean"))) + ','
-                                     + cell(row.value(QStringLiteral("deviation"))) + ','
+                                     + row.value(QStringLiteral("noMean")).toString().toStdString()
+                                     + ',' + cell(row.value(QStringLiteral("deviation"))) + ','
                                      + cell(row.value(QStringLiteral("last"))) + ',';
         EXPECT_EQ(line.substr(0, fromJson.size()), fromJson);
         EXPECT_EQ(row.value(QStringLiteral("fault")).isNull(), line.size() == fromJson.size());
     }
+    EXPECT_EQ(rows.size(), 4);
+    EXPECT_TRUE(rows[3].toObject().value(QStringLiteral("mean")).isNull());
+    EXPECT_EQ(rows[3].toObject().value(QStringLiteral("noMean")).toString(),
+              QStringLiteral("empty zone"));
+    EXPECT_TRUE(rows[0].toObject().value(QStringLiteral("noMean")).isNull());
 }
 
 TEST(SummaryJsonTest, MapRowsNameTheirParameters)

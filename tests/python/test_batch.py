@@ -35,11 +35,20 @@ def test_sweep_equals_cli(command, fixed, jobs, tmp_path):
     result = orbelle.sweep(parameter, values, jobs=jobs, **fixed)
     assert result.parameter == parameter
     assert_same_bits(result.values, values, "values")
+    assert [row["noMean"] == "faulted" for row in rows] == [row["fault"] != "" for row in rows]
+    # The CSV leaves empty the mean of a completed run that has none to
+    # show; the module keeps what the model computed, which a single run of
+    # the same value prints.
+    computed = [dict(row, mean=cli(f"--{parameter}", row[parameter], *options(fixed)).stdout.strip())
+                if row["noMean"] not in ("", "faulted") else row for row in rows]
+    assert all(row["mean"] != "" for row in computed if row["noMean"] != "faulted")
     for name in ("mean", "deviation", "last"):
-        assert_same_bits(getattr(result, name), [number(row[name]) for row in rows], name)
+        assert_same_bits(getattr(result, name), [number(row[name]) for row in computed], name)
     np.testing.assert_array_equal(result.fault, [row["fault"] for row in rows])
     np.testing.assert_array_equal(result.faultKind, kinds)
-    assert_frame_matches_csv(result.to_pandas(), rows, header, "sweep")
+    # The module's frame has the CSV's columns but the reason for no mean.
+    shown = [name for name in header if name != "noMean"]
+    assert_frame_matches_csv(result.to_pandas(), computed, shown, "sweep")
 
 
 MAPS = {
