@@ -47,7 +47,7 @@ public:
     // Every divergence counted.
     std::uint64_t total() const;
     // The height of the rows the counts are gathered in at the end: less
-    // than a 2048th of the divergences' span.
+    // than a 2000th of the divergences' span.
     double rowHeight() const;
 
     // The counts per pixel of a plot area kColumns wide and `rows` high

@@ -24,13 +24,13 @@ namespace {
 
 // Whether every run of the sweep has one step per degree, so that its
 // divergences are whole degrees.
-bool wholeDegrees(const SweepLine& line)
+bool wholeDegrees(const SweepLine& line, const NumberLocale& locale)
 {
     const std::vector<double>& values = line.values();
     if (line.swept() == Parameter::stepsPerDegree)
         return std::all_of(values.begin(), values.end(), [](double value) { return value == 1; });
     const std::string& text = line.texts()[static_cast<std::size_t>(Parameter::stepsPerDegree)];
-    return PlainNumberLocale('.').toNumber(text) == 1.0;
+    return locale.toNumber(text) == 1.0;
 }
 
 } // namespace
@@ -148,7 +148,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
             // there is to draw.
             std::optional<ProgressBar> drawing;
             written = pictures->writeSweepChart(
-                points, *density, line.sweptName(), wholeDegrees(line), *line.plotFormat(), file,
+                points, *density, line.sweptName(), wholeDegrees(line, locale), *line.plotFormat(), file,
                 options, [&drawing](long done, long total) {
                     if (!drawing)
                         drawing.emplace("drawing", total);

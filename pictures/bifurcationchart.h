@@ -71,9 +71,9 @@ public:
     BifurcationChart& operator=(const BifurcationChart&) = delete;
 
     // The runs' means as pieces of line, in sweep order, each run's value
-    // against its mean: a run without one (BifurcationChart draws
-    // SweepPoint::shownMean()) ends a piece, and the next run with one
-    // starts another.
+    // against its mean as the outputs show it (SweepPoint::shownMean()): a
+    // run without one ends a piece, and the next run with one starts
+    // another.
     static std::vector<std::vector<QPointF>> meanPieces(const std::vector<SweepPoint>& points);
     // The density's colour for a count, from pale for one to dark for the
     // highest: viridis, from its yellow-green to its violet.

@@ -1,3 +1,5 @@
+#include "cli/toolprocess.h"
+
 #include "bifurcationchart.h"
 #include "bifurcationdensity.h"
 #include "chartfile.h"
@@ -9,6 +11,7 @@
 #include "sweeprunner.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QChart>
 #include <QImage>
 #include <QValueAxis>
@@ -389,6 +392,30 @@ private slots:
         QVERIFY(chart.description().contains(options.changed));
         QCOMPARE(sweep.chart().subtitle(), QStringLiteral("default parameters"));
         QVERIFY(!sweep.chart().notes().join(' ').contains("whole degrees"));
+    }
+
+    // The tool says that the divergences are whole degrees when every run
+    // has one step per degree, swept or fixed, and only then.
+    void theToolSaysWhenDivergencesAreWholeDegrees_data()
+    {
+        QTest::addColumn<QStringList>("sweep");
+        QTest::addColumn<bool>("whole");
+        QTest::addRow("the default step") << QStringList{"MM", "140", "141", "1"} << true;
+        QTest::addRow("twenty steps a degree")
+            << QStringList{"MM", "140", "141", "1", "--stepsPerDegree", "20"} << false;
+        QTest::addRow("swept at one") << QStringList{"stepsPerDegree", "1", "1", "1"} << true;
+        QTest::addRow("swept from one") << QStringList{"stepsPerDegree", "1", "2", "1"} << false;
+    }
+    void theToolSaysWhenDivergencesAreWholeDegrees()
+    {
+        QFETCH(QStringList, sweep);
+        QFETCH(bool, whole);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.svg");
+        const ToolResult result =
+            runTool(QStringList{"sweep"} + sweep + QStringList{"--Imax", "300", "--plot", path});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(contents(path).contains("Divergences are whole degrees at 1 step per degree"), whole);
     }
 
     // A stop asked for while the picture is written ends it at the next
