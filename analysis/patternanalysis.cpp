@@ -231,8 +231,10 @@ PatternAnalysis::Band PatternAnalysis::analyseBand(int first, int last) const
     band.pairClass = opposed && band.share >= kConvincingShare ? classifyPair(band.m, band.n)
                                                                : PairClass::other;
     band.joinSteps = top.steps;
-    if (opposed)
+    if (opposed) {
         band.joinSteps.insert(band.joinSteps.end(), opposed->steps.begin(), opposed->steps.end());
+        band.nSteps = top.number > opposed->number ? top.steps : opposed->steps;
+    }
     std::sort(band.joinSteps.begin(), band.joinSteps.end());
     return band;
 }

@@ -42,6 +42,9 @@ public:
         // The index differences of the joins that make up the pair's two
         // families (or the rows), increasing.
         std::vector<int> joinSteps;
+        // Those of them that make up the n family, increasing: a picture
+        // tells the two families apart. Empty for rows or a lone family.
+        std::vector<int> nSteps;
     };
 
     // Marking periods that draw the three spiral families of a band.

@@ -5,24 +5,44 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <array>
 
-QColor ParastichyLines::bandColour(std::size_t band)
+namespace {
+
+// Wider than the circles' outlines, so that the colours show over them.
+constexpr double kLineWidth = 1.5;
+
+} // namespace
+
+ParastichyLines::Families ParastichyLines::familiesOf(const PatternAnalysis& analysis,
+                                                      const PatternAnalysis::Band& band)
 {
-    static constexpr std::array<QRgb, 6> kColours = {
-        0xe66101, // orange
-        0x5e3c99, // purple
-        0x1b9e77, // teal
-        0xd01c8b, // magenta
-        0x8c510a, // brown
-        0x2c7fb8, // steel blue
-    };
-    return QColor(kColours[band % kColours.size()]);
+    Families families;
+    for (const auto& join : analysis.pairJoins(band)) {
+        const bool n = std::binary_search(band.nSteps.begin(), band.nSteps.end(),
+                                          join.second - join.first);
+        (n ? families.n : families.m).push_back(join);
+    }
+    return families;
+}
+
+ParastichyLines::Colours ParastichyLines::colours(std::size_t drawn)
+{
+    // Warm and cool colours at least 35 apart (CIE76) from one another.
+    static constexpr std::array<std::pair<QRgb, QRgb>, kMostDrawn> kColours = {{
+        {0xe66101, 0x2166ac}, // orange, blue
+        {0xb2182b, 0x4d9221}, // crimson, green
+        {0xc69000, 0x762a83}, // gold, purple
+        {0xc51b7d, 0x35b2c9}, // magenta, cyan
+    }};
+    const auto& [m, n] = kColours[drawn % kColours.size()];
+    return {QColor(m), QColor(n)};
 }
 
 void ParastichyLines::paint(QPainter& painter, const ElementTable& table,
-                            const PatternAnalysis& analysis,
-                            const std::vector<PatternAnalysis::Band>& bands)
+                            const PatternAnalysis& analysis, const PatternAnalysis::Band& band,
+                            const Colours& colours)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -30,9 +50,11 @@ void ParastichyLines::paint(QPainter& painter, const ElementTable& table,
     const auto point = [&table](int i) {
         return QPointF(kPatternCentre + table.x(i), kPatternCentre + table.y(i));
     };
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-        painter.setPen(QPen(bandColour(b), 1));
-        for (const auto& [inner, outer] : analysis.pairJoins(bands[b]))
+    const Families families = familiesOf(analysis, band);
+    for (const auto& [joins, colour] : {std::pair{&families.m, colours.m},
+                                        std::pair{&families.n, colours.n}}) {
+        painter.setPen(QPen(colour, kLineWidth));
+        for (const auto& [inner, outer] : *joins)
             painter.drawLine(point(inner), point(outer));
     }
     painter.restore();

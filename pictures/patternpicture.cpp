@@ -62,11 +62,12 @@ bool PatternPicture::begin()
 {
     // The image is made before the run, so that a side too large for the
     // memory costs no run.
+    const QSize size(side_ + room_, side_);
     if (format_ == Format::png) {
-        image_ = PictureMetadata::blankImage(QSize(side_, side_), options_);
+        image_ = PictureMetadata::blankImage(size, options_);
         return !image_.isNull();
     }
-    drawing_ = std::make_unique<SvgDrawing>(QSize(side_, side_));
+    drawing_ = std::make_unique<SvgDrawing>(size);
     return true;
 }
 
@@ -98,8 +99,10 @@ void PatternPicture::paintPattern()
     else {
         painter_ = std::make_unique<QPainter>(drawing_.get());
         if (options_.background == PictureOptions::Background::white)
-            painter_->fillRect(QRect(0, 0, side_, side_), Qt::white);
+            painter_->fillRect(QRect(0, 0, side_ + room_, side_), Qt::white);
     }
+    if (room_ > 0)
+        painter_->setClipRect(QRect(0, 0, side_, side_));
     painter_->setTransform(placement(recording_, side_, options_.fit));
     // The canvas's own painting, its clearing aside: the picture already
     // has its background.

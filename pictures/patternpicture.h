@@ -40,6 +40,13 @@ public:
     PatternPicture(const PatternPicture&) = delete;
     PatternPicture& operator=(const PatternPicture&) = delete;
 
+    // Room beside the pattern, on its right, before begin(): the picture
+    // is that many pixels wider, and the pattern is cut at its square as at
+    // the picture's edges (in a PNG; an SVG draws no clip, so its owner
+    // covers what crosses into the room).
+    void setRoomBeside(int pixels) { room_ = pixels; }
+    int roomBeside() const { return room_; }
+
     // False when there is no memory for the image.
     bool begin();
     // What the run draws on.
@@ -69,6 +76,7 @@ private:
     OutputSink& file_;
     PictureOptions options_;
     int side_;
+    int room_ = 0;
     QString title_ = QStringLiteral("Orbelle pattern");
     QString description_;
     PatternRecording recording_;

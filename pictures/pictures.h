@@ -54,7 +54,8 @@ public:
     };
 
     // An analysis as a picture: the pattern, drawn by the run, with its
-    // bands' parastichies and their legend painted over it by finish().
+    // bands' parastichies painted over it and their legend beside it by
+    // finish().
     class Analysis {
     public:
         virtual ~Analysis() = default;

@@ -586,6 +586,7 @@ void expectSameBand(const PatternAnalysis::Band& band, const PatternAnalysis::Ba
     EXPECT_EQ(band.rows, expected.rows);
     EXPECT_EQ(band.meanDivergence, expected.meanDivergence);
     EXPECT_EQ(band.joinSteps, expected.joinSteps);
+    EXPECT_EQ(band.nSteps, expected.nSteps);
 }
 
 struct OutermostCase {

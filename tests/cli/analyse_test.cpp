@@ -1,6 +1,7 @@
 #include "cli/toolprocess.h"
 #include "cli/toolwatch.h"
 
+#include "analysispicture.h"
 #include "commandlineview.h"
 #include "drawingrun.h"
 #include "elementtable.h"
@@ -170,8 +171,9 @@ private slots:
         QVERIFY(result.out.contains("No mean divergence: the pattern ends before element 161."));
     }
 
-    // Every band's parastichies over the pattern, in the band's colour:
-    // each join of its pair's families, from element to element.
+    // The drawn stretches' parastichies over the pattern, each family in
+    // its colour: each join of the pair's families, from element to
+    // element. The legend's swatches lie beside the pattern.
     void drawsEachBandsParastichiesOverThePattern()
     {
         QTemporaryDir dir;
@@ -186,27 +188,42 @@ private slots:
         const auto point = [&analysed](int i) {
             return QPointF(kPatternCentre + analysed.table->x(i), kPatternCentre + analysed.table->y(i));
         };
-        for (std::size_t b = 0; b < bands.size(); ++b)
-            for (const auto& [inner, outer] : analysed.analysis->pairJoins(bands[b]))
-                expected[ParastichyLines::bandColour(b).name()].append(QLineF(point(inner), point(outer)));
+        for (const AnalysisPicture::LegendRow& row : AnalysisPicture::legendRows(bands)) {
+            QVERIFY(row.drawn);
+            const ParastichyLines::Colours colours = ParastichyLines::colours(*row.drawn);
+            for (const std::size_t b : row.bands) {
+                const ParastichyLines::Families families =
+                    ParastichyLines::familiesOf(*analysed.analysis, bands[b]);
+                for (const auto& [inner, outer] : families.m)
+                    expected[colours.m.name()].append(QLineF(point(inner), point(outer)));
+                for (const auto& [inner, outer] : families.n)
+                    expected[colours.n.name()].append(QLineF(point(inner), point(outer)));
+            }
+        }
 
         QXmlStreamReader xml(contents(svg));
         QMap<QString, QList<QLineF>> drawn;
         int circles = 0;
         QString stroke;
+        bool placed = false;
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
-            if (xml.name() == QLatin1String("g") && xml.attributes().hasAttribute("stroke"))
+            if (xml.name() == QLatin1String("g") && xml.attributes().hasAttribute("stroke")) {
                 stroke = xml.attributes().value("stroke").toString();
+                // The legend's swatches, beside the pattern.
+                placed = xml.attributes().hasAttribute("transform");
+            }
             if (xml.name() == QLatin1String("circle"))
                 ++circles;
             if (xml.name() == QLatin1String("polyline")) {
                 const QStringList ends = xml.attributes().value("points").toString().split(
                     QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
                 QCOMPARE(ends.size(), 4);
-                drawn[stroke].append(QLineF(ends[0].toDouble(), ends[1].toDouble(),
-                                            ends[2].toDouble(), ends[3].toDouble()));
+                const QLineF line(ends[0].toDouble(), ends[1].toDouble(), ends[2].toDouble(),
+                                  ends[3].toDouble());
+                if (!placed)
+                    drawn[stroke].append(line);
             }
         }
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
@@ -223,7 +240,8 @@ private slots:
         }
         QVERIFY(QSvgRenderer(svg).isValid());
         const QImage image(png);
-        QCOMPARE(image.size(), QSize(702, 702));
+        QCOMPARE(image.size(), AnalysisPicture::pictureSize(702));
+        QVERIFY(image.width() > 702);
     }
 
     void refusesBadCommandLines_data()

@@ -450,8 +450,8 @@ private slots:
     }
 
     // The analysis draws its pattern in plain outlines unless the marking
-    // is asked for, and its legend names each band's colour and pair in the
-    // corner the pattern leaves free.
+    // is asked for, and its legend beside the pattern names each drawn
+    // stretch's pair and its families' colours.
     void theAnalysisHasALegendAndNoMarkingUnlessAsked_data()
     {
         QTest::addColumn<std::optional<bool>>("marking");
@@ -497,17 +497,21 @@ private slots:
         const QByteArray document = contents(dir.filePath("a.svg"));
         for (const QString& text : texts)
             QVERIFY2(document.contains('>' + text.toUtf8() + "</text>"), qPrintable(text));
-        // Each colour's swatch is in the legend's corner of the picture.
+        // Each drawn family's swatch is in the legend.
         const QImage image(dir.filePath("a.png"));
         const QRect legend = AnalysisPicture::legendArea(bands, 702).toAlignedRect();
-        for (std::size_t b = 0; b < std::min<std::size_t>(bands.size(), 6); ++b) {
-            bool found = false;
-            for (int y = legend.top(); y <= legend.bottom() && !found; ++y)
-                for (int x = legend.left(); x <= legend.right() && !found; ++x)
-                    found = image.pixelColor(x, y) == ParastichyLines::bandColour(b);
-            QVERIFY2(found, qPrintable(QString::number(b)));
+        for (const AnalysisPicture::LegendRow& row : rows) {
+            QVERIFY(row.drawn);
+            const ParastichyLines::Colours colours = ParastichyLines::colours(*row.drawn);
+            for (const QColor& colour : {colours.m, colours.n}) {
+                bool found = false;
+                for (int y = legend.top(); y <= legend.bottom() && !found; ++y)
+                    for (int x = legend.left(); x <= legend.right() && !found; ++x)
+                        found = image.pixelColor(x, y) == colour;
+                QVERIFY2(found, qPrintable(row.text + ' ' + colour.name()));
+            }
         }
-        // The corner is free: no circle reaches under the legend.
+        // No circle reaches under the legend.
         for (int i = 1; i <= view.elementsDrawn(); ++i) {
             const double reach = table->radius(i) + 0.5;
             const QRectF circle(kPatternCentre + table->x(i) - reach,
