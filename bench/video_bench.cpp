@@ -78,16 +78,17 @@ void encodeGrowth(benchmark::State& state, VideoFormat::Kind kind)
         auto start = Clock::now();
         encoder.open({});
         std::unique_ptr<GifPalette> palette;
+        QString unmade;
         if (encoder.takesPaletteFrames()) {
             GrowthFrames finished(recording, options, timeline);
             finished.begin();
-            palette = codecs.palette(finished.paint(timeline.frames() - 1));
+            palette = codecs.palette(finished.paint(timeline.frames() - 1), unmade);
         }
         spent += Clock::now() - start;
         for (int k = 0; k < timeline.growthFrames(); ++k) {
             const QImage& picture = frames.paint(k);
             start = Clock::now();
-            encoder.write(palette ? palette->map(picture) : codecs.planar(picture));
+            encoder.write(palette ? palette->map(picture, unmade) : codecs.planar(picture));
             spent += Clock::now() - start;
         }
         start = Clock::now();

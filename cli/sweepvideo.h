@@ -60,7 +60,9 @@ private:
     void stop();
 
     void encodeInOrder();
-    VideoFrame prepare(const QImage& picture) const;
+    // The frame for the encoder; null when it cannot be made, `error` then
+    // saying why.
+    VideoFrame prepare(const QImage& picture, QString& error) const;
 
     VideoFormat::Kind kind_;
     OutputFile& file_;
@@ -75,7 +77,8 @@ private:
     std::map<std::size_t, VideoFrame> waiting_;
     std::size_t next_ = 0;
     bool stopping_ = false;
-    bool noMemory_ = false;
+    // Why a frame could not be made, the first time one could not.
+    QString unmade_;
     std::atomic<bool> failed_{false};
     std::atomic<long> written_{0};
     std::thread encoding_;

@@ -11,7 +11,7 @@
 
 // The module's one entry. A program that links the module's code in has it
 // defined; orbelle-cli itself does not, and looks the module up instead.
-extern "C" const VideoCodecs* orbelleVideoCodecs1() __attribute__((weak));
+extern "C" const VideoCodecs* orbelleVideoCodecs2() __attribute__((weak));
 
 namespace {
 
@@ -41,7 +41,7 @@ const VideoCodecs* loadModule(QString& error)
         }
         // Never closed: the codecs' objects live as long as the program.
         using Entry = const VideoCodecs* (*)();
-        const auto entry = reinterpret_cast<Entry>(dlsym(module, "orbelleVideoCodecs1"));
+        const auto entry = reinterpret_cast<Entry>(dlsym(module, "orbelleVideoCodecs2"));
         if (!entry) {
             error = QStringLiteral("%1 is not this version's video module").arg(path);
             return nullptr;
@@ -59,7 +59,7 @@ const VideoCodecs* VideoCodecs::load(QString& error)
 {
     static QString failure;
     static const VideoCodecs* const codecs =
-        orbelleVideoCodecs1 ? orbelleVideoCodecs1() : loadModule(failure);
+        orbelleVideoCodecs2 ? orbelleVideoCodecs2() : loadModule(failure);
     if (!codecs)
         error = failure;
     return codecs;

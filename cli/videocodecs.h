@@ -29,8 +29,8 @@ public:
     virtual VideoFrame planar(const QImage& picture) const = 0;
     // The palette of the picture's colours, one colour kept free for the
     // GIF encoder to mark unchanged pixels with; null when FFmpeg could not
-    // make it.
-    virtual std::unique_ptr<GifPalette> palette(const QImage& picture) const = 0;
+    // make it, `error` then saying why.
+    virtual std::unique_ptr<GifPalette> palette(const QImage& picture, QString& error) const = 0;
     // An encoder of `kind` writing to `device`, which must stay open as
     // long as the encoder. A device that cannot seek (a pipe) gets an MP4
     // in fragments.
@@ -46,4 +46,11 @@ public:
     // Says on standard error why a video was not written, the file's
     // failure or the encoder's, and returns the exit status for it.
     static int reportFailure(const VideoEncoder& encoder, const OutputFile& file);
+
+    // What every step of a video says when memory runs out, the tool's
+    // and the module's alike; the videos are `side` pixels square.
+    static QString noMemory(int side)
+    {
+        return QStringLiteral("not enough memory for a %1-pixel video").arg(side);
+    }
 };
