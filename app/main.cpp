@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
 {
     auto opening = std::make_unique<DisplayOpening>(argc, argv);
     QApplication application(argc, argv);
-    opening.reset();
+    opening.reset(); // the display is open: what Qt said meanwhile shows now
     Form1 form;
     form.show();
     return application.exec();

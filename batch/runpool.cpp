@@ -24,7 +24,22 @@ private:
     std::atomic<bool>& flag_;
 };
 
+std::string threadFailureText(std::error_code code, int thread, int threads)
+{
+    std::string text = "cannot start thread " + std::to_string(thread) + " of "
+                       + std::to_string(threads) + ": " + code.message();
+    if (code == std::errc::resource_unavailable_try_again)
+        text += "; try fewer jobs";
+    return text;
+}
+
 } // namespace
+
+RunPool::ThreadFailure::ThreadFailure(std::error_code code, int thread, int threads)
+    : std::system_error(code, "cannot start a thread"),
+      text_(threadFailureText(code, thread, threads))
+{
+}
 
 void RunPool::forEach(int count, const std::function<void(int index)>& work) const
 {
@@ -65,8 +80,7 @@ void RunPool::forEach(int count, const std::function<void(int index)>& work) con
         try {
             workers.emplace_back(worker);
         } catch (const std::system_error& error) {
-            throw std::system_error(error.code(), "cannot start thread " + std::to_string(t + 1)
-                                                      + " of " + std::to_string(threads));
+            throw ThreadFailure(error.code(), t + 1, threads);
         }
     }
     {

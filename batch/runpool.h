@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
 
 // Independent runs spread over several threads: each thread takes the
@@ -30,8 +32,21 @@ public:
     // The first exception that work throws, on whichever thread, is thrown
     // again here on the calling thread, once the runs under way have ended;
     // no run starts after it. A thread that cannot be started throws a
-    // std::system_error the same way.
+    // ThreadFailure the same way.
     void forEach(int count, const std::function<void(int index)>& work) const;
+
+    // A thread of the pool that could not start: which one, and why. Short
+    // of memory for its stack or over the limit on threads (EAGAIN), it
+    // says that fewer would do, in words that fit every front end's jobs.
+    class ThreadFailure : public std::system_error {
+    public:
+        ThreadFailure(std::error_code code, int thread, int threads);
+        const char* what() const noexcept override { return text_.what(); }
+
+    private:
+        // Copied without a throw, as an exception's text must be.
+        std::runtime_error text_;
+    };
 
 private:
     int jobs_;

@@ -69,7 +69,7 @@ void encodeGrowth(benchmark::State& state, VideoFormat::Kind kind)
         file.open();
         GrowthFrames frames(recording, options, timeline);
         frames.begin();
-        const VideoCodecs& codecs = *orbelleVideoCodecs1();
+        const VideoCodecs& codecs = *orbelleVideoCodecs2();
         const std::unique_ptr<VideoEncoder> encoding =
             codecs.encoder(kind, file.device(), QSize(702, 702), VideoFormat::kDefaultGrowthFps);
         VideoEncoder& encoder = *encoding;
@@ -77,16 +77,17 @@ void encodeGrowth(benchmark::State& state, VideoFormat::Kind kind)
         auto start = Clock::now();
         encoder.open({});
         std::unique_ptr<GifPalette> palette;
+        QString unmade;
         if (encoder.takesPaletteFrames()) {
             GrowthFrames finished(recording, options, timeline);
             finished.begin();
-            palette = codecs.palette(finished.paint(timeline.frames() - 1));
+            palette = codecs.palette(finished.paint(timeline.frames() - 1), unmade);
         }
         spent += Clock::now() - start;
         for (int k = 0; k < timeline.growthFrames(); ++k) {
             const QImage& picture = frames.paint(k);
             start = Clock::now();
-            encoder.write(palette ? palette->map(picture) : codecs.planar(picture));
+            encoder.write(palette ? palette->map(picture, unmade) : codecs.planar(picture));
             spent += Clock::now() - start;
         }
         start = Clock::now();

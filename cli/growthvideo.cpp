@@ -25,7 +25,7 @@ int GrowthVideo::write()
     const GrowthTimeline timeline(static_cast<int>(recording_.circles().size()), fps,
                                   options_.seconds.value_or(VideoFormat::kDefaultSeconds),
                                   VideoFormat::kHoldSeconds);
-    const QString noMemory = QStringLiteral("not enough memory for a %1-pixel video").arg(side);
+    const QString noMemory = VideoCodecs::noMemory(side);
     const std::unique_ptr<Pictures::GrowthFrames> frames =
         pictures_.growthFrames(recording_, options_, timeline);
     if (!frames)
@@ -49,17 +49,19 @@ int GrowthVideo::write()
     // only grows, so every colour an earlier frame shows is one the last
     // frame shows too, and one palette for all keeps still pixels still.
     std::unique_ptr<GifPalette> palette;
+    QString unmade;
     if (encoder.takesPaletteFrames() && !Interruption::requested()) {
         const std::unique_ptr<Pictures::GrowthFrames> finished =
             pictures_.growthFrames(recording_, options_, timeline);
         if (!finished)
             return Report::failure(noMemory);
-        palette = codecs->palette(finished->paint(timeline.frames() - 1));
+        palette = codecs->palette(finished->paint(timeline.frames() - 1), unmade);
         if (!palette)
-            return Report::failure(QStringLiteral("cannot make the GIF's palette"));
+            return Report::failure(unmade);
     }
-    const auto frameOf = [&palette, codecs](const QImage& picture) {
-        return palette ? palette->map(picture) : codecs->planar(picture);
+    // A planar frame fails only for want of memory; a palette's says why.
+    const auto frameOf = [&palette, &unmade, codecs](const QImage& picture) {
+        return palette ? palette->map(picture, unmade) : codecs->planar(picture);
     };
 
     ProgressBar bar("encoding", timeline.frames());
@@ -70,13 +72,19 @@ int GrowthVideo::write()
     };
     const auto interrupted = [] { return Report::interrupted(); };
     const auto failed = [&encoder, this] { return Report::failure(encoder, file_); };
+    const auto unframed = [&unmade, &noMemory, &palette] {
+        return Report::failure(palette ? unmade : noMemory);
+    };
     VideoFrame frame;
     for (int k = 0; k < timeline.frames(); ++k) {
         if (Interruption::requested())
             return stop(interrupted);
         // The held frames are the last one again.
-        if (k < timeline.growthFrames() || frame.isNull())
+        if (k < timeline.growthFrames() || frame.isNull()) {
             frame = frameOf(frames->paint(k));
+            if (frame.isNull())
+                return stop(unframed);
+        }
         if (!encoder.write(frame))
             return stop(failed);
         bar.update(k + 1);

@@ -11,7 +11,7 @@
 
 // A module's one entry. A program that links the module's code in has it
 // defined; orbelle-cli itself does not, and looks the module up instead.
-extern "C" const VideoCodecs* orbelleVideoCodecs1() __attribute__((weak));
+extern "C" const VideoCodecs* orbelleVideoCodecs2() __attribute__((weak));
 extern "C" Pictures* orbellePictures1() __attribute__((weak));
 
 namespace {
@@ -66,8 +66,8 @@ const VideoCodecs* Modules::video(QString& error)
 {
     static QString failure;
     static const VideoCodecs* const codecs =
-        orbelleVideoCodecs1 ? orbelleVideoCodecs1()
-                            : loadModule<const VideoCodecs>("orbelle-video.so", "orbelleVideoCodecs1",
+        orbelleVideoCodecs2 ? orbelleVideoCodecs2()
+                            : loadModule<const VideoCodecs>("orbelle-video.so", "orbelleVideoCodecs2",
                                                       QStringLiteral("video"), failure);
     if (!codecs)
         error = failure;

@@ -50,16 +50,19 @@ bool SweepVideo::start(const VideoEncoder::Tags& tags, int& status)
     return true;
 }
 
-VideoFrame SweepVideo::prepare(const QImage* picture) const
+VideoFrame SweepVideo::prepare(const QImage* picture, QString& error) const
 {
+    // A picture or a planar frame fails only for want of memory; a palette
+    // says why it failed.
+    error = VideoCodecs::noMemory(options_.size.value_or(PictureOptions::kDefaultSide));
     if (!picture)
         return {};
     if (!encoder_->takesPaletteFrames())
         return codecs_->planar(*picture);
     // Each value's pattern has colours of its own: each frame gets the
     // palette of its own picture.
-    const std::unique_ptr<GifPalette> palette = codecs_->palette(*picture);
-    return palette ? palette->map(*picture) : VideoFrame();
+    const std::unique_ptr<GifPalette> palette = codecs_->palette(*picture, error);
+    return palette ? palette->map(*picture, error) : VideoFrame();
 }
 
 void SweepVideo::add(std::size_t index, const PatternRecording& pattern, const QString& label)
@@ -77,12 +80,13 @@ void SweepVideo::add(std::size_t index, const PatternRecording& pattern, const Q
     // once the sweep is being stopped, nor kept after.
     if (Interruption::requested())
         return;
-    VideoFrame frame = prepare(pictures_.sweepFrame(pattern, options_, label).get());
+    QString unmade;
+    VideoFrame frame = prepare(pictures_.sweepFrame(pattern, options_, label).get(), unmade);
     const std::lock_guard lock(mutex_);
     if (stopping_)
         return;
-    if (frame.isNull())
-        noMemory_ = true;
+    if (frame.isNull() && unmade_.isEmpty())
+        unmade_ = unmade;
     waiting_.emplace(index, std::move(frame));
     changed_.notify_all();
 }
@@ -132,8 +136,13 @@ int SweepVideo::finish(const std::function<void(long written)>& progress)
         encoding_.join();
     if (Interruption::requested())
         return Report::interrupted();
-    if (noMemory_)
-        return Report::failure(QStringLiteral("not enough memory for a frame of the video"));
+    QString unmade;
+    {
+        const std::lock_guard lock(mutex_);
+        unmade = unmade_;
+    }
+    if (!unmade.isEmpty())
+        return Report::failure(unmade);
     if (failed_ || !encoder_->finish() || file_.failed())
         return Report::failure(*encoder_, file_);
     if (progress)

@@ -61,8 +61,9 @@ private:
     void stop();
 
     void encodeInOrder();
-    // Null when there was no memory for the picture.
-    VideoFrame prepare(const QImage* picture) const;
+    // The frame for the encoder; null when it cannot be made (no picture:
+    // there was no memory for it), `error` then saying why.
+    VideoFrame prepare(const QImage* picture, QString& error) const;
 
     const Pictures& pictures_;
     VideoFormat::Kind kind_;
@@ -78,7 +79,8 @@ private:
     std::map<std::size_t, VideoFrame> waiting_;
     std::size_t next_ = 0;
     bool stopping_ = false;
-    bool noMemory_ = false;
+    // Why a frame could not be made, the first time one could not.
+    QString unmade_;
     std::atomic<bool> failed_{false};
     std::atomic<long> written_{0};
     std::thread encoding_;

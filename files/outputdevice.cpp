@@ -34,7 +34,9 @@ bool OutputDevice::open(OpenMode mode)
 
 bool OutputDevice::isSequential() const
 {
-    return target_.isSequential();
+    // A new file is a regular one, also before it is made: an encoder asks
+    // before its first write whether it may seek back.
+    return !fresh_ && target_.isSequential();
 }
 
 bool OutputDevice::seek(qint64 pos)

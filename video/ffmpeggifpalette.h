@@ -6,6 +6,7 @@
 #include <memory>
 
 class QImage;
+class QString;
 struct AVFilterContext;
 struct AVFilterGraph;
 
@@ -18,14 +19,15 @@ public:
     FfmpegGifPalette& operator=(const FfmpegGifPalette&) = delete;
 
     // The palette of the picture's colours; null when FFmpeg could not
-    // make it (no memory, a filter missing).
-    static std::unique_ptr<FfmpegGifPalette> of(const QImage& picture);
+    // make it (no memory, a filter missing), `error` then saying why.
+    static std::unique_ptr<FfmpegGifPalette> of(const QImage& picture, QString& error);
 
-    VideoFrame map(const QImage& picture) override;
+    VideoFrame map(const QImage& picture, QString& error) override;
 
 private:
     FfmpegGifPalette() = default;
-    bool build(const VideoFrame& palette, int width, int height);
+    // 0, or FFmpeg's error code for why the mapping graph could not be made.
+    int build(const VideoFrame& palette, int width, int height);
 
     AVFilterGraph* graph_ = nullptr;
     AVFilterContext* pictures_ = nullptr;

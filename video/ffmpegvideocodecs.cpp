@@ -8,6 +8,7 @@
 #include <cstring>
 
 extern "C" {
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
@@ -79,6 +80,13 @@ VideoFrame FfmpegVideoCodecs::planar(const QImage& picture) const
     return planarFrame(picture);
 }
 
+QString FfmpegVideoCodecs::errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromLocal8Bit(text);
+}
+
 VideoFrame FfmpegVideoCodecs::frameOf(AVFrame* frame)
 {
     return VideoFrame(frame, [](void* held) {
@@ -87,9 +95,10 @@ VideoFrame FfmpegVideoCodecs::frameOf(AVFrame* frame)
     });
 }
 
-std::unique_ptr<GifPalette> FfmpegVideoCodecs::palette(const QImage& picture) const
+std::unique_ptr<GifPalette> FfmpegVideoCodecs::palette(const QImage& picture,
+                                                       QString& error) const
 {
-    return FfmpegGifPalette::of(picture);
+    return FfmpegGifPalette::of(picture, error);
 }
 
 std::unique_ptr<VideoEncoder> FfmpegVideoCodecs::encoder(VideoFormat::Kind kind,
@@ -99,7 +108,7 @@ std::unique_ptr<VideoEncoder> FfmpegVideoCodecs::encoder(VideoFormat::Kind kind,
     return std::make_unique<FfmpegVideoEncoder>(kind, device, size, fps);
 }
 
-const VideoCodecs* orbelleVideoCodecs1()
+const VideoCodecs* orbelleVideoCodecs2()
 {
     static const FfmpegVideoCodecs codecs;
     return &codecs;

@@ -8,7 +8,7 @@ struct AVFrame;
 class FfmpegVideoCodecs : public VideoCodecs {
 public:
     VideoFrame planar(const QImage& picture) const override;
-    std::unique_ptr<GifPalette> palette(const QImage& picture) const override;
+    std::unique_ptr<GifPalette> palette(const QImage& picture, QString& error) const override;
     std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, QIODevice& device, QSize size,
                                           int fps) const override;
 
@@ -19,9 +19,11 @@ public:
     // FFmpeg's frame as one of ours, taken over.
     static VideoFrame frameOf(AVFrame* frame);
     static AVFrame* frameIn(const VideoFrame& frame) { return static_cast<AVFrame*>(frame.get()); }
+    // FFmpeg's words for one of its error codes.
+    static QString errorText(int code);
 };
 
 // The module's entry, looked up by name when it is loaded. Its number
 // changes whenever the interfaces do, so that a module of another version
 // is refused rather than called.
-extern "C" __attribute__((visibility("default"))) const VideoCodecs* orbelleVideoCodecs1();
+extern "C" __attribute__((visibility("default"))) const VideoCodecs* orbelleVideoCodecs2();

@@ -1,11 +1,16 @@
 #include "ffmpegvideoencoder.h"
 
+#include "ffmpegvideocodecs.h"
+#include "videocodecs.h"
+
 #include <QIODevice>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <thread>
+
+#include <sys/mman.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,26 +32,42 @@ struct Codec {
     const char* container;
     const char* encoder;
     AVPixelFormat pixels;
+    // The bytes the encoder surely holds for each pixel of the video, for
+    // roomFor(); 0 for FFmpeg's own encoder, which says ENOMEM itself.
+    int heldBytesPerPixel;
 };
 
 Codec codecOf(VideoFormat::Kind kind)
 {
     switch (kind) {
     case VideoFormat::Kind::mp4:
-        return {"mp4", "libx264", AV_PIX_FMT_YUV420P};
+        return {"mp4", "libx264", AV_PIX_FMT_YUV420P, 40};
     case VideoFormat::Kind::webm:
-        return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P};
+        return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, 60};
     case VideoFormat::Kind::gif:
         break;
     }
-    return {"gif", "gif", AV_PIX_FMT_PAL8};
+    return {"gif", "gif", AV_PIX_FMT_PAL8, 0};
 }
 
-QString errorText(int code)
+// libvpx and x264 run out of memory at their start and on a frame, and
+// FFmpeg hands their failure on as "Invalid argument", "Invalid data found
+// when processing input" or "Generic error in an external library",
+// whatever its cause. Such a failure is put down to memory only when there
+// is no room, just after, for the frames the encoder holds: the probe maps
+// that much as a large malloc would, and gives it back untouched. It asks
+// for about half of what an encode takes at this tool's settings even on one
+// thread (measured at 2048 and 4096 pixels: VP9 120 bytes a pixel, H.264
+// 85), so that a probe that fails means memory is short on any machine;
+// one that succeeds leaves the codec's own words, a real refusal among
+// them.
+bool roomFor(std::size_t bytes)
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromLocal8Bit(text);
+    void* probe = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (probe == MAP_FAILED)
+        return false;
+    munmap(probe, bytes);
+    return true;
 }
 
 } // namespace
@@ -76,8 +97,29 @@ FfmpegVideoEncoder::~FfmpegVideoEncoder()
 
 bool FfmpegVideoEncoder::fail(const QString& what, int code)
 {
+    if (!error_.isEmpty())
+        return false;
+    if (code == AVERROR(ENOMEM))
+        return failForMemory();
+    error_ = code == 0 ? what
+                       : QStringLiteral("%1: %2").arg(what, FfmpegVideoCodecs::errorText(code));
+    return false;
+}
+
+bool FfmpegVideoEncoder::failInCodec(const QString& what, int code)
+{
+    const auto pixels =
+        static_cast<std::size_t>(size_.width()) * static_cast<std::size_t>(size_.height());
+    const auto held = static_cast<std::size_t>(codecOf(kind_).heldBytesPerPixel);
+    if (held > 0 && pixels > 0 && !roomFor(held * pixels))
+        return failForMemory();
+    return fail(what, code);
+}
+
+bool FfmpegVideoEncoder::failForMemory()
+{
     if (error_.isEmpty())
-        error_ = code == 0 ? what : QStringLiteral("%1: %2").arg(what, errorText(code));
+        error_ = VideoCodecs::noMemory(size_.width());
     return false;
 }
 
@@ -116,7 +158,7 @@ bool FfmpegVideoEncoder::open(const Tags& tags)
     stream_ = avformat_new_stream(format_, nullptr);
     packet_ = av_packet_alloc();
     if (!codec_ || !stream_ || !packet_)
-        return fail(QStringLiteral("not enough memory for the encoder"), 0);
+        return failForMemory();
     codec_->width = size_.width();
     codec_->height = size_.height();
     codec_->time_base = AVRational{1, fps_};
@@ -162,8 +204,9 @@ bool FfmpegVideoEncoder::open(const Tags& tags)
     const int opened = avcodec_open2(codec_, encoder, &options);
     av_dict_free(&options);
     if (opened < 0)
-        return fail(QStringLiteral("cannot start the %1 encoder").arg(QLatin1String(codec.encoder)),
-                    opened);
+        return failInCodec(
+            QStringLiteral("cannot start the %1 encoder").arg(QLatin1String(codec.encoder)),
+            opened);
     if (const int code = avcodec_parameters_from_context(stream_->codecpar, codec_); code < 0)
         return fail(QStringLiteral("cannot start the encoder"), code);
     stream_->time_base = codec_->time_base;
@@ -176,7 +219,7 @@ bool FfmpegVideoEncoder::open(const Tags& tags)
                  : nullptr;
     if (!io_) {
         av_free(buffer);
-        return fail(QStringLiteral("not enough memory for the encoder"), 0);
+        return failForMemory();
     }
     io_->seekable = seekable ? AVIO_SEEKABLE_NORMAL : 0;
     format_->pb = io_;
@@ -208,7 +251,7 @@ bool FfmpegVideoEncoder::drainPackets()
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
         if (received < 0)
-            return fail(QStringLiteral("cannot encode the video"), received);
+            return failInCodec(QStringLiteral("cannot encode the video"), received);
         if (packet_->duration == 0)
             packet_->duration = 1;
         av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
@@ -222,19 +265,22 @@ bool FfmpegVideoEncoder::drainPackets()
 
 bool FfmpegVideoEncoder::write(const VideoFrame& frame)
 {
-    if (!headerWritten_ || frame.isNull())
-        return fail(QStringLiteral("not enough memory for a frame"), 0);
+    if (!headerWritten_)
+        return false;
+    // A null frame is one there was no memory for.
+    if (frame.isNull())
+        return failForMemory();
     // The encoder keeps a reference of its own; the caller's frame may be
     // written again (a held picture).
     AVFrame* copy = av_frame_clone(static_cast<const AVFrame*>(frame.get()));
     if (!copy)
-        return fail(QStringLiteral("not enough memory for a frame"), 0);
+        return failForMemory();
     copy->pts = framesWritten_;
     copy->pict_type = AV_PICTURE_TYPE_NONE;
     const int sent = avcodec_send_frame(codec_, copy);
     av_frame_free(&copy);
     if (sent < 0)
-        return fail(QStringLiteral("cannot encode the video"), sent);
+        return failInCodec(QStringLiteral("cannot encode the video"), sent);
     ++framesWritten_;
     return drainPackets();
 }
@@ -244,7 +290,7 @@ bool FfmpegVideoEncoder::finish()
     if (!headerWritten_)
         return false;
     if (const int sent = avcodec_send_frame(codec_, nullptr); sent < 0)
-        return fail(QStringLiteral("cannot encode the video"), sent);
+        return failInCodec(QStringLiteral("cannot encode the video"), sent);
     if (!drainPackets())
         return false;
     trailerWritten_ = true;

@@ -34,7 +34,12 @@ public:
     const QString& error() const override { return error_; }
 
 private:
+    // Keeps the first failure; ENOMEM is said in the tool's own words.
     bool fail(const QString& what, int code);
+    // A failure of the codec itself, at its start or on a frame: memory
+    // when there is no room for the frames it holds.
+    bool failInCodec(const QString& what, int code);
+    bool failForMemory();
     // Hands every packet the encoder has ready to the container.
     bool drainPackets();
     static int writePacket(void* opaque, std::uint8_t* data, int size);

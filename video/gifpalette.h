@@ -3,6 +3,7 @@
 #include "videoframe.h"
 
 class QImage;
+class QString;
 
 // The 256 colours a GIF's frames may use, made from a picture, and the
 // mapping of pictures onto them: each pixel the nearest colour,
@@ -14,7 +15,7 @@ public:
     virtual ~GifPalette() = default;
 
     // The picture in the palette's colours, as the GIF encoder takes it;
-    // null on a failure. One mapping at a time: a palette is not shared
-    // between threads.
-    virtual VideoFrame map(const QImage& picture) = 0;
+    // null on a failure, `error` then saying why. One mapping at a time: a
+    // palette is not shared between threads.
+    virtual VideoFrame map(const QImage& picture, QString& error) = 0;
 };

@@ -16,7 +16,7 @@ class QImage;
 // What the videos need of FFmpeg. Its libraries, and the many they bring,
 // live in a module of their own (orbelle-video) that is loaded only when a
 // video is written, so that every other use of the tool starts without
-// them; its one entry, orbelleVideoCodecs1(), gives the codecs. Programs
+// them; its one entry, orbelleVideoCodecs2(), gives the codecs. Programs
 // that link the module's code in (tests, benchmarks) use it as it is.
 class VideoCodecs {
 public:
@@ -28,11 +28,18 @@ public:
     virtual VideoFrame planar(const QImage& picture) const = 0;
     // The palette of the picture's colours, one colour kept free for the
     // GIF encoder to mark unchanged pixels with; null when FFmpeg could not
-    // make it.
-    virtual std::unique_ptr<GifPalette> palette(const QImage& picture) const = 0;
+    // make it, `error` then saying why.
+    virtual std::unique_ptr<GifPalette> palette(const QImage& picture, QString& error) const = 0;
     // An encoder of `kind` writing to `device`, which must stay open as
     // long as the encoder. A device that cannot seek (a pipe) gets an MP4
     // in fragments.
     virtual std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, QIODevice& device,
                                                   QSize size, int fps) const = 0;
+
+    // What every step of a video says when memory runs out, the tool's
+    // and the module's alike; the videos are `side` pixels square.
+    static QString noMemory(int side)
+    {
+        return QStringLiteral("not enough memory for a %1-pixel video").arg(side);
+    }
 };
