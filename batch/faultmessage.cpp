@@ -173,7 +173,9 @@ std::string FaultMessage::of(const FaultFacts& fault)
         return "index out of range: element " + std::to_string(fault.element)
                + " is past the last possible element (" + std::to_string(kMaxElement) + ")";
     case FaultCause::meanDivisorZero:
-        return "division by zero: the mean divides by Imax - 160, which is 0";
+        // Facts made by hand may not name the mean's first element.
+        return "division by zero: the mean divides by Imax - "
+               + std::to_string(fault.element > 0 ? fault.element - 1 : 160) + ", which is 0";
     case FaultCause::outOfMemory:
         return "out of memory";
     case FaultCause::operationFailed:

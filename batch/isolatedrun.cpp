@@ -15,5 +15,6 @@ IsolatedRun::IsolatedRun(CommandLineView::Texts texts, const NumberLocale& local
 RunOutcome IsolatedRun::run()
 {
     DrawingRun run(view_, *table_, locale_);
+    run.setMeanFrom(meanFrom_);
     return run.run();
 }

@@ -2,6 +2,7 @@
 
 #include "commandlineview.h"
 #include "elementtable.h"
+#include "referenceangles.h"
 #include "runoutcome.h"
 
 #include <functional>
@@ -22,6 +23,9 @@ public:
     // A picture that receives every drawing of the run; it must outlive it.
     void addPicture(DrawingSurface& picture) { view_.addPicture(picture); }
 
+    // The first element the mean counts (element 161 unless told).
+    void setMeanFrom(int element) { meanFrom_ = element; }
+
     RunOutcome run();
 
     const ElementTable& table() const { return *table_; }
@@ -32,4 +36,5 @@ private:
     std::unique_ptr<ElementTable> table_ = std::make_unique<ElementTable>();
     CommandLineView view_;
     const NumberLocale& locale_;
+    int meanFrom_ = kFirstAveragedElement;
 };

@@ -56,9 +56,10 @@ MapPoint MapRunner::runOne(double x, double y) const
     texts[static_cast<std::size_t>(x_)] = locale_.toText(x);
     texts[static_cast<std::size_t>(y_)] = locale_.toText(y);
     IsolatedRun run(std::move(texts), locale_, stopRequested);
+    run.setMeanFrom(meanFrom);
     point.outcome = run.run();
     const CommandLineView& view = run.view();
-    point.noMean = MeanAbsence::of(point.outcome, view, locale_);
+    point.noMean = MeanAbsence::of(point.outcome, view, locale_, meanFrom);
     if (point.outcome.status != RunOutcome::Status::completed)
         return point;
     point.mean = locale_.toNumber(view.averageText());

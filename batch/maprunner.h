@@ -2,6 +2,7 @@
 
 #include "commandlineview.h"
 #include "mapgrid.h"
+#include "referenceangles.h"
 
 #include <functional>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     // Checked before each run starts, at every yield and now and then inside
     // every long element search; true stops them all.
     std::function<bool()> stopRequested;
+    // The first element each run's mean counts.
+    int meanFrom = kFirstAveragedElement;
 
     // Throws std::length_error, before any run, for more runs than an int
     // counts.

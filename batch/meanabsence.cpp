@@ -2,8 +2,8 @@
 
 #include "commandlineview.h"
 #include "numberlocale.h"
-#include "referenceangles.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -24,7 +24,7 @@ bool emptyZone(const CommandLineView& view, const NumberLocale& locale)
 
 std::optional<MeanAbsence::Reason> MeanAbsence::of(const RunOutcome& outcome,
                                                    const CommandLineView& view,
-                                                   const NumberLocale& locale)
+                                                   const NumberLocale& locale, int meanFrom)
 {
     switch (outcome.status) {
     case RunOutcome::Status::faulted:
@@ -35,7 +35,7 @@ std::optional<MeanAbsence::Reason> MeanAbsence::of(const RunOutcome& outcome,
         break;
     }
     const auto& divergences = view.divergences();
-    for (std::size_t i = kFirstAveragedElement; i < divergences.size(); ++i)
+    for (auto i = static_cast<std::size_t>(std::max(meanFrom, 0)); i < divergences.size(); ++i)
         if (divergences[i])
             return std::nullopt;
     return emptyZone(view, locale) ? Reason::emptyZone : Reason::noDivergence;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "referenceangles.h"
 #include "runoutcome.h"
 
 #include <optional>
@@ -19,9 +20,10 @@ public:
     enum class Reason { faulted, emptyZone, noDivergence };
 
     // Nothing when the run has a mean: it completed, and some element from
-    // 161 on had a divergence. A run stopped before its end has no reason.
+    // `meanFrom` (where its mean starts) on had a divergence. A run stopped
+    // before its end has no reason.
     static std::optional<Reason> of(const RunOutcome& outcome, const CommandLineView& view,
-                                    const NumberLocale& locale);
+                                    const NumberLocale& locale, int meanFrom = kFirstAveragedElement);
     // "faulted", "empty zone" or "no mean": what the outputs call it.
     static const char* nameOf(Reason reason);
 };

@@ -2,6 +2,7 @@
 
 #include "isolatedrun.h"
 #include "numberlocale.h"
+#include "patternanalysis.h"
 #include "patternrecording.h"
 #include "referenceangles.h"
 #include "runpool.h"
@@ -93,6 +94,7 @@ SweepPoint SweepRunner::runOne(std::size_t index, double value) const
     CommandLineView::Texts texts = texts_;
     texts[static_cast<std::size_t>(parameter_)] = locale_.toText(value);
     IsolatedRun run(std::move(texts), locale_, stopRequested);
+    run.setMeanFrom(meanFrom);
     PatternRecording pattern;
     if (onPattern)
         run.addPicture(pattern);
@@ -111,28 +113,46 @@ SweepPoint SweepRunner::runOne(std::size_t index, double value) const
         onPattern(index, pattern, point.outcome);
     if (point.outcome.status == RunOutcome::Status::completed)
         point.mean = locale_.toNumber(view.averageText());
-    point.noMean = MeanAbsence::of(point.outcome, view, locale_);
+    point.noMean = MeanAbsence::of(point.outcome, view, locale_, meanFrom);
 
     const auto& divergences = view.divergences();
     const int last = view.elementsDrawn();
     if (last >= 1)
         point.lastDivergence = divergences[static_cast<std::size_t>(last)];
-    std::vector<double> reported;
-    for (int i = kFirstAveragedElement; i <= last; ++i)
+    // The deviation is of the divergences the mean counts.
+    std::vector<double> counted;
+    for (int i = std::max(meanFrom, 1); i <= last; ++i)
         if (const auto d = divergences[static_cast<std::size_t>(i)])
-            reported.push_back(*d);
-    if (!reported.empty()) {
+            counted.push_back(*d);
+    if (!counted.empty()) {
         double sum = 0;
-        for (const double d : reported)
+        for (const double d : counted)
             sum += d;
-        const double centre = sum / static_cast<double>(reported.size());
+        const double centre = sum / static_cast<double>(counted.size());
         double squares = 0;
-        for (const double d : reported)
+        for (const double d : counted)
             squares += (d - centre) * (d - centre);
-        point.deviation = std::sqrt(squares / static_cast<double>(reported.size()));
+        point.deviation = std::sqrt(squares / static_cast<double>(counted.size()));
     }
-    if (onDivergences)
+    // The band is read as a map reads it: of a completed run only.
+    if (point.outcome.status == RunOutcome::Status::completed && last >= 1)
+        if (const std::optional<PatternAnalysis::Band> band =
+                PatternAnalysis::outermostBand(run.table(), last, divergences)) {
+            point.m = band->m;
+            point.n = band->n;
+            point.pairClass = band->pairClass;
+            if (band->contacts > 0)
+                point.share = band->share;
+        }
+    if (onDivergences) {
+        // The bifurcation diagram's divergences start where the plots say,
+        // whatever the mean counts.
+        std::vector<double> reported;
+        for (int i = kFirstAveragedElement; i <= last; ++i)
+            if (const auto d = divergences[static_cast<std::size_t>(i)])
+                reported.push_back(*d);
         onDivergences(index, reported);
+    }
     return point;
 }
 

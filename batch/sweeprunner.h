@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandlineview.h"
+#include "referenceangles.h"
 #include "sweeppoint.h"
 
 #include <cstddef>
@@ -60,6 +61,8 @@ public:
     // Checked before each run starts, at every yield and now and then inside
     // every long element search; true stops them all.
     std::function<bool()> stopRequested;
+    // The first element each run's mean and deviation count.
+    int meanFrom = kFirstAveragedElement;
 
     // Throws std::length_error, before any run, for more runs than an int
     // counts.

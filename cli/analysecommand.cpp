@@ -71,12 +71,14 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
     // 40 kB of table: not on the stack.
     const auto table = std::make_unique<ElementTable>();
     DrawingRun run(view, *table, locale);
+    run.setMeanFrom(line.meanFrom());
     const RunOutcome outcome = run.run();
     bar.finish();
     if (outcome.status == RunOutcome::Status::closing)
         return Report::interrupted();
     SummaryJson json(QStringLiteral("analyse"), options.software, options.command, line.texts(),
                      locale);
+    json.setMeanFrom(line.meanFrom());
     if (outcome.status == RunOutcome::Status::faulted) {
         // Of the files, only the summary is written: it says why.
         const int status = Report::failure(QString::fromStdString(FaultMessage::of(outcome.fault)));
@@ -112,8 +114,9 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
             break;
         case Output::json:
             outputs.listIn(json);
-            // As the table says: a run that ends before element 161 has no mean.
-            json.setCompleted(analysis.last() >= kFirstAveragedElement
+            // As the table says: a run that ends before its mean's first
+            // element has no mean.
+            json.setCompleted(analysis.last() >= line.meanFrom()
                                   ? locale.toNumber(view.averageText())
                                   : std::nullopt);
             json.setAnalysis(analysis, bands);
@@ -132,6 +135,6 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
 
     // An output written to the standard output is all it holds.
     if (line.printsTable())
-        std::fputs(AnalysisTable::write(analysis, bands, view.averageText()).c_str(), stdout);
+        std::fputs(AnalysisTable::write(analysis, bands, view.averageText(), line.meanFrom()).c_str(), stdout);
     return Report::finishOutput();
 }

@@ -62,7 +62,11 @@ LineVerdict AnalyseLine::read(const QStringList& arguments)
         return *bad;
     if (parser.isSet(marking_) && !outputs_.drawsPictures())
         return line_.usage(QStringLiteral("--marking fills the circles of the --png and --svg pictures"));
+    int meanFrom = kFirstAveragedElement;
+    if (const std::optional<LineVerdict> bad = line_.readMeanFrom(meanFrom))
+        return *bad;
     pictures_ = outputs_.pictureOptions(line_.commandText());
+    pictures_.meanFrom = meanFrom;
     pictures_.changed = line_.changedText();
     if (parser.isSet(marking_))
         pictures_.marking = true;

@@ -37,7 +37,7 @@ AnalysisTable::outerMarking(const PatternAnalysis& analysis,
 
 std::string AnalysisTable::write(const PatternAnalysis& analysis,
                                  const std::vector<PatternAnalysis::Band>& bands,
-                                 const std::string& averageText)
+                                 const std::string& averageText, int meanFrom)
 {
     std::string text = format("Parastichies of elements 1 to %d, in %zu band%s\n\n",
                               analysis.last(), bands.size(), bands.size() == 1 ? "" : "s");
@@ -55,12 +55,12 @@ std::string AnalysisTable::write(const PatternAnalysis& analysis,
                        std::string(pairClassName(band.pairClass)).c_str(), share.c_str(),
                        divergence.c_str());
     }
-    // The run's mean starts at element 161; a shorter run shows a number
-    // that is no mean of anything.
-    if (analysis.last() >= kFirstAveragedElement)
-        text += "\nMean divergence from element 161 on: " + averageText + "\n";
+    // The run's mean starts at element meanFrom; a shorter run shows a
+    // number that is no mean of anything.
+    if (analysis.last() >= meanFrom)
+        text += format("\nMean divergence from element %d on: ", meanFrom) + averageText + "\n";
     else
-        text += "\nNo mean divergence: the pattern ends before element 161.\n";
+        text += format("\nNo mean divergence: the pattern ends before element %d.\n", meanFrom);
     if (const auto outer = outerMarking(analysis, bands)) {
         const auto& [band, marking] = *outer;
         text += format("Marking for the spirals of elements %d-%d (%s): --A %d --B %d --C %d\n",

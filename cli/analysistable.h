@@ -1,6 +1,7 @@
 #pragma once
 
 #include "patternanalysis.h"
+#include "referenceangles.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@ class AnalysisTable {
 public:
     static std::string write(const PatternAnalysis& analysis,
                              const std::vector<PatternAnalysis::Band>& bands,
-                             const std::string& averageText);
+                             const std::string& averageText,
+                             int meanFrom = kFirstAveragedElement);
 
     // The outermost band with marking periods to suggest, and those periods.
     static std::optional<std::pair<PatternAnalysis::Band, PatternAnalysis::Marking>>

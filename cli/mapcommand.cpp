@@ -43,6 +43,7 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
     const MapLine::Axis& x = line.x();
     const MapLine::Axis& y = line.y();
     MapRunner runner(x.parameter, y.parameter, line.texts(), locale);
+    runner.meanFrom = line.meanFrom();
     ProgressBar bar("mapping", static_cast<long>(x.values.size() * y.values.size()));
     runner.onProgress = [&bar](int done) { bar.update(done); };
     runner.stopRequested = [] { return Interruption::requested(); };
@@ -87,6 +88,7 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
             SummaryJson json(QStringLiteral("map"), options.software, options.command,
                              line.texts(), locale);
             json.setMap(grid, MapLine::nameOf(line.measure()));
+            json.setMeanFrom(line.meanFrom());
             outputs.listIn(json);
             return json.write(file) ? Report::kSuccess : Report::failure(file);
         }

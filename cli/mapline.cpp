@@ -132,7 +132,11 @@ LineVerdict MapLine::read(const QStringList& arguments)
     if (!outputs_.anyOutput())
         return line_.usage(QStringLiteral("map needs an output: --png, --svg, --csv or --json"));
     texts_ = line_.parameters().texts(parser);
+    int meanFrom = kFirstAveragedElement;
+    if (const std::optional<LineVerdict> bad = line_.readMeanFrom(meanFrom))
+        return *bad;
     pictures_ = outputs_.pictureOptions(line_.commandText({x_.parameter, y_.parameter}));
+    pictures_.meanFrom = meanFrom;
     pictures_.changed = line_.changedText({x_.parameter, y_.parameter});
     return LineVerdict::proceed();
 }

@@ -118,6 +118,7 @@ int SingleRun::execute()
 
     ElementTable table;
     DrawingRun run(view, table, locale_);
+    run.setMeanFrom(line_.meanFrom());
     const RunOutcome outcome = run.run();
     bar.finish();
     if (outcome.status == RunOutcome::Status::closing)
@@ -126,7 +127,7 @@ int SingleRun::execute()
         Report::finishOutput();
         return writeFault(outcome);
     }
-    noMean_ = MeanAbsence::of(outcome, view, locale_);
+    noMean_ = MeanAbsence::of(outcome, view, locale_, line_.meanFrom());
     if (const int status = writeOutputs(table, view); status != Report::kSuccess)
         return status;
     if (!line_.anyOutput())
@@ -203,8 +204,10 @@ int SingleRun::writeFault(const RunOutcome& outcome)
 SummaryJson SingleRun::summary() const
 {
     const PictureOptions options = line_.pictureOptions();
-    return SummaryJson(QStringLiteral("run"), options.software, options.command, line_.texts(),
-                       locale_);
+    SummaryJson json(QStringLiteral("run"), options.software, options.command, line_.texts(),
+                     locale_);
+    json.setMeanFrom(line_.meanFrom());
+    return json;
 }
 
 } // namespace

@@ -43,7 +43,11 @@ LineVerdict SingleRunLine::read(const QStringList& arguments)
     if (printsProgress() && outputs_.toStandardOutput())
         return line_.usage(
             QStringLiteral("--progress prints to the standard output, which an output already takes"));
+    int meanFrom = kFirstAveragedElement;
+    if (const std::optional<LineVerdict> bad = line_.readMeanFrom(meanFrom))
+        return *bad;
     pictures_ = outputs_.pictureOptions(line_.commandText());
+    pictures_.meanFrom = meanFrom;
     pictures_.changed = line_.changedText();
     return LineVerdict::proceed();
 }

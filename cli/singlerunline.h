@@ -47,6 +47,8 @@ public:
     PictureOptions pictureOptions() const { return pictures_; }
     // The command line that makes the same outputs again.
     QString command() const { return pictures_.command; }
+    // --mean-from: the first element the mean counts.
+    int meanFrom() const { return pictures_.meanFrom; }
 
     // The outputs it names, and how their pictures are drawn.
     const OutputOptions& outputs() const { return outputs_; }

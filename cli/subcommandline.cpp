@@ -1,6 +1,8 @@
 #include "subcommandline.h"
 
+#include "elementtable.h"
 #include "plainnumberlocale.h"
+#include "referenceangles.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -72,7 +74,13 @@ SubcommandLine::SubcommandLine(QString command)
       jobs_(QStringLiteral("jobs"),
             QStringLiteral("Runs at once (default: one per core, here %1).")
                 .arg(QThread::idealThreadCount()),
-            QStringLiteral("n"), QString::number(QThread::idealThreadCount()))
+            QStringLiteral("n"), QString::number(QThread::idealThreadCount())),
+      meanFrom_(QStringLiteral("mean-from"),
+                QStringLiteral("The first element the mean divergence counts: the mean is the "
+                               "sum of the divergences of elements N to Imax over Imax - (N - 1) "
+                               "(default: %1).")
+                    .arg(kFirstAveragedElement),
+                QStringLiteral("N"), QString::number(kFirstAveragedElement))
 {
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     addOption(help_);
@@ -92,6 +100,7 @@ void SubcommandLine::addParameters()
 {
     for (std::size_t k = 0; k < kParameterCount; ++k)
         addOption(parameters_.option(static_cast<Parameter>(k)));
+    addOption(meanFrom_);
 }
 
 void SubcommandLine::addVersion()
@@ -196,6 +205,18 @@ std::optional<LineVerdict> SubcommandLine::readJobs(int& value) const
     if (!ok || jobs < 1 || jobs > kMaxJobs)
         return usage(QStringLiteral("--jobs takes a whole number from 1 to %1").arg(kMaxJobs));
     value = jobs;
+    return std::nullopt;
+}
+
+std::optional<LineVerdict> SubcommandLine::readMeanFrom(int& value) const
+{
+    bool ok = false;
+    const int element = parser_.value(meanFrom_).toInt(&ok);
+    if (!ok || element < kMinMeanFrom || element > kMaxElement)
+        return usage(QStringLiteral("--mean-from takes a whole number from %1 to %2")
+                         .arg(kMinMeanFrom)
+                         .arg(kMaxElement));
+    value = element;
     return std::nullopt;
 }
 

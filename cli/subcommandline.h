@@ -29,6 +29,7 @@ public:
     const ParameterOptions& parameters() const { return parameters_; }
 
     void addOption(const QCommandLineOption& option);
+    // The eleven parameters and --mean-from, where the mean starts.
     void addParameters();
     // -v, --version: the tool's name and version.
     void addVersion();
@@ -47,6 +48,11 @@ public:
     // readJobs: --jobs, a whole number from 1 to kMaxJobs.
     std::optional<LineVerdict> readNumber(const QString& text, double& value) const;
     std::optional<LineVerdict> readJobs(int& value) const;
+    // readMeanFrom: --mean-from, a whole number from kMinMeanFrom to the
+    // last element a table holds; 161 unless given.
+    std::optional<LineVerdict> readMeanFrom(int& value) const;
+
+    static constexpr int kMinMeanFrom = 4;
 
     // A one-line usage error pointing at this command's help.
     LineVerdict usage(const QString& message) const;
@@ -71,6 +77,7 @@ private:
     QCommandLineOption help_;
     QCommandLineOption version_;
     QCommandLineOption jobs_;
+    QCommandLineOption meanFrom_;
     bool hasVersion_ = false;
     QSet<QString> names_;
     QSet<QString> valueOptions_;

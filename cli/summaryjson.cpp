@@ -81,6 +81,11 @@ void SummaryJson::setCompleted(std::optional<double> mean)
     root_.insert(QStringLiteral("mean"), number(mean));
 }
 
+void SummaryJson::setMeanFrom(int element)
+{
+    root_.insert(QStringLiteral("meanFrom"), element);
+}
+
 void SummaryJson::setFaulted(const FaultFacts& fault)
 {
     root_.insert(QStringLiteral("outcome"), QStringLiteral("faulted"));

@@ -28,6 +28,8 @@ public:
                 const CommandLineView::Texts& texts, const NumberLocale& locale);
 
     void setCompleted(std::optional<double> mean);
+    // "meanFrom": the first element the mean counts.
+    void setMeanFrom(int element);
     void setFaulted(const FaultFacts& fault);
     // An output written, by its option ("png", "csv") and its file name;
     // nothing when the command line named none.

@@ -56,6 +56,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
                                    .arg(pictures->chartSize(options).width()));
 
     SweepRunner runner(line.swept(), line.texts(), locale);
+    runner.meanFrom = line.meanFrom();
     // The plot's divergences are counted as each run ends, on its thread:
     // the points keep none of them.
     std::optional<BifurcationDensity> density;
@@ -164,6 +165,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
             SummaryJson json(QStringLiteral("sweep"), options.software, options.command,
                              line.texts(), locale);
             json.setSweep(line.swept(), line.from(), line.to(), line.step(), points);
+            json.setMeanFrom(line.meanFrom());
             outputs.listIn(json);
             written = json.write(file);
             break;

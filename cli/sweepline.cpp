@@ -75,7 +75,11 @@ LineVerdict SweepLine::read(const QStringList& arguments)
     swept_ = *swept;
     sweptName_ = positional[0];
     values_ = std::move(*values);
+    int meanFrom = kFirstAveragedElement;
+    if (const std::optional<LineVerdict> bad = line_.readMeanFrom(meanFrom))
+        return *bad;
     pictures_ = outputs_.pictureOptions(line_.commandText({*swept}));
+    pictures_.meanFrom = meanFrom;
     pictures_.changed = line_.changedText({*swept});
     return LineVerdict::proceed();
 }

@@ -133,7 +133,7 @@ void attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractA
     series->attachAxis(y);
 }
 
-QString noMeanNote(MeanAbsence::Reason reason, int last)
+QString noMeanNote(MeanAbsence::Reason reason, int last, int first)
 {
     switch (reason) {
     case MeanAbsence::Reason::faulted:
@@ -144,13 +144,13 @@ QString noMeanNote(MeanAbsence::Reason reason, int last)
     case MeanAbsence::Reason::noDivergence:
         break;
     }
-    if (last < kFirstAveragedElement)
+    if (last < first)
         return QStringLiteral("No running mean: the run ends at element %1, before element %2 "
                               "where the mean starts.")
             .arg(last)
-            .arg(kFirstAveragedElement);
+            .arg(first);
     return QStringLiteral("No running mean: no element from %1 on has a divergence.")
-        .arg(kFirstAveragedElement);
+        .arg(first);
 }
 
 } // namespace
@@ -160,16 +160,17 @@ DivergenceChart::DivergenceChart(const CommandLineView& view,
                                  const PictureOptions& options)
     : page_(std::make_unique<QGraphicsWidget>()),
       title_(QStringLiteral("Divergence of each element and its running mean")),
-      subtitle_(options.changed.isEmpty() ? QStringLiteral("default parameters") : options.changed)
+      subtitle_(options.changed.isEmpty() ? QStringLiteral("default parameters") : options.changed),
+      meanFrom_(options.meanFrom)
 {
     page_->resize(ChartFile::kSize);
     // The same sum the run makes for its average, element by element, so
     // that the line ends on the average the run reports.
     if (!noMean) {
         double sum = 0;
-        for (int i = kFirstAveragedElement; i <= view.elementsDrawn(); ++i) {
+        for (int i = meanFrom_; i <= view.elementsDrawn(); ++i) {
             sum += view.divergences()[static_cast<std::size_t>(i)].value_or(0);
-            means_.push_back(sum / (i - kFirstAveragedElement + 1));
+            means_.push_back(sum / (i - meanFrom_ + 1));
         }
     }
     const bool lucas = !means_.empty()
@@ -219,13 +220,13 @@ QString DivergenceChart::addDivergencePanel(const CommandLineView& view,
             high = std::max(high, *divergence);
         }
     if (noMean)
-        notes_.append(noMeanNote(*noMean, last));
+        notes_.append(noMeanNote(*noMean, last, meanFrom_));
 
     auto* mean = new QLineSeries;
-    mean->setName(QStringLiteral("running mean from element %1").arg(kFirstAveragedElement));
+    mean->setName(QStringLiteral("running mean from element %1").arg(meanFrom_));
     mean->setPen(QPen(kMeanColour, 2.5));
     for (std::size_t k = 0; k < means_.size(); ++k) {
-        mean->append(kFirstAveragedElement + static_cast<double>(k), means_[k]);
+        mean->append(meanFrom_ + static_cast<double>(k), means_[k]);
         low = std::min(low, means_[k]);
         high = std::max(high, means_[k]);
     }
@@ -236,8 +237,8 @@ QString DivergenceChart::addDivergencePanel(const CommandLineView& view,
     }
 
     // From the first value drawn, dot or mean.
-    const int start = means_.empty() ? *first : std::min(first.value_or(kFirstAveragedElement),
-                                                         kFirstAveragedElement);
+    const int start = means_.empty() ? *first : std::min(first.value_or(meanFrom_),
+                                                         meanFrom_);
     QValueAxis* x = fittedAxis(QStringLiteral("element"), start, last, kMostXTicks, true);
     // A sliver beyond the outermost values, so that their dots show whole
     // and a tick right on them keeps its label, which Qt leaves out where
@@ -298,7 +299,7 @@ QString DivergenceChart::addConvergencePanel(const CommandLineView& view)
         // line goes from its neighbour to its neighbour.
         if (!(gap > 0))
             continue;
-        distance->append(kFirstAveragedElement + static_cast<double>(k), gap);
+        distance->append(meanFrom_ + static_cast<double>(k), gap);
         low = std::min(low, gap);
         high = std::max(high, gap);
     }
@@ -307,7 +308,7 @@ QString DivergenceChart::addConvergencePanel(const CommandLineView& view)
         return QStringLiteral("The running mean is the %1 throughout").arg(referenceName_);
     }
 
-    QValueAxis* x = fittedAxis(QStringLiteral("element"), kFirstAveragedElement,
+    QValueAxis* x = fittedAxis(QStringLiteral("element"), meanFrom_,
                                view.elementsDrawn(), kMostXTicks, true);
     auto* y = new QLogValueAxis;
     y->setBase(10);

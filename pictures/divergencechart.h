@@ -76,6 +76,8 @@ private:
     QString title_;
     QString subtitle_;
     QStringList notes_;
-    // The running mean by element from 161 on; empty without a mean.
+    // Where the mean starts: element 161 unless told.
+    int meanFrom_ = kFirstAveragedElement;
+    // The running mean by element from meanFrom_ on; empty without a mean.
     std::vector<double> means_;
 };

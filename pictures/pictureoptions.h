@@ -1,5 +1,7 @@
 #pragma once
 
+#include "referenceangles.h"
+
 #include <QString>
 
 #include <optional>
@@ -42,4 +44,7 @@ struct PictureOptions {
     // varies aside ("stepsPerDegree 20, Imax 600"), for a chart to say
     // under its title; empty when none does.
     QString changed;
+    // --mean-from: the first element the run's mean counts, where a
+    // divergence chart's running mean starts.
+    int meanFrom = kFirstAveragedElement;
 };

@@ -105,7 +105,7 @@ RunOutcome DrawingRun::execute()
     for (int i = 4; i <= parameters_.Imax; ++i) {
         search.chooseAngle(table_, i, parameters_, degToRad);
         view_.showDivergence(i, search.divergence(), locale_);
-        if (i > 160)
+        if (i >= meanFrom_)
             divergenceSum = checkedResult(divergenceSum + search.divergence().value_or(0),
                                           FaultQuantity::divergenceSum);
         table_.placeElement(i, search.bestAngle().value_or(0), degToRad);
@@ -116,9 +116,11 @@ RunOutcome DrawingRun::execute()
     }
 
     // The divisor is Imax as read, not the number of divergences summed.
-    const double divisor = parameters_.Imax - 160;
+    const double divisor = parameters_.Imax - (meanFrom_ - 1);
     if (divisor == 0)
-        throw RunFault({.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
+        throw RunFault({.kind = FaultKind::divisionByZero,
+                        .cause = FaultCause::meanDivisorZero,
+                        .element = meanFrom_});
     const double average = checkedResult(divergenceSum / divisor, FaultQuantity::mean);
     view_.showAverage(averageText(average, locale_));
     return RunOutcome::completed();

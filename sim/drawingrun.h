@@ -27,6 +27,11 @@ public:
 
     RunOutcome run() noexcept;
 
+    // The first element the mean counts: the mean is the sum of the
+    // divergences of elements N to Imax, in order, over Imax - (N - 1).
+    static constexpr int kDefaultMeanFrom = 161;
+    void setMeanFrom(int element) { meanFrom_ = element; }
+
     // The parameters as read; complete only once the reading succeeded.
     const RunParameters& parameters() const { return parameters_; }
 
@@ -39,4 +44,5 @@ private:
     const NumberLocale& locale_;
     Search searchKind_;
     RunParameters parameters_;
+    int meanFrom_ = kDefaultMeanFrom;
 };

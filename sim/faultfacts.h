@@ -23,7 +23,7 @@ enum class FaultCause {
     negativeCandidate,  // element, value: the square root of a negative candidate angle
     stepTooSmall,       // element: adding the step leaves the candidate angle as it was
     elementPastLast,    // element: an index past the table's last entry
-    meanDivisorZero,    // the mean divides by Imax - 160, which is 0
+    meanDivisorZero,    // element: the mean divides by Imax - (element - 1), which is 0
     outOfMemory,
     operationFailed,    // detail: what the failing operation said, if anything
 };

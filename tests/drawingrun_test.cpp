@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"past_the_table", {{P::Imax, "2001"}}, FaultKind::indexOutOfRange, 11, 2000,
                   1998, {.cause = C::elementPastLast, .element = 2001}},
         FaultCase{"average_over_no_divisor", {{P::Imax, "160"}}, FaultKind::divisionByZero, 11,
-                  160, 157, {.cause = C::meanDivisorZero}}),
+                  160, 157, {.cause = C::meanDivisorZero, .element = 161}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct QuoteCase {

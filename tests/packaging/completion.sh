@@ -103,7 +103,7 @@ for command in sweep map; do
 done
 
 # --- Partial command lines ---------------------------------------------------
-everyRunOption="--background --csv --dpi --f1 --f2 --f3 --fit --fps --help --Imax --json -A -B -C -h -M --MM -v --pc --plot --png --progress --seconds --size --stepsPerDegree --svg --version --video"
+everyRunOption="--background --csv --dpi --f1 --f2 --f3 --fit --fps --help --Imax --json --mean-from -A -B -C -h -M --MM -v --pc --plot --png --progress --seconds --size --stepsPerDegree --svg --version --video"
 parameters="A B C f1 f2 f3 Imax M MM pc stepsPerDegree"
 
 # name | line | what it offers (any order)
