@@ -14,13 +14,17 @@
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "referenceangles.h"
+#include "meanabsence.h"
 #include "report.h"
+#include "runwarnings.h"
 #include "summaryjson.h"
 #include "faultmessage.h"
 
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,6 +65,15 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
         view.addPicture(svgPicture->surface());
     }
 
+    // What is said of the run on standard error, for its summary too.
+    std::vector<RunWarnings::Warning> warnings;
+    const std::optional<RunParameters> parameters = RunWarnings::parametersOf(line.texts(), locale);
+    if (parameters)
+        if (const std::optional<RunWarnings::Warning> wide = RunWarnings::beforeRun(*parameters)) {
+            Report::warning(wide->text);
+            warnings.push_back(*wide);
+        }
+
     const std::optional<double> imax = locale.toNumber(view.fieldText(Parameter::Imax));
     ProgressBar bar("growing", imax && *imax >= 1 && *imax <= 1e9 ? static_cast<long>(*imax) : 1);
     view.onYield = [&bar](int element) {
@@ -87,6 +100,7 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
             return status;
         json.addOutput(QStringLiteral("json"), line.json());
         json.setFaulted(outcome.fault);
+        json.setWarnings(warnings);
         if (!json.write(*jsonFile))
             return Report::failure(*jsonFile);
         if (OutputFile* failed = OutputFile::commitAll({jsonFile}))
@@ -94,6 +108,14 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
         return status;
     }
 
+    if (parameters)
+        for (RunWarnings::Warning& warning :
+             RunWarnings::afterRun(*parameters, locale, line.meanFrom())) {
+            Report::warning(warning.text);
+            warnings.push_back(std::move(warning));
+        }
+    const std::optional<MeanAbsence::Reason> noMean =
+        MeanAbsence::of(outcome, view, locale, line.meanFrom());
     const PatternAnalysis analysis(*table, view.elementsDrawn(), view.divergences());
     const std::vector<PatternAnalysis::Band> bands =
         bandCount ? analysis.bands(*bandCount) : analysis.bandsOfSize();
@@ -119,6 +141,8 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
             json.setCompleted(analysis.last() >= line.meanFrom()
                                   ? locale.toNumber(view.averageText())
                                   : std::nullopt);
+            json.setNoMean(noMean);
+            json.setWarnings(warnings);
             json.setAnalysis(analysis, bands);
             written = json.write(file);
             break;

@@ -11,11 +11,14 @@
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
+#include "runwarnings.h"
 #include "summaryjson.h"
 
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,6 +45,22 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
 
     const MapLine::Axis& x = line.x();
     const MapLine::Axis& y = line.y();
+    // Each run's parameters, in the grid's order, and what is said of them
+    // on standard error, for the summary too.
+    std::vector<RunParameters> runs;
+    if (const std::optional<RunParameters> fixed = RunWarnings::parametersOf(line.texts(), locale))
+        for (const double xValue : x.values)
+            for (const double yValue : y.values) {
+                runs.push_back(*fixed);
+                runs.back()[x.parameter] = xValue;
+                runs.back()[y.parameter] = yValue;
+            }
+    std::vector<RunWarnings::Warning> warnings;
+    if (const std::optional<RunWarnings::Warning> wide = RunWarnings::beforeRuns(runs, line.jobs())) {
+        Report::warning(wide->text);
+        warnings.push_back(*wide);
+    }
+
     MapRunner runner(x.parameter, y.parameter, line.texts(), locale);
     runner.meanFrom = line.meanFrom();
     ProgressBar bar("mapping", static_cast<long>(x.values.size() * y.values.size()));
@@ -60,6 +79,17 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
     bar.finish();
     if (Interruption::requested())
         return Report::interrupted();
+    std::vector<RunParameters> completed;
+    if (!runs.empty())
+        for (std::size_t i = 0; i < x.values.size(); ++i)
+            for (std::size_t j = 0; j < y.values.size(); ++j)
+                if (grid.at(i, j).outcome.status == RunOutcome::Status::completed)
+                    completed.push_back(runs[i * y.values.size() + j]);
+    for (RunWarnings::Warning& warning :
+         RunWarnings::afterRuns(completed, runs.size(), line.meanFrom())) {
+        Report::warning(warning.text);
+        warnings.push_back(std::move(warning));
+    }
 
     // Every output is written before any is committed, so that one that
     // fails leaves all the targets as they were.
@@ -88,6 +118,7 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
             SummaryJson json(QStringLiteral("map"), options.software, options.command,
                              line.texts(), locale);
             json.setMap(grid, MapLine::nameOf(line.measure()));
+            json.setWarnings(warnings);
             json.setMeanFrom(line.meanFrom());
             outputs.listIn(json);
             return json.write(file) ? Report::kSuccess : Report::failure(file);

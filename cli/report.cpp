@@ -69,6 +69,11 @@ int Report::finishOutput()
                                                   : QStringLiteral("Unknown error")));
 }
 
+void Report::warning(const std::string& message)
+{
+    say(QStringLiteral("warning: ") + QString::fromStdString(message));
+}
+
 int Report::interrupted()
 {
     say(QStringLiteral("interrupted; no file was written"));

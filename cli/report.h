@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 class OutputFile;
 class VideoEncoder;
 
@@ -23,6 +25,8 @@ public:
     // One line: what is wrong and where to look.
     static int usage(const QString& message, const QString& command = {});
     static int interrupted();
+    // "orbelle-cli: warning: …": the work goes on, its status unchanged.
+    static void warning(const std::string& message);
     // Flushes standard output: kSuccess, or a failure when what was
     // printed could not be written (a full disk, a closed pipe), or
     // kInterrupted when a stop request broke off a write that waited.

@@ -13,6 +13,7 @@
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
+#include "runwarnings.h"
 #include "singlerunline.h"
 #include "summaryjson.h"
 #include "faultmessage.h"
@@ -23,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,8 @@ private:
     std::unique_ptr<GrowthVideo> video_;
     // Why the completed run has no mean, if it has none: the plot says so.
     std::optional<MeanAbsence::Reason> noMean_;
+    // What was said of the run on standard error, for its summary.
+    std::vector<RunWarnings::Warning> warnings_;
 };
 
 // Every output is opened before the run, so that an unwritable path costs
@@ -95,6 +100,12 @@ int SingleRun::execute()
 {
     if (const std::optional<int> failed = openOutputs())
         return *failed;
+    const std::optional<RunParameters> parameters = RunWarnings::parametersOf(line_.texts(), locale_);
+    if (parameters)
+        if (const std::optional<RunWarnings::Warning> wide = RunWarnings::beforeRun(*parameters)) {
+            Report::warning(wide->text);
+            warnings_.push_back(*wide);
+        }
 
     CommandLineView view(line_.texts(), locale_);
     for (Pictures::Pattern* picture : {pngPicture_.get(), svgPicture_.get()})
@@ -127,6 +138,12 @@ int SingleRun::execute()
         Report::finishOutput();
         return writeFault(outcome);
     }
+    if (parameters)
+        for (RunWarnings::Warning& warning :
+             RunWarnings::afterRun(*parameters, locale_, line_.meanFrom())) {
+            Report::warning(warning.text);
+            warnings_.push_back(std::move(warning));
+        }
     noMean_ = MeanAbsence::of(outcome, view, locale_, line_.meanFrom());
     if (const int status = writeOutputs(table, view); status != Report::kSuccess)
         return status;
@@ -174,6 +191,8 @@ int SingleRun::writeOutput(Output output, OutputFile& file, const ElementTable& 
         SummaryJson json = summary();
         outputs_.listIn(json);
         json.setCompleted(locale_.toNumber(view.averageText()));
+        json.setNoMean(noMean_);
+        json.setWarnings(warnings_);
         written = json.write(file);
         break;
     }
@@ -194,6 +213,7 @@ int SingleRun::writeFault(const RunOutcome& outcome)
     SummaryJson json = summary();
     json.addOutput(QStringLiteral("json"), line_.json());
     json.setFaulted(outcome.fault);
+    json.setWarnings(warnings_);
     if (!json.write(*jsonFile))
         return Report::failure(*jsonFile);
     if (OutputFile* failed = OutputFile::commitAll({jsonFile}))

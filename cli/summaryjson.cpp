@@ -56,6 +56,7 @@ SummaryJson::SummaryJson(const QString& command, const QString& software,
     root_.insert(QStringLiteral("parameters"), parameters);
     root_.insert(QStringLiteral("outcome"), QStringLiteral("completed"));
     root_.insert(QStringLiteral("fault"), QJsonValue::Null);
+    root_.insert(QStringLiteral("warnings"), QJsonArray());
 }
 
 QJsonValue SummaryJson::number(std::optional<double> value)
@@ -91,6 +92,26 @@ void SummaryJson::setFaulted(const FaultFacts& fault)
     root_.insert(QStringLiteral("outcome"), QStringLiteral("faulted"));
     root_.insert(QStringLiteral("fault"), SummaryJson::fault(fault));
     root_.insert(QStringLiteral("mean"), QJsonValue::Null);
+}
+
+void SummaryJson::setNoMean(std::optional<MeanAbsence::Reason> reason)
+{
+    root_.insert(QStringLiteral("noMean"), noMeanOf(reason));
+    if (reason)
+        root_.insert(QStringLiteral("mean"), QJsonValue::Null);
+}
+
+void SummaryJson::setWarnings(const std::vector<RunWarnings::Warning>& warnings)
+{
+    QJsonArray list;
+    for (const RunWarnings::Warning& warning : warnings) {
+        QJsonObject entry{{QStringLiteral("code"), QString::fromLatin1(RunWarnings::codeOf(warning.kind))},
+                          {QStringLiteral("message"), QString::fromStdString(warning.text)}};
+        if (warning.runs)
+            entry.insert(QStringLiteral("runs"), static_cast<qint64>(*warning.runs));
+        list.append(entry);
+    }
+    root_.insert(QStringLiteral("warnings"), list);
 }
 
 void SummaryJson::addOutput(const QString& option, const std::optional<QString>& path)

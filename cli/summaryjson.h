@@ -2,7 +2,9 @@
 
 #include "commandlineview.h"
 #include "faultfacts.h"
+#include "meanabsence.h"
 #include "patternanalysis.h"
+#include "runwarnings.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,6 +33,10 @@ public:
     // "meanFrom": the first element the mean counts.
     void setMeanFrom(int element);
     void setFaulted(const FaultFacts& fault);
+    // Why a completed run's mean is null: no divergence entered it.
+    void setNoMean(std::optional<MeanAbsence::Reason> reason);
+    // What the tool warned of on standard error; an empty list when nothing.
+    void setWarnings(const std::vector<RunWarnings::Warning>& warnings);
     // An output written, by its option ("png", "csv") and its file name;
     // nothing when the command line named none.
     void addOutput(const QString& option, const std::optional<QString>& path);

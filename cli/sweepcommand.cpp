@@ -9,6 +9,7 @@
 #include "plainnumberlocale.h"
 #include "progressbar.h"
 #include "report.h"
+#include "runwarnings.h"
 #include "summaryjson.h"
 #include "sweepcsv.h"
 #include "sweepline.h"
@@ -19,6 +20,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,21 @@ bool wholeDegrees(const SweepLine& line, const NumberLocale& locale)
         return std::all_of(values.begin(), values.end(), [](double value) { return value == 1; });
     const std::string& text = line.texts()[static_cast<std::size_t>(Parameter::stepsPerDegree)];
     return locale.toNumber(text) == 1.0;
+}
+
+// Each run's parameters, in value order; none when a fixed text is not a
+// number (the line refused it already).
+std::vector<RunParameters> runsOf(const SweepLine& line, const NumberLocale& locale)
+{
+    std::vector<RunParameters> runs;
+    const std::optional<RunParameters> fixed = RunWarnings::parametersOf(line.texts(), locale);
+    if (!fixed)
+        return runs;
+    for (const double value : line.values()) {
+        runs.push_back(*fixed);
+        runs.back()[line.swept()] = value;
+    }
+    return runs;
 }
 
 } // namespace
@@ -54,6 +72,14 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
         && !pictures->chartFits(options))
         return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
                                    .arg(pictures->chartSize(options).width()));
+
+    // What is said of the runs on standard error, for the summary too.
+    std::vector<RunWarnings::Warning> warnings;
+    const std::vector<RunParameters> runs = runsOf(line, locale);
+    if (const std::optional<RunWarnings::Warning> wide = RunWarnings::beforeRuns(runs, line.jobs())) {
+        Report::warning(wide->text);
+        warnings.push_back(*wide);
+    }
 
     SweepRunner runner(line.swept(), line.texts(), locale);
     runner.meanFrom = line.meanFrom();
@@ -132,6 +158,15 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
             return status;
     }
     bar.finish();
+    std::vector<RunParameters> completed;
+    for (std::size_t k = 0; k < points.size() && k < runs.size(); ++k)
+        if (points[k].outcome.status == RunOutcome::Status::completed)
+            completed.push_back(runs[k]);
+    for (RunWarnings::Warning& warning :
+         RunWarnings::afterRuns(completed, points.size(), line.meanFrom())) {
+        Report::warning(warning.text);
+        warnings.push_back(std::move(warning));
+    }
 
     // Every output is written before any is committed, so that one that
     // fails leaves all the targets as they were.
@@ -165,6 +200,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
             SummaryJson json(QStringLiteral("sweep"), options.software, options.command,
                              line.texts(), locale);
             json.setSweep(line.swept(), line.from(), line.to(), line.step(), points);
+            json.setWarnings(warnings);
             json.setMeanFrom(line.meanFrom());
             outputs.listIn(json);
             written = json.write(file);
