@@ -6,6 +6,7 @@
 #include "grownpattern.h"
 #include "maprunner.h"
 #include "numberlocale.h"
+#include "runwarnings.h"
 #include "signalwatch.h"
 #include "sweeprunner.h"
 
@@ -16,7 +17,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace py = pybind11;
 
@@ -253,6 +257,80 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
     return result;
 }
 
+// The warnings as (code, text) pairs, the package's Python side warns
+// with.
+py::list warningList(const std::vector<RunWarnings::Warning>& warnings)
+{
+    py::list list;
+    for (const RunWarnings::Warning& warning : warnings)
+        list.append(py::make_tuple(RunWarnings::codeOf(warning.kind), warning.text));
+    return list;
+}
+
+std::optional<RunParameters> parametersOf(const Values& values)
+{
+    return RunWarnings::parametersOf(GrownPattern::textsOf(values), GrownPattern::locale());
+}
+
+// Before a run (`completed` None): its zone too wide; after it, when it
+// completed: what its numbers make of its mean.
+py::list runWarnings(const Values& values, std::optional<bool> completed)
+{
+    const std::optional<RunParameters> parameters = parametersOf(values);
+    if (!parameters)
+        return py::list();
+    if (!completed) {
+        const std::optional<RunWarnings::Warning> wide = RunWarnings::beforeRun(*parameters);
+        return warningList(wide ? std::vector{*wide} : std::vector<RunWarnings::Warning>{});
+    }
+    if (!*completed)
+        return py::list();
+    return warningList(RunWarnings::afterRun(*parameters, GrownPattern::locale()));
+}
+
+// The same for a batch, each run's values from `fixed` and `vary`; after
+// the runs, `statuses` says which completed.
+template <class Vary>
+py::list batchWarnings(std::size_t count, const Values& fixed, int jobs,
+                       const std::optional<std::vector<std::string>>& statuses, Vary vary)
+{
+    std::vector<RunParameters> runs;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (statuses && (*statuses).at(k) != "completed")
+            continue;
+        Values values = fixed;
+        vary(k, values);
+        if (const std::optional<RunParameters> parameters = parametersOf(values))
+            runs.push_back(*parameters);
+    }
+    if (!statuses) {
+        const std::optional<RunWarnings::Warning> wide = RunWarnings::beforeRuns(runs, jobsOf(jobs));
+        return warningList(wide ? std::vector{*wide} : std::vector<RunWarnings::Warning>{});
+    }
+    return warningList(RunWarnings::afterRuns(runs, count));
+}
+
+py::list sweepWarnings(int parameter, const std::vector<double>& values, const Values& fixed,
+                       int jobs, const std::optional<std::vector<std::string>>& statuses)
+{
+    const auto index = static_cast<std::size_t>(parameterAt(parameter));
+    return batchWarnings(values.size(), fixed, jobs, statuses,
+                         [&](std::size_t k, Values& run) { run[index] = values[k]; });
+}
+
+py::list mapWarnings(int xParameter, const std::vector<double>& xs, int yParameter,
+                     const std::vector<double>& ys, const Values& fixed, int jobs,
+                     const std::optional<std::vector<std::string>>& statuses)
+{
+    const auto x = static_cast<std::size_t>(parameterAt(xParameter));
+    const auto y = static_cast<std::size_t>(parameterAt(yParameter));
+    return batchWarnings(xs.size() * ys.size(), fixed, jobs, statuses,
+                         [&](std::size_t k, Values& run) {
+                             run[x] = xs[k / ys.size()];
+                             run[y] = ys[k % ys.size()];
+                         });
+}
+
 std::vector<double> spaced(double from, double to, int count)
 {
     return MapRunner::values(from, to, count);
@@ -292,12 +370,23 @@ PYBIND11_MODULE(_orbelle, module)
         .def("columns", &columns)
         .def("bands", &bands, py::arg("count"));
 
-    module.def("grow", &grow, py::arg("values"),
+    module.def("grow", &grow, py::arg("values"), py::arg("mean_from") = kFirstAveragedElement,
                "Grows one pattern from the eleven parameters, in PARAMETERS order.");
     module.def("sweep", &sweep, py::arg("parameter"), py::arg("values"), py::arg("fixed"),
-               py::arg("jobs"));
+               py::arg("jobs"), py::arg("mean_from") = kFirstAveragedElement,
+               py::arg("divergences") = false);
     module.def("map", &map, py::arg("x_parameter"), py::arg("xs"), py::arg("y_parameter"),
-               py::arg("ys"), py::arg("fixed"), py::arg("jobs"));
+               py::arg("ys"), py::arg("fixed"), py::arg("jobs"),
+               py::arg("mean_from") = kFirstAveragedElement);
+    module.def("run_warnings", &runWarnings, py::arg("values"), py::arg("completed"),
+               "A run's warnings as (code, text): before it with completed None.");
+    module.def("sweep_warnings", &sweepWarnings, py::arg("parameter"), py::arg("values"),
+               py::arg("fixed"), py::arg("jobs"), py::arg("statuses"),
+               "A sweep's warnings as (code, text): before it with statuses None.");
+    module.def("map_warnings", &mapWarnings, py::arg("x_parameter"), py::arg("xs"),
+               py::arg("y_parameter"), py::arg("ys"), py::arg("fixed"), py::arg("jobs"),
+               py::arg("statuses"),
+               "A map's warnings as (code, text): before it with statuses None.");
     module.def("spaced", &spaced, py::arg("start"), py::arg("stop"), py::arg("count"),
                "count values evenly spaced from start to stop, both included, as orbelle-cli "
                "map spaces them.");

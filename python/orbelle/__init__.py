@@ -18,13 +18,14 @@ them. `map(..., client=dask_client)` spreads a map over a Dask cluster.
 
 import numbers as _numbers
 import os as _os
+import warnings as _warnings
 
 import numpy as _np
 
 from . import _orbelle
 
 __all__ = [
-    "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "Band", "BandTable", "Sweep", "Map",
+    "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "DegenerateRunWarning", "Band", "BandTable", "Sweep", "Map",
     "run", "analyse", "sweep", "map", "spaced", "stepped", "plot",
 ]
 
@@ -215,6 +216,31 @@ class RunFault(ValueError, ArithmeticError):
         return RunFault, (self._fault, self.pattern)
 
 
+class DegenerateRunWarning(UserWarning):
+    """Runs whose numbers are the model's degenerate values, as orbelle-cli
+    warns of them: a zone so wide the run may not end (said before it), an
+    empty zone or an Imax below 161 (no divergence enters the mean), an
+    Imax that is not whole (the mean divides by Imax - 160, not by the
+    count of divergences). The results stay what the model computes.
+
+    `code` is the short name orbelle-cli's JSON summary gives it:
+    'wideZone', 'emptyZone', 'noDivergence' or 'fractionalImax'.
+    """
+
+    def __init__(self, message, code):
+        super().__init__(message)
+        self.code = code
+
+    def __reduce__(self):
+        return DegenerateRunWarning, (self.args[0], self.code)
+
+
+def _warn(warnings):
+    # Called from a public function: the warning names its caller's line.
+    for code, text in warnings:
+        _warnings.warn(DegenerateRunWarning(text, code), stacklevel=3)
+
+
 def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
         stepsPerDegree=1, pc=84):
     """Grows one pattern, as the window's «Dessine» does; returns a Pattern.
@@ -224,10 +250,13 @@ def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
     given = dict(f1=f1, f2=f2, f3=f3, M=M, MM=MM, A=A, B=B, C=C, Imax=Imax,
                  stepsPerDegree=stepsPerDegree, pc=pc)
     values = _fixed(given)
+    ordered = [values[name] for name in PARAMETERS]
+    _warn(_orbelle.run_warnings(ordered, None))
     grown = _grown(values)
     pattern = Pattern(grown, values)
     if grown.status == "faulted":
         raise RunFault(grown.fault, pattern)
+    _warn(_orbelle.run_warnings(ordered, True))
     return pattern
 
 
@@ -351,8 +380,11 @@ def sweep(param, values, jobs=None, **fixed):
     values = _value_list(param, values)
     _runs(len(values), "a sweep")
     settings = _fixed(fixed, varied=(param,))
-    result = _orbelle.sweep(index, values, [settings[name] for name in PARAMETERS], _jobs(jobs))
+    ordered = [settings[name] for name in PARAMETERS]
+    _warn(_orbelle.sweep_warnings(index, values, ordered, _jobs(jobs), None))
+    result = _orbelle.sweep(index, values, ordered, _jobs(jobs))
     _stopped(result["status"])
+    _warn(_orbelle.sweep_warnings(index, values, ordered, _jobs(jobs), list(result["status"])))
     return Sweep(param, values, result)
 
 
@@ -433,6 +465,7 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
     _runs(len(xs) * len(ys), "a map")
     settings = _fixed(fixed, varied=(p1, p2))
     ordered = [settings[name] for name in PARAMETERS]
+    _warn(_orbelle.map_warnings(x, xs, y, ys, ordered, _jobs(jobs), None))
     if client is None:
         if block is not None:
             raise TypeError("block is the size of a Dask task: give it with a client")
@@ -445,6 +478,7 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
         # the worker's threads are what Dask shares the cores out as.
         result = _distributed.map(client, x, xs, y, ys, ordered, _jobs(jobs, default=1), block)
     _stopped(result["status"])
+    _warn(_orbelle.map_warnings(x, xs, y, ys, ordered, _jobs(jobs), list(result["status"])))
     return Map(p1, xs, p2, ys, measure, result)
 
 

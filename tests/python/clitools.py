@@ -122,6 +122,11 @@ class CliRun:
             self.summary = json.load(f)
         self.fault = self.summary["fault"]
         self.mean = self.summary["mean"]
+        if self.summary.get("noMean"):
+            # The summary's mean is null where no divergence entered it; the
+            # model's number is still what the plain run prints.
+            assert self.mean is None
+            self.mean = float(cli(*options(parameters)).stdout)
         assert (result.returncode == 1) == (self.fault is not None)
         if self.fault is None:
             rows, self.header = read_csv(csv_path)
