@@ -140,13 +140,15 @@ private slots:
         // Under AddressSanitizer, its strict string checks take
         // libxkbcommon-x11's strndup of a counted, unterminated atom name
         // for an overflow, and its leak check finds a buffer libdbus-1
-        // keeps; the rest of its checks stay.
-        if (environment.contains("ASAN_OPTIONS")) {
-            environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":strict_string_checks=0");
-            const QString leaks = environment.value("LSAN_OPTIONS");
-            environment.insert("LSAN_OPTIONS", (leaks.isEmpty() ? "" : leaks + ":")
-                                                   + "suppressions=" ORBELLE_XCB_LEAKS);
-        }
+        // keeps; the rest of its checks stay. Set whatever options the
+        // suite was started with (none, or scripts/test's): a program built
+        // without the sanitizer reads neither.
+        const QString options = environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS",
+                           (options.isEmpty() ? "" : options + ":") + "strict_string_checks=0");
+        const QString leaks = environment.value("LSAN_OPTIONS");
+        environment.insert("LSAN_OPTIONS", (leaks.isEmpty() ? "" : leaks + ":")
+                                               + "suppressions=" ORBELLE_XCB_LEAKS);
 
         QProcess window;
         window.setProcessEnvironment(environment);
