@@ -100,9 +100,15 @@ RunWarnings::Workload RunWarnings::workloadOf(const RunParameters& p)
     Workload workload;
     // Elements 4 to Imax are grown; none past the table's last.
     workload.elements = std::max(0.0, std::min(std::floor(p.Imax), double(kMaxElement)) - 3);
-    if (p.stepsPerDegree != 0 && !emptyZone(p))
-        workload.candidatesPerElement =
-            std::floor(std::abs(p.MM - p.M) * std::abs(p.stepsPerDegree)) + 1;
+    if (p.stepsPerDegree == 0 || emptyZone(p))
+        return workload;
+    // Stepping by repeated addition faults once a step no longer moves the
+    // candidate angle: where the first zone already starts that far out,
+    // the run faults at its first step (allowing for rounding to even).
+    const double step = std::abs(1 / p.stepsPerDegree);
+    if (std::abs(p.f3 + p.M) >= std::ldexp(step, 52))
+        return workload;
+    workload.candidatesPerElement = std::floor(std::abs(p.MM - p.M) * std::abs(p.stepsPerDegree)) + 1;
     return workload;
 }
 
