@@ -88,6 +88,7 @@ std::vector<PatternAnalysis::Band> PatternAnalysis::bands(int count) const
         const auto last = static_cast<int>((b + 1) * last_ / count);
         result.push_back(analyseBand(first, last));
     }
+    judge(result);
     return result;
 }
 
@@ -100,6 +101,7 @@ std::vector<PatternAnalysis::Band> PatternAnalysis::bandsOfSize(int size) const
     for (int b = 0; b < count; ++b)
         result.push_back(
             analyseBand(b * size + 1, b + 1 == count ? last_ : std::min((b + 1) * size, last_)));
+    judge(result);
     return result;
 }
 
@@ -110,7 +112,13 @@ std::optional<PatternAnalysis::Band> PatternAnalysis::lastBandOfSize(int size) c
     const int count = bandCount(last_, size);
     if (count < 1)
         return std::nullopt;
-    return analyseBand((count - 1) * size + 1, last_);
+    // The band inside it is all it is judged with.
+    std::vector<Band> pair;
+    if (count > 1)
+        pair.push_back(analyseBand((count - 2) * size + 1, (count - 1) * size));
+    pair.push_back(analyseBand((count - 1) * size + 1, last_));
+    judge(pair, pair.size() - 1);
+    return pair.back();
 }
 
 std::optional<PatternAnalysis::Band> PatternAnalysis::outermostBand(
@@ -123,8 +131,10 @@ std::optional<PatternAnalysis::Band> PatternAnalysis::outermostBand(
     const int count = bandCount(clamped, size);
     if (count < 1)
         return std::nullopt;
+    // The band inside it is joined too: the outermost one is judged with it.
     const int first = (count - 1) * size + 1;
-    return PatternAnalysis(table, clamped, divergences, first).analyseBand(first, clamped);
+    const int inner = count > 1 ? first - size : first;
+    return PatternAnalysis(table, clamped, divergences, inner).lastBandOfSize(size);
 }
 
 int PatternAnalysis::bandCount(int last, int size)
@@ -193,19 +203,28 @@ PatternAnalysis::Band PatternAnalysis::analyseBand(int first, int last) const
                 along += tally.joins[d];
                 band.joinSteps.push_back(static_cast<int>(d));
             }
+        band.share = static_cast<double>(along) / band.contacts;
         if (along >= kRowShare * band.contacts) {
-            band.share = static_cast<double>(along) / band.contacts;
             // A chain that runs straight out is a row; one that slants is
-            // a spiral arm, and q arms with nothing across them are their
-            // own pair q/q, of no family.
+            // a spiral arm. Neither is a pair, with nothing across them,
+            // but two rows on opposite rays are the distichous 1/1.
             if (std::abs(std::remainder(top.direction, 180)) <= kRowSlant) {
                 band.rows = q;
-                band.m = band.n = q == 2 ? 1 : q;
-                band.pairClass = q == 2 ? PairClass::distichous : PairClass::other;
+                if (q == 2 && rowsOpposed(first, last)) {
+                    band.m = band.n = 1;
+                    band.pairClass = PairClass::distichous;
+                } else {
+                    band.pairClass = PairClass::rows;
+                }
             } else {
-                band.m = band.n = q;
-                band.pairClass = PairClass::other;
+                band.arms = q;
+                band.pairClass = PairClass::arms;
             }
+            return band;
+        }
+        if (!opposed) {
+            // Neither chains nor two opposed families: no pair to tell.
+            band.pairClass = PairClass::disordered;
             return band;
         }
         band.joinSteps.clear();
@@ -214,29 +233,64 @@ PatternAnalysis::Band PatternAnalysis::analyseBand(int first, int last) const
     // A pair is two families that wind opposite ways: the closest joined,
     // and the closest joined winding against it. The two closest can wind
     // the same way (34 and 89 about 55); the opposed one keeps the pair
-    // that is seen. Without one, the closest family that crosses the first
-    // one: a family along it (2d beside d) draws the same lines.
-    if (!opposed)
-        for (const Family& family : families)
-            if (std::abs(std::remainder(family.direction - top.direction, 360)) > kFamilyAngle) {
-                opposed = &family;
-                break;
-            }
-    const Family& partner = opposed ? *opposed : top;
-    band.m = std::min(top.number, partner.number);
-    band.n = std::max(top.number, partner.number);
-    band.share = static_cast<double>(top.joins + (opposed ? opposed->joins : 0)) / band.contacts;
-    // A pair that explains less than half the joins is no clear pair: a
-    // disordered band's pair can be 26/42 by chance, and is no bijugy.
-    band.pairClass = opposed && band.share >= kConvincingShare ? classifyPair(band.m, band.n)
-                                                               : PairClass::other;
+    // that is seen.
+    band.m = std::min(top.number, opposed->number);
+    band.n = std::max(top.number, opposed->number);
+    band.share = static_cast<double>(top.joins + opposed->joins) / band.contacts;
+    // Two opposed families of one number are no lattice's pair: a
+    // lattice's two numbers are coprime, or k times coprime ones.
+    band.pairClass = band.m < band.n ? classifyPair(band.m, band.n) : PairClass::disordered;
     band.joinSteps = top.steps;
-    if (opposed) {
-        band.joinSteps.insert(band.joinSteps.end(), opposed->steps.begin(), opposed->steps.end());
-        band.nSteps = top.number > opposed->number ? top.steps : opposed->steps;
-    }
+    band.joinSteps.insert(band.joinSteps.end(), opposed->steps.begin(), opposed->steps.end());
+    band.nSteps = top.number > opposed->number ? top.steps : opposed->steps;
     std::sort(band.joinSteps.begin(), band.joinSteps.end());
     return band;
+}
+
+void PatternAnalysis::judge(std::vector<Band>& bands, std::size_t from)
+{
+    const auto paired = [](const Band& band) { return band.m >= 1 && band.m < band.n; };
+    // Every band's neighbours as analysed, before any class changes.
+    for (std::size_t b = from; b < bands.size(); ++b) {
+        Band& band = bands[b];
+        if (!paired(band))
+            continue;
+        // b - 1 wraps round past the first band, beyond the last one.
+        for (const std::size_t other : {b - 1, b + 1}) {
+            if (other >= bands.size() || !paired(bands[other]))
+                continue;
+            const Band& neighbour = bands[other];
+            if (continuesPair(band.m, band.n, neighbour.m, neighbour.n))
+                band.neighbourShare = std::max(band.neighbourShare.value_or(0), neighbour.share);
+        }
+    }
+    for (std::size_t b = from; b < bands.size(); ++b) {
+        Band& band = bands[b];
+        if (!paired(band) || band.pairClass == PairClass::disordered)
+            continue;
+        const bool supported = band.neighbourShare && *band.neighbourShare >= kOrderedShare;
+        const bool ordered =
+            band.share >= kOrderedShare || (band.share >= kSupportedShare && supported);
+        if (!ordered)
+            band.pairClass = PairClass::disordered;
+        else if (band.pairClass == PairClass::multijugate && !supported)
+            band.pairClass = PairClass::other;
+    }
+}
+
+bool PatternAnalysis::rowsOpposed(int first, int last) const
+{
+    // Each grown element against the one before it: on the other row, the
+    // other side of the centre when the rows are opposed.
+    double turn = 0;
+    int counted = 0;
+    for (int i = std::max(first, kFirstGrownElement + 1); i <= last; ++i) {
+        const double dot = table_.x(i) * table_.x(i - 1) + table_.y(i) * table_.y(i - 1);
+        const double cross = table_.x(i - 1) * table_.y(i) - table_.y(i - 1) * table_.x(i);
+        turn += std::abs(std::atan2(cross, dot)) * kDegrees;
+        ++counted;
+    }
+    return counted == 0 || turn / counted >= 180 - kRowSlant;
 }
 
 // Joins of nearby differences that run alike are one family of parallel
@@ -318,8 +372,19 @@ double PatternAnalysis::meanJoin(int first, int last, int difference) const
 
 std::optional<PatternAnalysis::Marking> PatternAnalysis::suggestMarking(const Band& band) const
 {
-    if (band.m < 1 || band.m == band.n || band.rows > 0 || band.share < kConvincingShare)
+    switch (band.pairClass) {
+    case PairClass::fibonacci:
+    case PairClass::lucas:
+    case PairClass::multijugate:
+    case PairClass::other:
+        break;
+    case PairClass::none:
+    case PairClass::distichous:
+    case PairClass::disordered:
+    case PairClass::rows:
+    case PairClass::arms:
         return std::nullopt;
+    }
     const int sum = band.m + band.n;
     const int gap = band.n - band.m;
     // The third family is the shorter of the two lattice diagonals; one

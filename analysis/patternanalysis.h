@@ -15,12 +15,26 @@ class ElementTable;
 // Band by band, joins that run alike make a family of parallel spirals,
 // and the band's pair is its closest joined family with the closest joined
 // one winding the other way: in a spiral lattice, its parastichy numbers.
+//
+// A pair's class asks more than its numbers. A lattice's pair explains two
+// of every element's three joins; a band is ordered when its pair explains
+// at least kOrderedShare of its contacts, or at least kSupportedShare with
+// a neighbouring band that is ordered on its own and continues its pair
+// (continuesPair()): the innermost band, whose first elements grow before
+// any lattice forms, and a band that holds a change of pair explain less
+// by any one pair. An ordered pair takes the class of its numbers; a
+// multijugate one also needs such a neighbour, which then shows the same
+// jugacy k. Any other pair is disordered, whatever its numbers.
 class PatternAnalysis {
 public:
     static constexpr int kNeighbours = 3;
     static constexpr int kDefaultBandSize = 100;
     static constexpr int kFirstGrownElement = 4;
-    static constexpr double kConvincingShare = 0.5;
+    // Where lattices and disordered patterns part: the patterns' own
+    // lattices explain 2/3 of a band's contacts, disordered bands 0.2 to
+    // 0.55 (README, "Parastichies").
+    static constexpr double kOrderedShare = 0.6;
+    static constexpr double kSupportedShare = 0.5;
 
     struct Band {
         int first = 0;             // its elements, by index
@@ -28,16 +42,27 @@ public:
         double innerRadius = 0;    // distances from the centre of its first and last
         double outerRadius = 0;    // elements, in canvas pixels
         int contacts = 0;          // joins counted from its grown elements
-        int m = 0;                 // its dominant pair m/n, m ≤ n; 0/0 without contacts
+        // Its dominant pair m/n, m < n, of two families winding opposite
+        // ways; 1/1 for two opposed rows; 0/0 without a pair (no contacts,
+        // rows, arms, or no family against the closest one). Two opposed
+        // families of one number give m = n, a disordered band.
+        int m = 0;
         int n = 0;
-        double share = 0;          // the part of its contacts that the pair explains
-        // The pair's class; "other" for a pair that explains less than
-        // kConvincingShare of the joins, whatever its numbers.
+        // The part of its contacts that the pair explains (or its rows' or
+        // arms' chains, or without a pair its closest family's).
+        double share = 0;
+        // The share of the neighbouring band whose pair continues this
+        // one's (continuesPair()), the higher of the two; nothing where
+        // neither does or the band has no pair.
+        std::optional<double> neighbourShare;
         PairClass pairClass = PairClass::none;
         // Rows running straight out (within 15°) and no spirals across
-        // them: how many. Two rows are distichous, the pair 1/1; other
-        // counts give q/q, other.
+        // them: how many. Two opposed rows are distichous, the pair 1/1;
+        // other rows are the class rows, without a pair.
         int rows = 0;
+        // Spiral arms, chains that slant, winding one way with nothing
+        // across them: how many; the class arms, without a pair.
+        int arms = 0;
         std::optional<double> meanDivergence; // of its elements that have one
         // The index differences of the joins that make up the pair's two
         // families (or the rows), increasing.
@@ -79,9 +104,8 @@ public:
 
     // The periods m, n and the third family's number (n − m or m + n,
     // whichever joins elements more closely in the band), in increasing
-    // order; nothing for a band without a spiral pair: no contacts, rows,
-    // or a pair that explains less than kConvincingShare of its contacts (a
-    // disordered band has no spirals to mark).
+    // order; nothing for a band without an ordered pair of spirals: no
+    // contacts, rows, arms, or a disordered band.
     std::optional<Marking> suggestMarking(const Band& band) const;
 
     // The joins of the band's pair, as (inner, outer) element indices: what
@@ -115,7 +139,14 @@ private:
 
     // How many bands bandsOfSize(size) makes of elements 1..last.
     static int bandCount(int last, int size);
+    // A band alone: its pair and share, and the class of its numbers.
     Band analyseBand(int first, int last) const;
+    // The classes of consecutive bands, each judged with its neighbours
+    // (see above); the first band may be the one inside the bands judged,
+    // read only for that.
+    static void judge(std::vector<Band>& bands, std::size_t from = 0);
+    // Whether the elements of a band in two rows lie on two opposite rays.
+    bool rowsOpposed(int first, int last) const;
     std::vector<Family> familiesOf(const Tally& tally) const;
     double meanJoin(int first, int last, int difference) const;
 

@@ -17,10 +17,14 @@ struct MapPoint {
     int n = 0;
     PairClass pairClass = PairClass::none;
     int rows = 0; // straight rows across the outermost band and no spirals: how many
+    int arms = 0; // spiral arms winding one way and nothing across them: how many
     // The part of the outermost band's contacts that its pair (or its rows)
     // explains, from 0 to 1: low where the pattern is disordered. Nothing
     // without contacts.
     std::optional<double> share;
+    // The share of the band inside it, where that band's pair continues
+    // the outermost one's: what the class asked of it.
+    std::optional<double> neighbourShare;
     // Why the run has no mean to show, when it has none (its `mean` may
     // still hold what the model computed).
     std::optional<MeanAbsence::Reason> noMean;

@@ -75,6 +75,8 @@ MapPoint MapRunner::runOne(double x, double y) const
     point.n = band->n;
     point.pairClass = band->pairClass;
     point.rows = band->rows;
+    point.arms = band->arms;
+    point.neighbourShare = band->neighbourShare;
     if (band->contacts > 0)
         point.share = band->share;
     return point;

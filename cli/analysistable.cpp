@@ -16,10 +16,12 @@ std::string format(const char* pattern, Values... values)
 
 std::string pairText(const PatternAnalysis::Band& band)
 {
-    if (band.pairClass == PairClass::none)
-        return "-";
-    if (band.rows > 0 && band.pairClass != PairClass::distichous)
+    if (band.pairClass == PairClass::rows)
         return format("%d row%s", band.rows, band.rows == 1 ? "" : "s");
+    if (band.pairClass == PairClass::arms)
+        return format("%d arm%s", band.arms, band.arms == 1 ? "" : "s");
+    if (band.m < 1)
+        return "-";
     return format("%d/%d", band.m, band.n);
 }
 
@@ -41,16 +43,16 @@ std::string AnalysisTable::write(const PatternAnalysis& analysis,
 {
     std::string text = format("Parastichies of elements 1 to %d, in %zu band%s\n\n",
                               analysis.last(), bands.size(), bands.size() == 1 ? "" : "s");
-    text += " band   elements     radius (px)    pair      class         share   mean divergence\n";
+    text += " band   elements     radius (px)    pair      class          share   mean divergence\n";
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const PatternAnalysis::Band& band = bands[b];
         const std::string elements = format("%d-%d", band.first, band.last);
         const std::string radius = format("%.2f-%.2f", band.innerRadius, band.outerRadius);
         const std::string share =
-            band.contacts > 0 ? format("%3.0f %%", band.share * 100) : std::string("    -");
+            band.contacts > 0 ? format("%5.1f %%", band.share * 100) : std::string("      -");
         const std::string divergence =
             band.meanDivergence ? format("%.4f", *band.meanDivergence) : std::string("-");
-        text += format("%5zu  %-11s  %-14s  %-8s  %-12s  %5s   %s\n", b + 1, elements.c_str(),
+        text += format("%5zu  %-11s  %-14s  %-8s  %-12s  %7s   %s\n", b + 1, elements.c_str(),
                        radius.c_str(), pairText(band).c_str(),
                        std::string(pairClassName(band.pairClass)).c_str(), share.c_str(),
                        divergence.c_str());

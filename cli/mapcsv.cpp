@@ -8,7 +8,7 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
 {
     std::string csv = std::string(parameterName(grid.xParameter)) + ','
                       + std::string(parameterName(grid.yParameter))
-                      + ",mean,noMean,m,n,class,rows,share,fault\n";
+                      + ",mean,noMean,m,n,class,rows,arms,share,neighbourShare,fault\n";
     for (std::size_t i = 0; i < grid.xs.size(); ++i) {
         for (std::size_t j = 0; j < grid.ys.size(); ++j) {
             const MapPoint& point = grid.at(i, j);
@@ -20,7 +20,7 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
             if (point.noMean)
                 csv += MeanAbsence::nameOf(*point.noMean);
             csv += ',';
-            if (completed && point.pairClass != PairClass::none)
+            if (completed && point.m >= 1)
                 csv += locale.toText(point.m) + ',' + locale.toText(point.n);
             else
                 csv += ',';
@@ -30,8 +30,14 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
             if (completed)
                 csv += std::to_string(point.rows);
             csv += ',';
+            if (completed)
+                csv += std::to_string(point.arms);
+            csv += ',';
             if (point.share)
                 csv += locale.toText(*point.share);
+            csv += ',';
+            if (point.neighbourShare)
+                csv += locale.toText(*point.neighbourShare);
             csv += ',';
             if (point.outcome.status == RunOutcome::Status::faulted)
                 csv += CsvText::quoted(FaultMessage::of(point.outcome.fault));

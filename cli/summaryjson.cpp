@@ -163,7 +163,7 @@ void SummaryJson::setMap(const MapGrid& grid, const QString& measure)
         for (std::size_t j = 0; j < grid.ys.size(); ++j) {
             const MapPoint& point = grid.at(i, j);
             const bool completed = point.outcome.status == RunOutcome::Status::completed;
-            const bool paired = completed && point.pairClass != PairClass::none;
+            const bool paired = completed && point.m >= 1;
             rows.append(QJsonObject{
                 {x, grid.xs[i]},
                 {y, grid.ys[j]},
@@ -177,7 +177,9 @@ void SummaryJson::setMap(const MapGrid& grid, const QString& measure)
                 {QStringLiteral("class"),
                  completed ? nameOf(pairClassName(point.pairClass)) : QStringLiteral("faulted")},
                 {QStringLiteral("rows"), completed ? QJsonValue(point.rows) : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("arms"), completed ? QJsonValue(point.arms) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("share"), number(point.share)},
+                {QStringLiteral("neighbourShare"), number(point.neighbourShare)},
                 {QStringLiteral("fault"), faultOf(point.outcome)}});
         }
     root_.insert(QStringLiteral("rows"), rows);
@@ -198,7 +200,7 @@ void SummaryJson::setAnalysis(const PatternAnalysis& analysis,
     QJsonArray rows;
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const PatternAnalysis::Band& band = bands[b];
-        const bool paired = band.pairClass != PairClass::none;
+        const bool paired = band.m >= 1;
         const auto ifPaired = [paired](QJsonValue value) {
             return paired ? value : QJsonValue(QJsonValue::Null);
         };
@@ -211,7 +213,10 @@ void SummaryJson::setAnalysis(const PatternAnalysis& analysis,
                         {QStringLiteral("n"), ifPaired(band.n)},
                         {QStringLiteral("class"), nameOf(pairClassName(band.pairClass))},
                         {QStringLiteral("rows"), band.rows},
-                        {QStringLiteral("share"), ifPaired(band.share)},
+                        {QStringLiteral("arms"), band.arms},
+                        {QStringLiteral("share"),
+                         band.contacts > 0 ? QJsonValue(band.share) : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("neighbourShare"), number(band.neighbourShare)},
                         {QStringLiteral("contacts"), band.contacts},
                         {QStringLiteral("mean"), number(band.meanDivergence)}};
         const std::optional<PatternAnalysis::Marking> marking = analysis.suggestMarking(band);

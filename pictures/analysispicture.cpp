@@ -51,10 +51,12 @@ PictureOptions outlinedUnlessAsked(PictureOptions options)
 
 QString pairText(const PatternAnalysis::Band& band)
 {
-    if (band.pairClass == PairClass::none)
+    if (band.pairClass == PairClass::none || band.m + band.rows + band.arms == 0)
         return QStringLiteral("no pair");
     if (band.rows > 0 && band.pairClass != PairClass::distichous)
         return QStringLiteral("%1 row%2").arg(band.rows).arg(band.rows == 1 ? "" : "s");
+    if (band.arms > 0)
+        return QStringLiteral("%1 arm%2").arg(band.arms).arg(band.arms == 1 ? "" : "s");
     const std::string_view name = pairClassName(band.pairClass);
     return QStringLiteral("%1/%2 %3")
         .arg(band.m)
@@ -66,8 +68,8 @@ QString pairText(const PatternAnalysis::Band& band)
 // one family of its rows or arms.
 QStringList familyLabels(const PatternAnalysis::Band& band)
 {
-    if (band.rows > 0)
-        return {QStringLiteral("rows")};
+    if (band.rows > 0 || band.arms > 0)
+        return {band.rows > 0 ? QStringLiteral("rows") : QStringLiteral("arms")};
     if (band.nSteps.empty())
         return {QString::number(band.m)};
     return {QString::number(band.m), QString::number(band.n)};

@@ -106,8 +106,10 @@ constexpr std::array<MeanAbsence::Reason, 3> kAbsences = {
 
 QString pairName(const MapPicture::Pair& pair)
 {
-    if (pair.rows > 0 && pair.pairClass == PairClass::other)
+    if (pair.pairClass == PairClass::rows)
         return QStringLiteral("%1 rows").arg(pair.rows);
+    if (pair.pairClass == PairClass::arms)
+        return QStringLiteral("%1 arms").arg(pair.arms);
     return QStringLiteral("%1/%2 %3").arg(pair.m).arg(pair.n).arg(fromView(pairClassName(pair.pairClass)));
 }
 
@@ -141,7 +143,7 @@ MapPicture::MapPicture(const MapGrid& grid, Measure measure, const PictureOption
         highest_ = highest_ ? std::max(*highest_, *mean) : *mean;
         if (point.pairClass == PairClass::none || !point.share || *point.share < kOrderedShare)
             continue;
-        const Pair pair{point.m, point.n, point.rows, point.pairClass};
+        const Pair pair{point.m, point.n, point.rows, point.pairClass, point.arms};
         const auto found = std::find_if(counts.begin(), counts.end(),
                                         [&pair](const auto& count) { return count.first == pair; });
         if (found == counts.end())
@@ -219,7 +221,11 @@ QColor MapPicture::classColour(PairClass pairClass)
     case PairClass::distichous:
         return QColor(0xcc, 0x79, 0xa7);
     case PairClass::other:
+    case PairClass::disordered:
+    case PairClass::arms:
         return QColor(0xdd, 0xdd, 0xdd);
+    case PairClass::rows:
+        return rowsColour();
     case PairClass::none:
         break;
     }
@@ -282,7 +288,8 @@ int MapPicture::categoryOfClass(const MapPoint& point) const
     case PairClass::multijugate: return 2;
     case PairClass::distichous: return 3;
     case PairClass::none: return 6;
-    case PairClass::other: break;
+    case PairClass::rows: return 4;
+    case PairClass::other: case PairClass::disordered: case PairClass::arms: break;
     }
     return point.rows > 0 ? 4 : 5;
 }
@@ -292,7 +299,7 @@ int MapPicture::categoryOfPair(const MapPoint& point) const
     const int named = static_cast<int>(namedPairs_.size());
     if (point.pairClass == PairClass::none)
         return named + 1;
-    const Pair pair{point.m, point.n, point.rows, point.pairClass};
+    const Pair pair{point.m, point.n, point.rows, point.pairClass, point.arms};
     const auto found = std::find(namedPairs_.begin(), namedPairs_.end(), pair);
     return found != namedPairs_.end() ? static_cast<int>(found - namedPairs_.begin()) : named;
 }

@@ -77,6 +77,7 @@ public:
         int n = 0;
         int rows = 0;
         PairClass pairClass = PairClass::none;
+        int arms = 0;
         friend bool operator==(const Pair&, const Pair&) = default;
     };
     // The pairs this map names, in the legend's order (by n, then m), each

@@ -144,7 +144,7 @@ py::list bands(const GrownPattern& pattern, int count)
     int number = 0;
     for (const GrownPattern::AnalysedBand& analysed : pattern.bands(count)) {
         const PatternAnalysis::Band& band = analysed.band;
-        const bool paired = band.pairClass != PairClass::none;
+        const bool paired = band.m >= 1;
         py::dict record;
         record["band"] = ++number;
         record["first"] = band.first;
@@ -155,7 +155,9 @@ py::list bands(const GrownPattern& pattern, int count)
         record["n"] = optionalWhole(paired, band.n);
         record["pairClass"] = std::string(pairClassName(band.pairClass));
         record["rows"] = band.rows;
-        record["share"] = paired ? py::object(py::float_(band.share)) : py::object(py::none());
+        record["arms"] = band.arms;
+        record["share"] = band.contacts > 0 ? py::object(py::float_(band.share)) : py::object(py::none());
+        record["neighbourShare"] = optionalNumber(band.neighbourShare);
         record["contacts"] = band.contacts;
         record["mean"] = optionalNumber(band.meanDivergence);
         if (analysed.marking)
@@ -225,12 +227,14 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
     });
     const auto columns = static_cast<py::ssize_t>(ys.size());
     const auto rows = static_cast<py::ssize_t>(xs.size());
-    py::array_t<double> mean({rows, columns});
-    py::array_t<long long> m({rows, columns}), n({rows, columns}), straightRows({rows, columns});
+    py::array_t<double> mean({rows, columns}), share({rows, columns}), neighbourShare({rows, columns});
+    py::array_t<long long> m({rows, columns}), n({rows, columns}), straightRows({rows, columns}),
+        arms({rows, columns});
     py::list pairClass, fault, status;
-    auto meanAt = mean.mutable_unchecked<2>();
+    auto meanAt = mean.mutable_unchecked<2>(), shareAt = share.mutable_unchecked<2>(),
+         neighbourShareAt = neighbourShare.mutable_unchecked<2>();
     auto mAt = m.mutable_unchecked<2>(), nAt = n.mutable_unchecked<2>(),
-         rowsAt = straightRows.mutable_unchecked<2>();
+         rowsAt = straightRows.mutable_unchecked<2>(), armsAt = arms.mutable_unchecked<2>();
     for (py::ssize_t i = 0; i < rows; ++i) {
         for (py::ssize_t j = 0; j < columns; ++j) {
             const MapPoint& point = grid.at(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
@@ -239,6 +243,9 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
             mAt(i, j) = point.m;
             nAt(i, j) = point.n;
             rowsAt(i, j) = completed ? point.rows : -1;
+            armsAt(i, j) = completed ? point.arms : -1;
+            shareAt(i, j) = point.share.value_or(kNone);
+            neighbourShareAt(i, j) = point.neighbourShare.value_or(kNone);
             pairClass.append(completed ? std::string(pairClassName(point.pairClass)) : "faulted");
             fault.append(point.outcome.status == RunOutcome::Status::faulted
                              ? FaultMessage::of(point.outcome.fault)
@@ -251,6 +258,9 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
     result["m"] = m;
     result["n"] = n;
     result["rows"] = straightRows;
+    result["arms"] = arms;
+    result["share"] = share;
+    result["neighbourShare"] = neighbourShare;
     result["pairClass"] = pairClass;
     result["fault"] = fault;
     result["status"] = status;

@@ -267,14 +267,17 @@ class Band:
     `innerRadius` and `outerRadius` their distances from the centre in
     pixels. `m` and `n` are its dominant parastichy pair m/n (None without
     one), `pairClass` its class ('Fibonacci', 'Lucas', 'multijugate',
-    'distichous', 'other' or 'none'), `share` the part of its `contacts`
-    the pair explains (None without a pair), `rows` its straight rows,
+    'distichous', 'other', 'disordered', 'rows', 'arms' or 'none'), `share`
+    the part of its `contacts` the pair explains (None without contacts),
+    `neighbourShare` the share of the neighbouring band that continues its
+    pair (None where none does), `rows` its straight rows, `arms` its
+    spiral arms with nothing across them,
     `mean` its mean divergence (None without one), and `marking` the
     periods (A, B, C) that draw its spirals, or None.
     """
 
     _FIELDS = ("band", "first", "last", "innerRadius", "outerRadius", "m", "n", "pairClass",
-               "rows", "share", "contacts", "mean", "marking")
+               "rows", "arms", "share", "neighbourShare", "contacts", "mean", "marking")
     __slots__ = _FIELDS
 
     def __init__(self, **fields):
@@ -307,7 +310,7 @@ class BandTable(list):
     """The bands of a pattern, inner to outer."""
 
     _COLUMNS = ("band", "first", "last", "innerRadius", "outerRadius", "m", "n", "class",
-                "rows", "share", "contacts", "mean", "A", "B", "C")
+                "rows", "arms", "share", "neighbourShare", "contacts", "mean", "A", "B", "C")
 
     def to_pandas(self):
         """A DataFrame with orbelle-cli's analysis CSV columns; missing values are NA."""
@@ -315,7 +318,7 @@ class BandTable(list):
         frame = pandas.DataFrame([band._row() for band in self], columns=self._COLUMNS)
         for name in ("m", "n", "A", "B", "C"):
             frame[name] = frame[name].astype("Int64")
-        for name in ("share", "mean"):
+        for name in ("share", "neighbourShare", "mean"):
             frame[name] = frame[name].astype(float)
         return frame
 
@@ -393,10 +396,13 @@ class Map:
     `yParameter`. Arrays of shape (len(xs), len(ys)): `mean` (NaN where
     none), the outermost band's pair `m`/`n` (0 without one) and
     `pairClass` ('faulted' where the run did not complete), its straight
-    `rows` (-1 where the run did not complete), the `fault` message ('' where
-    none). `values` is `mean` or `pairClass`, as `measure` says."""
+    `rows` and spiral `arms` (-1 where the run did not complete), the
+    `share` of its contacts the pair explains and the `neighbourShare` of
+    the band inside it where that one continues the pair (NaN where none),
+    the `fault` message ('' where none). `values` is `mean` or
+    `pairClass`, as `measure` says."""
 
-    _ARRAYS = ("mean", "m", "n", "rows")
+    _ARRAYS = ("mean", "m", "n", "rows", "arms", "share", "neighbourShare")
 
     def __init__(self, x, xs, y, ys, measure, result):
         self.xParameter, self.yParameter, self.measure = x, y, measure
@@ -426,7 +432,7 @@ class Map:
         pandas = _pandas()
         xs = _np.repeat(self.xs, len(self.ys))
         ys = _np.tile(self.ys, len(self.xs))
-        paired = ~_np.isin(self.pairClass.ravel(), ("none", "faulted"))
+        paired = self.m.ravel() >= 1
         completed = self.rows.ravel() >= 0
 
         def whole(array, keep):
@@ -436,7 +442,8 @@ class Map:
             self.xParameter: xs, self.yParameter: ys, "mean": self.mean.ravel(),
             "m": whole(self.m, paired), "n": whole(self.n, paired),
             "class": self.pairClass.ravel(), "rows": whole(self.rows, completed),
-            "fault": self.fault.ravel()})
+            "arms": whole(self.arms, completed), "share": self.share.ravel(),
+            "neighbourShare": self.neighbourShare.ravel(), "fault": self.fault.ravel()})
 
 
 _MEASURES = ("mean", "pair")

@@ -56,17 +56,16 @@ def map(client, x, xs, y, ys, settings, jobs, block):
     except BaseException:
         client.cancel(futures)
         raise
-    mean = np.empty((nx, ny))
-    whole = {name: np.empty((nx, ny), dtype=np.int64) for name in ("m", "n", "rows")}
+    real = {name: np.empty((nx, ny)) for name in ("mean", "share", "neighbourShare")}
+    whole = {name: np.empty((nx, ny), dtype=np.int64) for name in ("m", "n", "rows", "arms")}
     texts = {name: np.empty((nx, ny), dtype=object) for name in ("pairClass", "fault", "status")}
     for (xr, yr), result in zip(pieces, results):
         area = (slice(xr.start, xr.stop), slice(yr.start, yr.stop))
         shape = (len(xr), len(yr))
-        mean[area] = np.asarray(result["mean"]).reshape(shape)
-        for name, array in whole.items():
+        for name, array in {**real, **whole}.items():
             array[area] = np.asarray(result[name]).reshape(shape)
         for name, array in texts.items():
             array[area] = np.array(result[name], dtype=object).reshape(shape)
-    out = {"mean": mean, **whole}
+    out = {**real, **whole}
     out.update({name: list(array.ravel()) for name, array in texts.items()})
     return out

@@ -157,7 +157,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassCase{"bijugate", 26, 42, PairClass::multijugate},
                     ClassCase{"bijugateSmallest", 2, 4, PairClass::multijugate},
                     ClassCase{"trijugate", 39, 63, PairClass::multijugate},
-                    ClassCase{"twiceLucas", 22, 36, PairClass::other},
+                    ClassCase{"twiceLucas", 22, 36, PairClass::multijugate},
+                    // k at most √n: whorls of 5 of 3/5 still, of 6 no more.
+                    ClassCase{"fiveTimesThreeFive", 15, 25, PairClass::multijugate},
+                    ClassCase{"sixTimesThreeFive", 18, 30, PairClass::other},
+                    ClassCase{"sevenTimesFiveEight", 35, 56, PairClass::multijugate},
+                    // Disordered bands' pairs: multiples of small pairs by
+                    // their ratio alone.
+                    ClassCase{"twentyFiveTimesTwoThree", 50, 75, PairClass::other},
+                    ClassCase{"thirtyThreeTimesTwoThree", 66, 99, PairClass::other},
+                    ClassCase{"sevenTimesOneTwo", 7, 14, PairClass::other},
+                    ClassCase{"twentyFourTimesTwoThree", 48, 72, PairClass::other},
+                    ClassCase{"tenTimesThreeFive", 30, 50, PairClass::other},
                     ClassCase{"distichous", 1, 1, PairClass::distichous},
                     ClassCase{"sameTwice", 5, 5, PairClass::other},
                     ClassCase{"coprimeOther", 5, 7, PairClass::other},
@@ -167,6 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PairClasses, HaveTheirNames)
 {
+    EXPECT_EQ(pairClassName(PairClass::disordered), "disordered");
+    EXPECT_EQ(pairClassName(PairClass::rows), "rows");
+    EXPECT_EQ(pairClassName(PairClass::arms), "arms");
     EXPECT_EQ(pairClassName(PairClass::fibonacci), "Fibonacci");
     EXPECT_EQ(pairClassName(PairClass::lucas), "Lucas");
     EXPECT_EQ(pairClassName(PairClass::multijugate), "multijugate");
@@ -174,6 +188,39 @@ TEST(PairClasses, HaveTheirNames)
     EXPECT_EQ(pairClassName(PairClass::other), "other");
     EXPECT_EQ(pairClassName(PairClass::none), "none");
 }
+
+struct ContinuationCase {
+    const char* name;
+    int m, n, p, q;
+    bool continues;
+};
+
+void PrintTo(const ContinuationCase& c, std::ostream* out) { *out << c.name; }
+
+class PairContinuations : public testing::TestWithParam<ContinuationCase> {};
+
+TEST_P(PairContinuations, FollowTheLatticeSteps)
+{
+    const ContinuationCase& c = GetParam();
+    EXPECT_EQ(continuesPair(c.m, c.n, c.p, c.q), c.continues);
+    EXPECT_EQ(continuesPair(c.p, c.q, c.m, c.n), c.continues) << "either way round";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, PairContinuations,
+    testing::Values(ContinuationCase{"same", 34, 55, 34, 55, true},
+                    ContinuationCase{"oneStep", 21, 34, 34, 55, true},
+                    ContinuationCase{"twoSteps", 7, 11, 18, 29, true},
+                    ContinuationCase{"otherBranch", 21, 34, 21, 55, true},
+                    ContinuationCase{"ofNoFamily", 24, 41, 41, 65, true},
+                    ContinuationCase{"bijugate", 16, 26, 26, 42, true},
+                    ContinuationCase{"sharedNumberOnly", 26, 42, 42, 63, false},
+                    ContinuationCase{"otherJugacy", 41, 65, 66, 99, false},
+                    ContinuationCase{"siblings", 13, 34, 21, 34, false},
+                    ContinuationCase{"unrelated", 44, 56, 48, 53, false},
+                    ContinuationCase{"noPair", 0, 0, 34, 55, false},
+                    ContinuationCase{"equalNumbers", 7, 7, 7, 14, false}),
+    [](const testing::TestParamInfo<ContinuationCase>& info) { return std::string(info.param.name); });
 
 // ---- Patterns whose parastichies theory tells -------------------------------
 
@@ -350,11 +397,12 @@ TEST_P(StraightRows, AreRowsWithNothingToMark)
     for (const PatternAnalysis::Band& band : analysis.bandsOfSize()) {
         SCOPED_TRACE(band.first);
         EXPECT_EQ(band.rows, c.rows);
-        EXPECT_EQ(band.pairClass, c.rows == 2 ? PairClass::distichous : PairClass::other);
-        if (c.rows == 2) {
-            EXPECT_EQ(band.m, 1);
-            EXPECT_EQ(band.n, 1);
-        }
+        EXPECT_EQ(band.arms, 0);
+        EXPECT_EQ(band.pairClass, c.rows == 2 ? PairClass::distichous : PairClass::rows);
+        // Rows are no pair; two opposed ones are 1/1.
+        EXPECT_EQ(band.m, c.rows == 2 ? 1 : 0);
+        EXPECT_EQ(band.n, c.rows == 2 ? 1 : 0);
+        EXPECT_FALSE(band.neighbourShare);
         // Near the centre the seeds join across the rows.
         EXPECT_GT(band.share, 0.9);
         EXPECT_FALSE(analysis.suggestMarking(band));
@@ -373,17 +421,18 @@ TEST(PatternAnalysis, RowsThatTurnAreSpiralArms)
 {
     // Half a turn less half a degree: each of the two rows turns back a
     // degree every two elements and winds round the centre, its chain
-    // slanting far from straight out. Two arms, nothing across them: the
-    // pair 2/2 of no family, no rows, nothing to mark.
+    // slanting far from straight out. Two arms, nothing across them: no
+    // pair (not 2/2), no rows, nothing to mark.
     const Grown grown = fixedDivergence("179.5");
     const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
     const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
     for (std::size_t b = 3; b < bands.size(); ++b) {
         SCOPED_TRACE(bands[b].first);
         EXPECT_EQ(bands[b].rows, 0);
-        EXPECT_EQ(bands[b].m, 2);
-        EXPECT_EQ(bands[b].n, 2);
-        EXPECT_EQ(bands[b].pairClass, PairClass::other);
+        EXPECT_EQ(bands[b].arms, 2);
+        EXPECT_EQ(bands[b].m, 0);
+        EXPECT_EQ(bands[b].n, 0);
+        EXPECT_EQ(bands[b].pairClass, PairClass::arms);
         EXPECT_GT(bands[b].share, 0.9);
         EXPECT_FALSE(analysis.suggestMarking(bands[b]));
     }
@@ -430,6 +479,174 @@ TEST(PatternAnalysis, WhorlsAreMultijugate)
         }
     }
 }
+
+// ---- Classes of named patterns -------------------------------------------
+
+// A band's class in one letter: Fibonacci, Lucas, Multijugate, 2 for
+// distichous, Other, Disordered, Rows, Arms, None.
+char letterOf(PairClass pairClass)
+{
+    switch (pairClass) {
+    case PairClass::fibonacci: return 'F';
+    case PairClass::lucas: return 'L';
+    case PairClass::multijugate: return 'M';
+    case PairClass::distichous: return '2';
+    case PairClass::other: return 'O';
+    case PairClass::disordered: return 'D';
+    case PairClass::rows: return 'R';
+    case PairClass::arms: return 'A';
+    case PairClass::none: break;
+    }
+    return 'N';
+}
+
+struct NamedPattern {
+    const char* name;
+    std::vector<std::pair<Parameter, std::string>> settings; // of a grown run
+    const char* classes;       // one letter a band of 100, innermost first
+    const char* pairs = "";    // the bands' pairs, where the case names them
+    // Else a table built whorl by whorl: k elements spread evenly round
+    // the turn, the whorls `divergence` apart; or, with k = 0, elements
+    // turning by `divergence` and 360° - `divergence` in turn.
+    double divergence = 0;
+    int whorl = -1;
+    int last = 2000;
+};
+
+// Elements that turn by `a` and by 360° - `a` in turn: two rows, on rays
+// `a` apart.
+std::unique_ptr<ElementTable> alternating(double a, int last)
+{
+    auto table = std::make_unique<ElementTable>();
+    const double degToRad = computeDegToRad();
+    for (int i = 1; i <= last; ++i)
+        table->placeElement(i, (i / 2) * 360.0 + (i % 2) * a, degToRad);
+    return table;
+}
+
+std::string lettersOf(const std::vector<PatternAnalysis::Band>& bands)
+{
+    std::string letters;
+    for (const PatternAnalysis::Band& band : bands)
+        letters += letterOf(band.pairClass);
+    return letters;
+}
+
+std::string pairsOf(const std::vector<PatternAnalysis::Band>& bands)
+{
+    std::string text;
+    for (const PatternAnalysis::Band& band : bands)
+        text += (text.empty() ? "" : " ") + std::to_string(band.m) + "/" + std::to_string(band.n);
+    return text;
+}
+
+void PrintTo(const NamedPattern& c, std::ostream* out) { *out << c.name; }
+
+class NamedPatterns : public testing::TestWithParam<NamedPattern> {};
+
+TEST_P(NamedPatterns, GetTheirClasses)
+{
+    const NamedPattern& c = GetParam();
+    Grown grown;
+    if (c.whorl > 0)
+        grown.table = whorled(c.divergence, c.whorl, c.last);
+    else if (c.whorl == 0)
+        grown.table = alternating(c.divergence, c.last);
+    else
+        grown = grow(c.settings);
+    const int last = c.whorl >= 0 ? c.last : grown.last;
+    const PatternAnalysis analysis(*grown.table, last, grown.divergences);
+    const std::vector<PatternAnalysis::Band> bands = analysis.bandsOfSize();
+    EXPECT_EQ(lettersOf(bands), c.classes) << pairsOf(bands);
+    if (*c.pairs) {
+        EXPECT_EQ(pairsOf(bands), c.pairs);
+    }
+    for (const PatternAnalysis::Band& band : bands) {
+        SCOPED_TRACE(std::to_string(band.first) + ": " + std::to_string(band.m) + "/"
+                     + std::to_string(band.n));
+        // A pair's two numbers differ; only two opposed rows are 1/1, and
+        // only a disordered band shows two opposed families of one number.
+        if (band.m == band.n && band.m > 0) {
+            EXPECT_TRUE(band.pairClass == PairClass::distichous
+                        || band.pairClass == PairClass::disordered);
+        }
+        // What is marked is an ordered pair of spirals.
+        EXPECT_EQ(analysis.suggestMarking(band).has_value(),
+                  band.m < band.n && band.pairClass != PairClass::disordered);
+    }
+}
+
+constexpr double kGolden = 137.50776405;
+constexpr double kLucasAngle = 99.50181;
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, NamedPatterns,
+    testing::Values(
+        NamedPattern{"defaults", {}, "FFFFFFFFFFFF",
+                     "8/13 13/21 21/34 21/34 34/55 34/55 34/55 34/55 34/55 34/55 34/55 34/55"},
+        // The last band, 1901-2000, grows past the lattice: 55/87.
+        NamedPattern{"defaultsTo2000", {{Parameter::Imax, "2000"}}, "FFFFFFFFFFFFFFFFFFFD"},
+        NamedPattern{"stepsOfATenth", {{Parameter::stepsPerDegree, "10"}}, "FFFFFFFFFFFF"},
+        NamedPattern{"lucasZone", {{Parameter::M, "96"}, {Parameter::MM, "104"}}, "LLLLLLLLLLLL",
+                     "7/11 18/29 18/29 29/47 29/47 29/47 29/47 29/47 47/76 47/76 47/76 47/76"},
+        NamedPattern{"lucasZoneTo2000",
+                     {{Parameter::M, "96"}, {Parameter::MM, "104"}, {Parameter::Imax, "2000"}},
+                     "LLLLLLLLLLLLLLLLLLLL"},
+        // A lattice of no family, 15/22 to 37/59; its innermost band
+        // (54 %) is ordered by the next one, which continues its 7/15.
+        NamedPattern{"latticeOfNoFamily", {{Parameter::M, "45"}, {Parameter::MM, "55"}},
+                     "OOOOOOOOOOOO"},
+        // 24/41 and 41/65 between a centre at 49.8 % (below the least a
+        // neighbour can lift, though 17/24 continues its 7/10) and an
+        // outer band at 59.7 % whose 66/99, 33 times 2/3, continues
+        // nothing: disordered, no multijugate.
+        NamedPattern{"lastBandJustUnder", {{Parameter::M, "96"}, {Parameter::MM, "110"}},
+                     "DOOOOOOOOOOD"},
+        // A map's cell, disordered throughout: 41 to 57 %, ending in 50/75
+        // (25 times 2/3) at 51 %.
+        NamedPattern{"mapCell",
+                     {{Parameter::M, "111.42857142857143"},
+                      {Parameter::MM, "161.42857142857144"},
+                      {Parameter::stepsPerDegree, "10"}},
+                     "DDDDDDDDDDDD"},
+        NamedPattern{"wideZone", {{Parameter::M, "105.71428571428571"}, {Parameter::MM, "180"}},
+                     "DDDDDDDDDDDD"},
+        NamedPattern{"widerZone", {{Parameter::M, "80"}, {Parameter::MM, "200"}}, "DDDDDDDDDDDD"},
+        // One band of a disordered pattern reaches 60.3 % alone: ordered,
+        // of no family.
+        NamedPattern{"aBandJustOver", {{Parameter::M, "100"}, {Parameter::MM, "180"}},
+                     "DDDDDDDODDDD"},
+        // Seven arms turning slowly, nothing across them: no pair, no 7/7.
+        NamedPattern{"sevenArms",
+                     {{Parameter::f1, "7.542833298578189"},
+                      {Parameter::f2, "1420.550237761032"},
+                      {Parameter::f3, "1350.7414311310556"},
+                      {Parameter::M, "154.55885033396135"},
+                      {Parameter::MM, "184.55885033396135"},
+                      {Parameter::Imax, "300"},
+                      {Parameter::stepsPerDegree, "5"},
+                      {Parameter::pc, "98.36688134633326"}},
+                     "DAA", "2/7 0/0 0/0"},
+        NamedPattern{"distichous", {{Parameter::M, "180"}, {Parameter::MM, "180"}}, "222222222222"},
+        NamedPattern{"quarterTurns", {{Parameter::M, "90"}, {Parameter::MM, "90"}}, "RRRRRRRRRRRR"},
+        // Two rows 100° apart are not two opposed ones.
+        NamedPattern{"twoRowsNotOpposed", {}, "RRRRRRRRRRRR", "", 100, 0, 1200},
+        // Whorls of k with the golden angle between them: k times the
+        // Fibonacci pairs, each band confirmed by its neighbour. The
+        // centre of whorls of 3 and 4 continues nothing.
+        NamedPattern{"bijugate", {}, "MMMMMMMMMMMMMMMMMMMM",
+                     "10/16 16/26 26/42 26/42 26/42 26/42 42/68 42/68 42/68 42/68 42/68 42/68 "
+                     "42/68 42/68 42/68 42/68 42/68 68/110 68/110 68/110",
+                     kGolden / 2, 2},
+        NamedPattern{"trijugate", {}, "DMMMMMMMMMMMMMMMMMMM", "", kGolden / 3, 3},
+        NamedPattern{"tetrajugate", {}, "DMMMMMMMMMMMMMMMMMMM", "", kGolden / 4, 4},
+        // Twice the Lucas pairs; the centre's 7/14 is 7 times 1/2.
+        NamedPattern{"bijugateLucas", {}, "DMMMMMMMMMMMMMMMMMMM", "", kLucasAngle / 2, 2},
+        // Whorls of 6 show 18/30, 6 times 3/5, before 30/48: k beyond √n.
+        NamedPattern{"whorlsOfSix", {}, "DOOMMMMMMMMMMMMMMMMM", "", kGolden / 6, 6},
+        // One band, no neighbour to confirm its whorls: ordered, other.
+        NamedPattern{"bijugateAlone", {}, "O", "", kGolden / 2, 2, 149}),
+    [](const testing::TestParamInfo<NamedPattern>& info) { return std::string(info.param.name); });
 
 TEST(PatternAnalysis, ALatticeBandsJoinsAreItsTwoFamilies)
 {
@@ -554,20 +771,35 @@ TEST(PatternAnalysis, SuggestsNothingForADisorderedBand)
     const Grown grown = grow({{Parameter::M, "100"}, {Parameter::MM, "180"}});
     const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
     const PatternAnalysis::Band outer = analysis.bandsOfSize().back();
-    EXPECT_LT(outer.share, PatternAnalysis::kConvincingShare);
+    EXPECT_LT(outer.share, PatternAnalysis::kOrderedShare);
+    EXPECT_EQ(outer.pairClass, PairClass::disordered);
     EXPECT_FALSE(analysis.suggestMarking(outer));
 }
 
 TEST(PatternAnalysis, AnUnclearPairHasNoClass)
 {
     // A disordered outer band whose most joined families happen to number
-    // 45 and 72, nine times 5/8: no bijugy or any whorl for all that.
-    const Grown grown = grow({{Parameter::M, "105.71428571428571"}, {Parameter::MM, "180"}});
-    const PatternAnalysis analysis(*grown.table, grown.last, grown.divergences);
-    const PatternAnalysis::Band outer = analysis.bandsOfSize().back();
-    ASSERT_EQ(classifyPair(outer.m, outer.n), PairClass::multijugate) << outer.m << "/" << outer.n;
-    EXPECT_LT(outer.share, PatternAnalysis::kConvincingShare);
-    EXPECT_EQ(outer.pairClass, PairClass::other);
+    // 45 and 72: nine times 5/8, a factor too large for its numbers alone
+    // to be multijugate.
+    const Grown wide = grow({{Parameter::M, "105.71428571428571"}, {Parameter::MM, "180"}});
+    const PatternAnalysis::Band outer =
+        PatternAnalysis(*wide.table, wide.last, wide.divergences).bandsOfSize().back();
+    ASSERT_EQ(outer.m, 45);
+    ASSERT_EQ(outer.n, 72);
+    EXPECT_EQ(classifyPair(outer.m, outer.n), PairClass::other);
+    EXPECT_EQ(outer.pairClass, PairClass::disordered);
+    // A map's cell whose outer band's 52/84 is four times 13/21, at 56 %
+    // beside a band that continues nothing of it: no tetrajugy either.
+    const Grown cell = grow({{Parameter::M, "157.2"}, {Parameter::MM, "186.41176470588235"}});
+    const std::vector<PatternAnalysis::Band> bands =
+        PatternAnalysis(*cell.table, cell.last, cell.divergences).bandsOfSize();
+    ASSERT_EQ(bands.back().m, 52);
+    ASSERT_EQ(bands.back().n, 84);
+    EXPECT_EQ(classifyPair(52, 84), PairClass::multijugate);
+    EXPECT_GE(bands.back().share, PatternAnalysis::kSupportedShare);
+    EXPECT_LT(bands.back().share, PatternAnalysis::kOrderedShare);
+    EXPECT_FALSE(bands.back().neighbourShare);
+    EXPECT_EQ(bands.back().pairClass, PairClass::disordered);
 }
 
 // ---- The outermost band on its own ------------------------------------------
@@ -582,8 +814,10 @@ void expectSameBand(const PatternAnalysis::Band& band, const PatternAnalysis::Ba
     EXPECT_EQ(band.m, expected.m);
     EXPECT_EQ(band.n, expected.n);
     EXPECT_EQ(band.share, expected.share);
+    EXPECT_EQ(band.neighbourShare, expected.neighbourShare);
     EXPECT_EQ(band.pairClass, expected.pairClass);
     EXPECT_EQ(band.rows, expected.rows);
+    EXPECT_EQ(band.arms, expected.arms);
     EXPECT_EQ(band.meanDivergence, expected.meanDivergence);
     EXPECT_EQ(band.joinSteps, expected.joinSteps);
     EXPECT_EQ(band.nSteps, expected.nSteps);

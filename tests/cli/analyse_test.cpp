@@ -116,7 +116,8 @@ private slots:
         const QList<QStringList> rows = csvRows(csv);
         QCOMPARE(rows.size(), 11);
         QCOMPARE(rows[0].join(','), QStringLiteral("band,first,last,innerRadius,outerRadius,m,n,"
-                                                   "class,rows,share,contacts,mean,A,B,C"));
+                                                   "class,rows,arms,share,neighbourShare,contacts,"
+                                                   "mean,A,B,C"));
         const auto text = [&](double value) { return QString::fromStdString(analysed.locale.toText(value)); };
         for (std::size_t b = 0; b < bands.size(); ++b) {
             const PatternAnalysis::Band& band = bands[b];
@@ -124,7 +125,8 @@ private slots:
             const QStringList expected = {
                 QString::number(b + 1), QString::number(band.first), QString::number(band.last),
                 text(band.innerRadius), text(band.outerRadius), QString::number(band.m),
-                QString::number(band.n), "Lucas", "0", text(band.share),
+                QString::number(band.n), "Lucas", "0", "0", text(band.share),
+                band.neighbourShare ? text(*band.neighbourShare) : QString(),
                 QString::number(band.contacts), text(*band.meanDivergence),
                 marking ? QString::number(marking->a) : QString(),
                 marking ? QString::number(marking->b) : QString(),
@@ -150,7 +152,7 @@ private slots:
         QTest::addColumn<QString>("divergence");
         QTest::addColumn<QString>("pair");
         QTest::addRow("half turns") << "180" << " 1/1 +distichous ";
-        QTest::addRow("quarter turns") << "90" << " 4 rows +other ";
+        QTest::addRow("quarter turns") << "90" << " 4 rows +rows ";
     }
     void rowsHaveNothingToMark()
     {

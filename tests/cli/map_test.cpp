@@ -29,7 +29,7 @@ using Result = ToolResult;
 using Reason = MeanAbsence::Reason;
 
 // The map CSV's columns.
-enum Column { kX, kY, kMean, kNoMean, kM, kN, kClass, kRows, kShare, kFault, kColumns };
+enum Column { kX, kY, kMean, kNoMean, kM, kN, kClass, kRows, kArms, kShare, kNeighbourShare, kFault, kColumns };
 
 // The fields of each CSV row after the header, quotes undone.
 QList<QStringList> csvRows(const QString& path, QString* header = nullptr)
@@ -65,9 +65,11 @@ QString nameOf(PairClass pairClass)
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-constexpr PairClass kClasses[] = {PairClass::none,        PairClass::fibonacci,
-                                  PairClass::lucas,       PairClass::multijugate,
-                                  PairClass::distichous,  PairClass::other};
+constexpr PairClass kClasses[] = {PairClass::none,       PairClass::fibonacci,
+                                  PairClass::lucas,      PairClass::multijugate,
+                                  PairClass::distichous, PairClass::other,
+                                  PairClass::disordered, PairClass::rows,
+                                  PairClass::arms};
 constexpr Reason kReasons[] = {Reason::faulted, Reason::emptyZone, Reason::noDivergence};
 
 // The colours a class map has drawn since it was one: what --measure
@@ -90,14 +92,14 @@ std::optional<Reason> reasonNamed(const QString& name)
 }
 
 // How a class map shows a row of its CSV: by its reason for no mean, or by
-// its class (as rows when its outermost band has straight rows and no
-// spirals), paler when the band is disordered.
+// its class (disordered bands and arms as "other"), paler when the band is
+// disordered.
 QColor shownInClassMap(const QStringList& row)
 {
     if (const std::optional<Reason> reason = reasonNamed(row[kNoMean]))
         return MapPicture::absenceColour(*reason);
-    const QString shown =
-        row[kClass] == QLatin1String("other") && row[kRows].toInt() > 0 ? QStringLiteral("rows") : row[kClass];
+    const bool asOther = row[kClass] == QLatin1String("disordered") || row[kClass] == QLatin1String("arms");
+    const QString shown = asOther ? QStringLiteral("other") : row[kClass];
     const QColor colour = classColourOfOld(shown);
     const bool pale = !row[kShare].isEmpty() && row[kShare].toDouble() < MapPicture::kOrderedShare;
     return pale ? MapPicture::paler(colour) : colour;
@@ -130,6 +132,7 @@ MapGrid gridOf(const QList<QStringList>& rows, Parameter x, Parameter y)
         point.m = row[kM].toInt();
         point.n = row[kN].toInt();
         point.rows = row[kRows].toInt();
+        point.arms = row[kArms].toInt();
         if (!row[kShare].isEmpty())
             point.share = row[kShare].toDouble();
         for (const PairClass pairClass : kClasses)
@@ -248,7 +251,7 @@ MapGrid namedGrid(const QString& name)
         });
     if (name == QLatin1String("rows, distichous and disorder"))
         return gridOf(4, 4, [](int i, int j) {
-            MapPoint point = ordered(4, 4, PairClass::other, 90, 1);
+            MapPoint point = ordered(0, 0, PairClass::rows, 90, 1);
             point.rows = 4;
             if (i == 1) {
                 point = ordered(1, 1, PairClass::distichous, 180, 1);
@@ -301,7 +304,7 @@ private slots:
         QCOMPARE(map.out, QString());
         QString header;
         const QList<QStringList> rows = csvRows(csv, &header);
-        QCOMPARE(header, QStringLiteral("M,MM,mean,noMean,m,n,class,rows,share,fault"));
+        QCOMPARE(header, QStringLiteral("M,MM,mean,noMean,m,n,class,rows,arms,share,neighbourShare,fault"));
         QCOMPARE(rows.size(), 9);
         const PlainNumberLocale locale;
         const QStringList ms = {"128", "130", "132"};
@@ -326,10 +329,13 @@ private slots:
             const PatternAnalysis::Band band =
                 PatternAnalysis(table, view.elementsDrawn(), view.divergences()).bandsOfSize().back();
             QCOMPARE(band.last, 400);
+            const auto text = [&locale](std::optional<double> value) {
+                return value ? QString::fromStdString(locale.toText(*value)) : QString();
+            };
             QCOMPARE(row.mid(kM), (QStringList{QString::number(band.m), QString::number(band.n),
                                                nameOf(band.pairClass), QString::number(band.rows),
-                                               QString::fromStdString(locale.toText(band.share)),
-                                               QString()}));
+                                               QString::number(band.arms), text(band.share),
+                                               text(band.neighbourShare), QString()}));
         }
     }
 
@@ -478,8 +484,8 @@ private slots:
                      .status,
                  0);
         const QList<QStringList> rows = csvRows(csv);
-        QCOMPARE(rows[0].mid(kClass, 2), (QStringList{"other", "4"}));
-        QCOMPARE(rows[1].mid(kClass, 2), (QStringList{"other", "0"}));
+        QCOMPARE(rows[0].mid(kClass, 2), (QStringList{"rows", "4"}));
+        QCOMPARE(rows[1].mid(kClass, 2), (QStringList{"disordered", "0"}));
         const QImage image(png);
         const MapGrid grid = gridOf(rows, Parameter::M, Parameter::MM);
         const MapPicture layout(grid, MapPicture::Measure::pairClass);
@@ -504,10 +510,10 @@ private slots:
             << QStringList{"3/4 other",  "4/5 other",  "5/6 other", "6/7 other", "7/8 other",
                            "8/9 other",  "9/10 other", "10/11 other", "other pairs", "no pair"};
         // The chance pair of the disordered bands takes no colour, though
-        // one ordered cell has it.
+        // one ordered cell has it. Rows, without a pair's numbers, first.
         QTest::addRow("rows, distichous and a chance pair")
             << "rows, distichous and disorder"
-            << QStringList{"1/1 distichous", "4 rows", "26/42 other", "disordered (share < 0.6)"};
+            << QStringList{"4 rows", "1/1 distichous", "26/42 other", "disordered (share < 0.6)"};
         QTest::addRow("every reason")
             << "every reason"
             << QStringList{"3/5 Fibonacci", "4/6 Fibonacci", "5/7 Fibonacci",

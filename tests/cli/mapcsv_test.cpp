@@ -17,6 +17,18 @@ MapPoint completed(double mean, int m, int n, PairClass pairClass, std::optional
     return point;
 }
 
+MapPoint supported(MapPoint point, double neighbourShare)
+{
+    point.neighbourShare = neighbourShare;
+    return point;
+}
+
+MapPoint withArms(MapPoint point, int arms)
+{
+    point.arms = arms;
+    return point;
+}
+
 MapPoint faulted()
 {
     MapPoint point;
@@ -46,11 +58,11 @@ TEST(MapCsvTest, ARowPerPointByXThenY)
                    completed(137.5, 0, 0, PairClass::none, std::nullopt),
                    completed(1e20, 21, 34, PairClass::fibonacci, 1.0 / 3)};
     EXPECT_EQ(MapCsv::write(grid, PlainNumberLocale()),
-              "f2,pc,mean,noMean,m,n,class,rows,share,fault\n"
-              "-0.5,80,99.50156,,4,7,Lucas,0,0.875,\n"
-              "-0.5,84.25,,faulted,,,faulted,,,\"operation failed: trop \"\"grand\"\", hélas\"\n"
-              "840,80,137.5,,,,none,0,,\n"
-              "840,84.25,1e+20,,21,34,Fibonacci,0,0.3333333333333333,\n");
+              "f2,pc,mean,noMean,m,n,class,rows,arms,share,neighbourShare,fault\n"
+              "-0.5,80,99.50156,,4,7,Lucas,0,0,0.875,,\n"
+              "-0.5,84.25,,faulted,,,faulted,,,,,\"operation failed: trop \"\"grand\"\", hélas\"\n"
+              "840,80,137.5,,,,none,0,0,,,\n"
+              "840,84.25,1e+20,,21,34,Fibonacci,0,0,0.3333333333333333,,\n");
 }
 
 struct RowCase {
@@ -77,15 +89,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MapCsvRow,
     testing::Values(
         RowCase{"aMean", completed(137.25, 3, 5, PairClass::fibonacci, 0.25),
-                "137.25,,3,5,Fibonacci,0,0.25,"},
+                "137.25,,3,5,Fibonacci,0,0,0.25,,"},
         RowCase{"aMeanOfZero", completed(0, 3, 5, PairClass::fibonacci, 0.25),
-                "0,,3,5,Fibonacci,0,0.25,"},
+                "0,,3,5,Fibonacci,0,0,0.25,,"},
         RowCase{"emptyZone", withoutMean(MeanAbsence::Reason::emptyZone),
-                ",empty zone,3,5,Fibonacci,0,0.25,"},
+                ",empty zone,3,5,Fibonacci,0,0,0.25,,"},
         RowCase{"noDivergence", withoutMean(MeanAbsence::Reason::noDivergence),
-                ",no mean,3,5,Fibonacci,0,0.25,"},
+                ",no mean,3,5,Fibonacci,0,0,0.25,,"},
+        // The band inside continues the pair; arms are counted, no pair.
+        RowCase{"aNeighbourShare", supported(completed(137.5, 34, 55, PairClass::fibonacci, 0.55), 2.0 / 3),
+                "137.5,,34,55,Fibonacci,0,0,0.55,0.6666666666666666,"},
+        RowCase{"arms", withArms(completed(154.5, 0, 0, PairClass::arms, 1), 7),
+                "154.5,,,,arms,0,7,1,,"},
         RowCase{"faulted", faulted(),
-                ",faulted,,,faulted,,,\"operation failed: trop \"\"grand\"\", hélas\""}),
+                ",faulted,,,faulted,,,,,\"operation failed: trop \"\"grand\"\", hélas\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

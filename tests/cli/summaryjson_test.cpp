@@ -179,7 +179,7 @@ TEST(SummaryJsonTest, MapRowsNameTheirParameters)
               QStringLiteral("elementPastLast"));
 }
 
-// A map's rows hold the mean, the reason for none and the share of its
+// A map's rows hold the mean, the reason for none and the shares of its
 // CSV, row for row: a run without a mean to show has a null one, whatever
 // the model computed.
 TEST(SummaryJsonTest, MapRowsAreTheCsvRows)
@@ -195,6 +195,7 @@ TEST(SummaryJsonTest, MapRowsAreTheCsvRows)
     grid.points[0].pairClass = PairClass::other;
     grid.points[1].mean = 0;
     grid.points[1].share = 0.5;
+    grid.points[1].neighbourShare = 2.0 / 3;
     grid.points[1].pairClass = PairClass::other;
     grid.points[2].mean = 0;
     grid.points[2].noMean = MeanAbsence::Reason::emptyZone;
@@ -227,10 +228,11 @@ TEST(SummaryJsonTest, MapRowsAreTheCsvRows)
         std::istringstream cells(line);
         for (std::string field; std::getline(cells, field, ',');)
             fields.push_back(field);
-        fields.resize(10);
+        fields.resize(12);
         EXPECT_EQ(number(row.value(QStringLiteral("mean"))), fields[2]) << line;
         EXPECT_EQ(text(row.value(QStringLiteral("noMean"))), fields[3]) << line;
-        EXPECT_EQ(number(row.value(QStringLiteral("share"))), fields[8]) << line;
+        EXPECT_EQ(number(row.value(QStringLiteral("share"))), fields[9]) << line;
+        EXPECT_EQ(number(row.value(QStringLiteral("neighbourShare"))), fields[10]) << line;
         noMeans.push_back(fields[3]);
     }
     EXPECT_EQ(noMeans, (std::vector<std::string>{"", "", "empty zone", "faulted"}));

@@ -11,15 +11,18 @@ from clitools import (assert_frame_matches_csv, cli, needs_cli, number, options,
 pytestmark = needs_cli
 
 # Parameter sets and band counts (None: bands of 100) that between them show
-# every kind of band: spirals of each class, straight rows, no pair at all,
-# a short last band.
+# every kind of band: spirals of each class, disordered bands, straight
+# rows, spiral arms, no pair at all, a short last band.
 CASES = {
     "defaults": ({}, None),
     "defaults-7-bands": ({}, 7),
     "lucas-5-bands": ({"M": 95, "MM": 105}, 5),
     "distichous": ({"M": 180, "MM": 180, "Imax": 300}, None),
     "straight-rows": ({"M": 90, "MM": 90, "Imax": 300}, 3),
-    "multijugate": ({"M": 70, "MM": 200, "Imax": 400}, None),
+    "wide-zone": ({"M": 70, "MM": 200, "Imax": 400}, None),
+    "seven-arms": ({"f1": 7.542833298578189, "f2": 1420.550237761032, "f3": 1350.7414311310556,
+                    "M": 154.55885033396135, "MM": 184.55885033396135, "Imax": 300,
+                    "stepsPerDegree": 5, "pc": 98.36688134633326}, None),
     "short-last-band": ({"Imax": 1234, "stepsPerDegree": 3}, None),
     "seeds-only": ({"Imax": 3}, 2),
     "a-band-per-element": ({"Imax": 12}, 12),
@@ -32,14 +35,14 @@ def optional_int(text):
 
 
 def assert_band(band, row):
-    for name in ("band", "first", "last", "rows", "contacts"):
+    for name in ("band", "first", "last", "rows", "arms", "contacts"):
         assert getattr(band, name) == int(row[name]), name
     for name in ("innerRadius", "outerRadius"):
         assert same_float(getattr(band, name), float(row[name])), name
     assert band.m == optional_int(row["m"])
     assert band.n == optional_int(row["n"])
     assert band.pairClass == row["class"]
-    for name in ("share", "mean"):
+    for name in ("share", "neighbourShare", "mean"):
         expected = number(row[name])
         assert same_float(getattr(band, name), None if math.isnan(expected) else expected), name
     marking = tuple(optional_int(row[c]) for c in "ABC")

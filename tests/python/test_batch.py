@@ -91,11 +91,16 @@ def test_map_equals_cli(command, fixed, measure, jobs, tmp_path):
         "n": np.array([int(row["n"] or 0) for row in rows]).reshape(shape),
         "pairClass": np.array([row["class"] for row in rows]).reshape(shape),
         "rows": np.array([-1 if row["rows"] == "" else int(row["rows"]) for row in rows]).reshape(shape),
+        "arms": np.array([-1 if row["arms"] == "" else int(row["arms"]) for row in rows]).reshape(shape),
+        "share": np.array([number(row["share"]) for row in rows]).reshape(shape),
+        "neighbourShare": np.array([number(row["neighbourShare"]) for row in rows]).reshape(shape),
         "fault": np.array([row["fault"] for row in rows]).reshape(shape),
     }
     assert np.array_equal(expect["rows"] == -1, faulted)
     assert_same_bits(grid.mean, expect["mean"], "mean")
-    for name in ("m", "n", "rows"):
+    for name in ("share", "neighbourShare"):
+        assert_same_bits(getattr(grid, name), expect[name], name)
+    for name in ("m", "n", "rows", "arms"):
         assert getattr(grid, name).dtype == np.int64, name
         np.testing.assert_array_equal(getattr(grid, name), expect[name], err_msg=name)
     for name in ("pairClass", "fault"):

@@ -40,8 +40,9 @@ def assert_same_map(actual, expected):
         (expected.xParameter, expected.yParameter, expected.measure)
     assert_same_bits(actual.xs, expected.xs, "xs")
     assert_same_bits(actual.ys, expected.ys, "ys")
-    assert_same_bits(actual.mean, expected.mean, "mean")
-    for name in ("m", "n", "rows", "pairClass", "fault"):
+    for name in ("mean", "share", "neighbourShare"):
+        assert_same_bits(getattr(actual, name), getattr(expected, name), name)
+    for name in ("m", "n", "rows", "arms", "pairClass", "fault"):
         assert getattr(actual, name).dtype == getattr(expected, name).dtype, name
         np.testing.assert_array_equal(getattr(actual, name), getattr(expected, name), err_msg=name)
 
