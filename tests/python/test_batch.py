@@ -109,9 +109,8 @@ def test_map_equals_cli(command, fixed, measure, jobs, tmp_path):
         assert_same_bits(grid.values, expect["mean"], "values")
     else:
         np.testing.assert_array_equal(grid.values, expect["pairClass"])
-    # The module's frame has the CSV's columns but the band's share and
-    # the reason for no mean.
-    shown = [name for name in header if name not in ("noMean", "share")]
+    # The module's frame has the CSV's columns but the reason for no mean.
+    shown = [name for name in header if name != "noMean"]
     assert_frame_matches_csv(grid.to_pandas(), computed, shown, "map")
 
 
