@@ -153,6 +153,8 @@ SweepPoint SweepRunner::runOne(std::size_t index, double value) const
                 reported.push_back(*d);
         onDivergences(index, reported);
     }
+    if (onElementDivergences)
+        onElementDivergences(index, divergences, last);
     return point;
 }
 

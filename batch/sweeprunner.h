@@ -47,6 +47,12 @@ public:
     // several threads overlap. The points keep none of them, so that a
     // sweep's memory does not grow with the divergences it computes.
     std::function<void(std::size_t index, const std::vector<double>& divergences)> onDivergences;
+    // Called likewise with the divergences of the run by element, entry i
+    // element i's (unset for the seeds and where none was found), up to
+    // its last element grown, `last`.
+    std::function<void(std::size_t index, const std::vector<std::optional<double>>& divergences,
+                       int last)>
+        onElementDivergences;
     // Called as each run that was not stopped ends, on the thread that ran
     // it, with the index of its value, its drawing and how it ended; calls
     // from several threads overlap. Without it nothing is recorded.

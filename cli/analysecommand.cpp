@@ -147,7 +147,8 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
             written = json.write(file);
             break;
         case Output::plot:
-        case Output::video: // not declared
+        case Output::video:
+        case Output::divergences: // not declared
             break;
         }
         return written ? Report::kSuccess : Report::failure(file);

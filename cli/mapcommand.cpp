@@ -124,7 +124,8 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
             return json.write(file) ? Report::kSuccess : Report::failure(file);
         }
         case Output::plot:
-        case Output::video: // not declared
+        case Output::video:
+        case Output::divergences: // not declared
             break;
         }
         return Report::kSuccess;

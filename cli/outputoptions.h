@@ -18,14 +18,14 @@ class SubcommandLine;
 
 // The outputs of a command and the options its pictures are drawn with,
 // meaning the same in every command: --png, --svg, --csv, --plot,
-// --video and --json name the files written, "-" the standard output;
+// --video, --json and --divergences name the files written, "-" the standard output;
 // --size, --background, --dpi and --fit shape the pictures, --fps and
 // --seconds pace the video. Each command declares the outputs it has;
 // reading checks them together.
 class OutputOptions {
 public:
-    enum class Output { png, svg, csv, plot, json, video };
-    static constexpr std::size_t kOutputCount = 6;
+    enum class Output { png, svg, csv, plot, json, video, divergences };
+    static constexpr std::size_t kOutputCount = 7;
 
     // Every kind of output, declared once: its option's name (--png), which
     // is also how the JSON summary names it, and whether it is drawn (it
@@ -44,6 +44,7 @@ public:
         {Output::plot, "plot", true},
         {Output::json, "json", false},
         {Output::video, "video", true},
+        {Output::divergences, "divergences", false},
     }};
     static const Kind& kindOf(Output output) { return kKinds[static_cast<std::size_t>(output)]; }
 

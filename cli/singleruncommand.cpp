@@ -197,6 +197,7 @@ int SingleRun::writeOutput(Output output, OutputFile& file, const ElementTable& 
         break;
     }
     case Output::video: // written first
+    case Output::divergences: // not declared
         break;
     }
     return written ? Report::kSuccess : Report::failure(file);

@@ -131,13 +131,22 @@ void SummaryJson::setSweep(Parameter swept, double from, double to, double step,
                                                      {QStringLiteral("to"), to},
                                                      {QStringLiteral("step"), step}});
     QJsonArray rows;
-    for (const SweepPoint& point : points)
+    for (const SweepPoint& point : points) {
+        // The outermost band's pair, class and share, as a map's rows have them.
+        const bool completed = point.outcome.status == RunOutcome::Status::completed;
+        const bool paired = completed && point.m >= 1;
         rows.append(QJsonObject{{name, point.value},
                                 {QStringLiteral("mean"), number(point.shownMean())},
                                 {QStringLiteral("noMean"), noMeanOf(point.noMean)},
                                 {QStringLiteral("deviation"), number(point.deviation)},
                                 {QStringLiteral("last"), number(point.lastDivergence)},
+                                {QStringLiteral("m"), paired ? QJsonValue(point.m) : QJsonValue(QJsonValue::Null)},
+                                {QStringLiteral("n"), paired ? QJsonValue(point.n) : QJsonValue(QJsonValue::Null)},
+                                {QStringLiteral("class"), completed ? nameOf(pairClassName(point.pairClass))
+                                                                    : QStringLiteral("faulted")},
+                                {QStringLiteral("share"), number(point.share)},
                                 {QStringLiteral("fault"), faultOf(point.outcome)}});
+    }
     root_.insert(QStringLiteral("rows"), rows);
 }
 

@@ -12,6 +12,7 @@
 #include "runwarnings.h"
 #include "summaryjson.h"
 #include "sweepcsv.h"
+#include "sweepdivergences.h"
 #include "sweepline.h"
 #include "sweeprunner.h"
 #include "sweepvideo.h"
@@ -92,6 +93,16 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
                                           const std::vector<double>& divergences) {
             density->add(index, divergences);
         };
+    }
+    // The divergences' rows are written as the runs end, in value order.
+    std::unique_ptr<SweepDivergences> divergenceRows;
+    if (OutputFile* file = outputs.file(Output::divergences)) {
+        divergenceRows =
+            std::make_unique<SweepDivergences>(file->device(), line.swept(), values, locale);
+        runner.onElementDivergences = [&divergenceRows](
+                                          std::size_t index,
+                                          const std::vector<std::optional<double>>& divergences,
+                                          int last) { divergenceRows->add(index, divergences, last); };
     }
     // The frames are encoded as the runs end, in value order; a few runs
     // a thread may be done ahead of the frame awaited.
@@ -206,6 +217,9 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
             written = json.write(file);
             break;
         }
+        case Output::divergences: // rows written as the runs ended
+            written = divergenceRows->finish();
+            break;
         case Output::video: // encoded as the runs ended
         case Output::png:
         case Output::svg: // not declared

@@ -10,7 +10,7 @@ std::string SweepCsv::write(const std::vector<SweepPoint>& points, Parameter swe
     const auto number = [&locale](const std::optional<double>& value) {
         return value ? locale.toText(*value) : std::string();
     };
-    std::string csv = std::string(parameterName(swept)) + ",mean,noMean,deviation,last,fault\n";
+    std::string csv = std::string(parameterName(swept)) + ",mean,noMean,deviation,last,m,n,class,share,fault\n";
     for (const SweepPoint& point : points) {
         csv += locale.toText(point.value);
         csv += ',' + number(point.shownMean());
@@ -19,6 +19,16 @@ std::string SweepCsv::write(const std::vector<SweepPoint>& points, Parameter swe
             csv += MeanAbsence::nameOf(*point.noMean);
         csv += ',' + number(point.deviation);
         csv += ',' + number(point.lastDivergence);
+        // The outermost band's pair, class and share, as a map's CSV has them.
+        const bool completed = point.outcome.status == RunOutcome::Status::completed;
+        csv += ',';
+        if (completed && point.m >= 1)
+            csv += locale.toText(point.m) + ',' + locale.toText(point.n);
+        else
+            csv += ',';
+        csv += ',';
+        csv += completed ? std::string(pairClassName(point.pairClass)) : "faulted";
+        csv += ',' + number(point.share);
         csv += ',';
         if (point.outcome.status == RunOutcome::Status::faulted)
             csv += CsvText::quoted(FaultMessage::of(point.outcome.fault));

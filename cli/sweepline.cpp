@@ -15,17 +15,22 @@ SweepLine::SweepLine()
                  QStringLiteral("Write a summary of the sweep as JSON.")},
                 {OutputOptions::Output::video,
                  QStringLiteral("Write a video of one frame per value, the value in its corner: "
-                                ".mp4 (H.264), .webm (VP9) or .gif.")}},
+                                ".mp4 (H.264), .webm (VP9) or .gif.")},
+                {OutputOptions::Output::divergences,
+                 QStringLiteral("Write the data behind the bifurcation diagram, the divergences "
+                                "it counts, in long form: one CSV row PARAM,element,divergence "
+                                "per element from 161 on that has a divergence, value by value.")}},
                false, OutputOptions::Video::frames)
 {
     QCommandLineParser& parser = line_.parser();
     parser.setApplicationDescription(QStringLiteral(
         "Runs one pattern per value of PARAM, from FROM to TO by STEP, all other parameters\n"
         "as given, on every core. Writes per value: the mean divergence, the standard\n"
-        "deviation of the divergences from element 161 on, the last divergence and the\n"
-        "fault if the run stopped, to at least one of --csv, --plot, --video and --json;\n"
-        "an output named '-' goes to the standard output. Numbers take a point as the\n"
-        "decimal separator."));
+        "deviation of the divergences it counts (from element 161 on, or --mean-from N),\n"
+        "the last divergence, the outermost band's pair m/n, class and share as a map\n"
+        "finds them, and the fault if the run stopped, to at least one of --csv, --plot,\n"
+        "--video, --json and --divergences; an output named '-' goes to the standard\n"
+        "output. Numbers take a point as the decimal separator."));
     parser.addPositionalArgument(QStringLiteral("PARAM"),
                                  QStringLiteral("The parameter swept: f1, f2, f3, M, MM, A, B, C, "
                                                 "Imax, stepsPerDegree or pc."));
@@ -70,7 +75,8 @@ LineVerdict SweepLine::read(const QStringList& arguments)
     if (const std::optional<LineVerdict> bad = outputs_.read(line_))
         return *bad;
     if (!outputs_.anyOutput())
-        return line_.usage(QStringLiteral("sweep needs an output: --csv, --plot, --video or --json"));
+        return line_.usage(QStringLiteral(
+            "sweep needs an output: --csv, --plot, --video, --json or --divergences"));
     texts_ = line_.parameters().texts(parser);
     swept_ = *swept;
     sweptName_ = positional[0];

@@ -42,6 +42,10 @@ public:
     std::optional<QString> plot() const { return outputs_.path(OutputOptions::Output::plot); }
     std::optional<PictureFormat> plotFormat() const { return outputs_.plotFormat(); }
     std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
+    std::optional<QString> divergences() const
+    {
+        return outputs_.path(OutputOptions::Output::divergences);
+    }
     // The --video file and its format, when given.
     std::optional<QString> video() const { return outputs_.path(OutputOptions::Output::video); }
     std::optional<VideoFormat::Kind> videoFormat() const { return outputs_.videoFormat(); }

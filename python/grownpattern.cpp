@@ -22,9 +22,11 @@ CommandLineView::Texts GrownPattern::textsOf(const Values& values)
     return texts;
 }
 
-GrownPattern::GrownPattern(const Values& values, const std::function<bool()>& stopRequested)
+GrownPattern::GrownPattern(const Values& values, const std::function<bool()>& stopRequested,
+                           int meanFrom)
     : run_(textsOf(values), locale(), stopRequested)
 {
+    run_.setMeanFrom(meanFrom);
     outcome_ = run_.run();
     if (outcome_.status == RunOutcome::Status::completed)
         mean_ = locale().toNumber(run_.view().averageText());

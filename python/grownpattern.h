@@ -26,7 +26,9 @@ public:
     static CommandLineView::Texts textsOf(const Values& values);
 
     // Runs at once; `stopRequested` as for an IsolatedRun.
-    GrownPattern(const Values& values, const std::function<bool()>& stopRequested);
+    // `meanFrom`: the first element the mean counts.
+    GrownPattern(const Values& values, const std::function<bool()>& stopRequested,
+                 int meanFrom = kFirstAveragedElement);
 
     const RunOutcome& outcome() const { return outcome_; }
     // The run's mean, when it completed.

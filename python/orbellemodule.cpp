@@ -14,6 +14,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -97,10 +98,10 @@ auto watched(Work&& work)
     return result;
 }
 
-std::unique_ptr<GrownPattern> grow(const Values& values)
+std::unique_ptr<GrownPattern> grow(const Values& values, int meanFrom)
 {
     return watched([&](SignalWatch& watch) {
-        return std::make_unique<GrownPattern>(values, [&watch] { return watch.check(); });
+        return std::make_unique<GrownPattern>(values, [&watch] { return watch.check(); }, meanFrom);
     });
 }
 
@@ -178,25 +179,47 @@ int jobsOf(int jobs)
     return jobs;
 }
 
-py::dict sweep(int parameter, const std::vector<double>& values, const Values& fixed, int jobs)
+py::dict sweep(int parameter, const std::vector<double>& values, const Values& fixed, int jobs,
+               int meanFrom, bool divergences)
 {
     const SweepRunner runner(parameterAt(parameter), GrownPattern::textsOf(fixed), GrownPattern::locale());
+    // Each run's divergences as orbelle-cli sweep --divergences writes
+    // them: elements from 161 on that have one. A run writes only its own.
+    std::vector<std::vector<std::pair<int, double>>> byRun(divergences ? values.size() : 0);
     const std::vector<SweepPoint> points = watched([&](SignalWatch& watch) {
         SweepRunner local = runner;
+        local.meanFrom = meanFrom;
+        if (divergences)
+            local.onElementDivergences = [&byRun](std::size_t index,
+                                                  const std::vector<std::optional<double>>& found,
+                                                  int last) {
+                const int end = std::min(last, static_cast<int>(found.size()) - 1);
+                for (int i = kFirstAveragedElement; i <= end; ++i)
+                    if (const std::optional<double>& d = found[static_cast<std::size_t>(i)])
+                        byRun[index].emplace_back(i, *d);
+            };
         local.onProgress = [&watch](int) { watch.check(); };
         local.stopRequested = [&watch] { return watch.check(); };
         return local.run(values, jobsOf(jobs));
     });
     const auto n = static_cast<py::ssize_t>(points.size());
-    py::array_t<double> mean(n), deviation(n), last(n);
-    py::list fault, faultKind, status;
+    py::array_t<double> mean(n), deviation(n), last(n), share(n);
+    py::array_t<long long> m(n), pairN(n);
+    py::list fault, faultKind, status, pairClass;
     auto meanAt = mean.mutable_unchecked<1>(), deviationAt = deviation.mutable_unchecked<1>(),
-         lastAt = last.mutable_unchecked<1>();
+         lastAt = last.mutable_unchecked<1>(), shareAt = share.mutable_unchecked<1>();
+    auto mAt = m.mutable_unchecked<1>(), nAt = pairN.mutable_unchecked<1>();
     for (py::ssize_t k = 0; k < n; ++k) {
         const SweepPoint& point = points[static_cast<std::size_t>(k)];
         meanAt(k) = point.mean.value_or(kNone);
         deviationAt(k) = point.deviation.value_or(kNone);
         lastAt(k) = point.lastDivergence.value_or(kNone);
+        // The outermost band as a map's cell has it.
+        const bool completed = point.outcome.status == RunOutcome::Status::completed;
+        mAt(k) = point.m;
+        nAt(k) = point.n;
+        shareAt(k) = point.share.value_or(kNone);
+        pairClass.append(completed ? std::string(pairClassName(point.pairClass)) : "faulted");
         const bool faulted = point.outcome.status == RunOutcome::Status::faulted;
         fault.append(faulted ? FaultMessage::of(point.outcome.fault) : std::string());
         faultKind.append(faulted ? faultKindName(point.outcome.fault.kind) : "");
@@ -209,11 +232,38 @@ py::dict sweep(int parameter, const std::vector<double>& values, const Values& f
     result["fault"] = fault;
     result["faultKind"] = faultKind;
     result["status"] = status;
+    result["m"] = m;
+    result["n"] = pairN;
+    result["pairClass"] = pairClass;
+    result["share"] = share;
+    if (divergences) {
+        std::size_t rows = 0;
+        for (const auto& run : byRun)
+            rows += run.size();
+        const auto total = static_cast<py::ssize_t>(rows);
+        py::array_t<double> value(total), divergence(total);
+        py::array_t<long long> element(total);
+        auto valueAt = value.mutable_unchecked<1>(), divergenceAt = divergence.mutable_unchecked<1>();
+        auto elementAt = element.mutable_unchecked<1>();
+        py::ssize_t row = 0;
+        for (std::size_t k = 0; k < byRun.size(); ++k)
+            for (const auto& [i, d] : byRun[k]) {
+                valueAt(row) = values[k];
+                elementAt(row) = i;
+                divergenceAt(row) = d;
+                ++row;
+            }
+        py::dict table;
+        table["value"] = value;
+        table["element"] = element;
+        table["divergence"] = divergence;
+        result["divergences"] = table;
+    }
     return result;
 }
 
 py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
-             const std::vector<double>& ys, const Values& fixed, int jobs)
+             const std::vector<double>& ys, const Values& fixed, int jobs, int meanFrom)
 {
     if (xParameter == yParameter)
         throw std::invalid_argument("a map needs two different parameters");
@@ -221,6 +271,7 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
                            GrownPattern::textsOf(fixed), GrownPattern::locale());
     const MapGrid grid = watched([&](SignalWatch& watch) {
         MapRunner local = runner;
+        local.meanFrom = meanFrom;
         local.onProgress = [&watch](int) { watch.check(); };
         local.stopRequested = [&watch] { return watch.check(); };
         return local.run(xs, ys, jobsOf(jobs));

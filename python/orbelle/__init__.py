@@ -25,7 +25,7 @@ import numpy as _np
 from . import _orbelle
 
 __all__ = [
-    "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "DegenerateRunWarning", "Band", "BandTable", "Sweep", "Map",
+    "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "DegenerateRunWarning", "Band", "BandTable", "Sweep", "SweepDivergences", "Map",
     "run", "analyse", "sweep", "map", "spaced", "stepped", "plot",
 ]
 
@@ -182,8 +182,15 @@ class Pattern:
         return _pandas().DataFrame({name: getattr(self, name) for name in _ELEMENT_COLUMNS})
 
 
-def _grown(values):
-    return _orbelle.grow([values[name] for name in PARAMETERS])
+def _grown(values, mean_from=161):
+    return _orbelle.grow([values[name] for name in PARAMETERS], mean_from)
+
+
+def _mean_from(value):
+    # As orbelle-cli's --mean-from: a whole number from 4 to the last element.
+    if isinstance(value, _numbers.Real) and not isinstance(value, (_numbers.Integral, bool)):
+        raise ValueError(f"mean_from must be a whole number from 4 to 2000, not {value!r}")
+    return _whole("mean_from", value, 4, 2000)
 
 
 def _restored(parameters, columns, mean):
@@ -242,8 +249,10 @@ def _warn(warnings):
 
 
 def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
-        stepsPerDegree=1, pc=84):
+        stepsPerDegree=1, pc=84, mean_from=161):
     """Grows one pattern, as the window's «Dessine» does; returns a Pattern.
+    Its mean counts elements `mean_from` to Imax, as orbelle-cli's
+    --mean-from does.
 
     Raises RunFault where the run faults, KeyboardInterrupt on Ctrl-C.
     """
@@ -251,8 +260,9 @@ def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
                  stepsPerDegree=stepsPerDegree, pc=pc)
     values = _fixed(given)
     ordered = [values[name] for name in PARAMETERS]
+    mean_from = _mean_from(mean_from)
     _warn(_orbelle.run_warnings(ordered, None))
-    grown = _grown(values)
+    grown = _grown(values, mean_from)
     pattern = Pattern(grown, values)
     if grown.status == "faulted":
         raise RunFault(grown.fault, pattern)
@@ -341,17 +351,47 @@ def analyse(pattern, bands=None):
     return BandTable(Band(**record) for record in pattern._run().bands(count))
 
 
+class SweepDivergences:
+    """A sweep's divergences in long form, as orbelle-cli sweep
+    --divergences writes them: per element from 161 on that has one, its
+    `value` of the parameter, `element` and `divergence`, value by value."""
+
+    def __init__(self, parameter, table):
+        self.parameter = parameter
+        self.value = _frozen(_np.asarray(table["value"]))
+        self.element = _frozen(_np.asarray(table["element"]))
+        self.divergence = _frozen(_np.asarray(table["divergence"]))
+
+    def __len__(self):
+        return len(self.value)
+
+    def __repr__(self):
+        return f"<orbelle.SweepDivergences of {self.parameter}, {len(self)} rows>"
+
+    def to_pandas(self):
+        """A DataFrame with orbelle-cli sweep --divergences' columns."""
+        return _pandas().DataFrame({self.parameter: self.value, "element": self.element,
+                                    "divergence": self.divergence})
+
+
 class Sweep:
     """One run per value of a parameter: `values`, and per value the `mean`
-    divergence, the standard `deviation` of the divergences from element
-    161 on and the `last` divergence (NaN where none), the `fault` message
-    and `faultKind` ('' where none)."""
+    divergence, the standard `deviation` of the divergences it counts (from
+    element `meanFrom` on) and the `last` divergence (NaN where none), the
+    outermost band's pair `m`/`n` (0 without one), `pairClass` ('faulted'
+    where the run did not complete) and `share` (NaN without contacts), as
+    a map has them, the `fault` message and `faultKind` ('' where none).
+    `divergences` is a SweepDivergences when asked for, else None."""
 
-    def __init__(self, parameter, values, result):
+    def __init__(self, parameter, values, result, mean_from=161):
         self.parameter = parameter
+        self.meanFrom = mean_from
         self.values = _frozen(_np.array(values, dtype=float))
-        for name in ("mean", "deviation", "last"):
-            setattr(self, name, _frozen(result[name]))
+        for name in ("mean", "deviation", "last", "m", "n", "share"):
+            setattr(self, name, _frozen(_np.asarray(result[name])))
+        self.pairClass = _frozen(_np.array(result["pairClass"], dtype=object).astype(str))
+        self.divergences = (SweepDivergences(parameter, result["divergences"])
+                            if "divergences" in result else None)
         self.fault = _frozen(_np.array(result["fault"], dtype=object).astype(str))
         self.faultKind = _frozen(_np.array(result["faultKind"], dtype=object).astype(str))
 
@@ -363,9 +403,16 @@ class Sweep:
 
     def to_pandas(self):
         """A DataFrame with orbelle-cli sweep's CSV columns."""
-        return _pandas().DataFrame({self.parameter: self.values, "mean": self.mean,
-                                    "deviation": self.deviation, "last": self.last,
-                                    "fault": self.fault})
+        pandas = _pandas()
+        paired = self.m >= 1
+
+        def whole(array):
+            return pandas.Series(array, dtype="Int64").where(paired, pandas.NA)
+
+        return pandas.DataFrame({self.parameter: self.values, "mean": self.mean,
+                                 "deviation": self.deviation, "last": self.last,
+                                 "m": whole(self.m), "n": whole(self.n), "class": self.pairClass,
+                                 "share": self.share, "fault": self.fault})
 
 
 def _stopped(status):
@@ -375,20 +422,25 @@ def _stopped(status):
         raise KeyboardInterrupt
 
 
-def sweep(param, values, jobs=None, **fixed):
+def sweep(param, values, jobs=None, mean_from=161, divergences=False, **fixed):
     """One run per value of `param`, the other parameters as given (or
     their defaults), on `jobs` threads (every core by default); returns a
-    Sweep with the results in the order of `values`."""
+    Sweep with the results in the order of `values`. Each mean counts
+    elements `mean_from` to Imax; with `divergences` the Sweep keeps the
+    divergences behind the bifurcation diagram too."""
     index = _parameter(param)
     values = _value_list(param, values)
     _runs(len(values), "a sweep")
     settings = _fixed(fixed, varied=(param,))
     ordered = [settings[name] for name in PARAMETERS]
     _warn(_orbelle.sweep_warnings(index, values, ordered, _jobs(jobs), None))
-    result = _orbelle.sweep(index, values, ordered, _jobs(jobs))
+    mean_from = _mean_from(mean_from)
+    if not isinstance(divergences, (bool, _np.bool_)):
+        raise TypeError(f"divergences must be True or False, not {type(divergences).__name__}")
+    result = _orbelle.sweep(index, values, ordered, _jobs(jobs), mean_from, bool(divergences))
     _stopped(result["status"])
     _warn(_orbelle.sweep_warnings(index, values, ordered, _jobs(jobs), list(result["status"])))
-    return Sweep(param, values, result)
+    return Sweep(param, values, result, mean_from)
 
 
 class Map:
@@ -454,16 +506,19 @@ def _map_block(x, xs, y, ys, settings, jobs):
     return _orbelle.map(x, xs, y, ys, settings, jobs)
 
 
-def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=None, **fixed):
+def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=None,
+        mean_from=161, **fixed):
     """One run per pair of values of `p1` and `p2`, the other parameters as
     given (or their defaults); returns a Map, in the order of the values.
 
     Locally it runs on `jobs` threads (every core by default). With a
     `client` (a dask.distributed Client) the grid is cut into blocks of
     about `block` runs, each one task that a worker runs on its own cores;
-    the result is the same, to the bit.
+    the result is the same, to the bit. Each mean counts elements
+    `mean_from` to Imax.
     """
     x, y = _parameter(p1, "first parameter"), _parameter(p2, "second parameter")
+    mean_from = _mean_from(mean_from)
     if x == y:
         raise ValueError(f"a map needs two different parameters, not {p1} twice")
     if not isinstance(measure, str) or measure not in _MEASURES:
@@ -476,14 +531,15 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
     if client is None:
         if block is not None:
             raise TypeError("block is the size of a Dask task: give it with a client")
-        result = _orbelle.map(x, xs, y, ys, ordered, _jobs(jobs))
+        result = _orbelle.map(x, xs, y, ys, ordered, _jobs(jobs), mean_from)
     else:
         from . import _distributed
         if block is not None:
             block = _whole("block", block, 1, _MAX_RUNS)
         # A task runs on one of its worker's threads unless told otherwise:
         # the worker's threads are what Dask shares the cores out as.
-        result = _distributed.map(client, x, xs, y, ys, ordered, _jobs(jobs, default=1), block)
+        result = _distributed.map(client, x, xs, y, ys, ordered, _jobs(jobs, default=1), block,
+                                  mean_from)
     _stopped(result["status"])
     _warn(_orbelle.map_warnings(x, xs, y, ys, ordered, _jobs(jobs), list(result["status"])))
     return Map(p1, xs, p2, ys, measure, result)

@@ -12,9 +12,9 @@ import numpy as np
 from . import _orbelle
 
 
-def _task(x, xs, y, ys, settings, jobs):
+def _task(x, xs, y, ys, settings, jobs, mean_from=161):
     """One block, on a worker, on `jobs` threads."""
-    return _orbelle.map(x, xs, y, ys, settings, jobs)
+    return _orbelle.map(x, xs, y, ys, settings, jobs, mean_from)
 
 
 def blocks(nx, ny, block):
@@ -35,7 +35,7 @@ def _default_block(client, cells):
     return max(1, math.ceil(cells / (4 * max(1, threads))))
 
 
-def map(client, x, xs, y, ys, settings, jobs, block):
+def map(client, x, xs, y, ys, settings, jobs, block, mean_from=161):
     """The map's raw result, as the C++ map gives it for the whole grid;
     `jobs` and `block` are checked already."""
     from distributed import Client
@@ -49,7 +49,8 @@ def map(client, x, xs, y, ys, settings, jobs, block):
     token = os.urandom(8).hex()
     futures = client.map(_task, [x] * len(pieces), [[xs[i] for i in xr] for xr, _ in pieces],
                          [y] * len(pieces), [[ys[j] for j in yr] for _, yr in pieces],
-                         [settings] * len(pieces), [jobs] * len(pieces), pure=False,
+                         [settings] * len(pieces), [jobs] * len(pieces),
+                         [mean_from] * len(pieces), pure=False,
                          key=[f"orbelle-map-block-{k}-{token}" for k in range(len(pieces))])
     try:
         results = client.gather(futures)

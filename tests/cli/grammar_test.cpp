@@ -480,7 +480,7 @@ private slots:
             << commands()[1].base + QStringList{"--csv", "s.csv"} << QString() << "s.csv";
         QTest::addRow("sweep, nothing")
             << commands()[1].base
-            << usageLine("sweep needs an output: --csv, --plot, --video or --json", "sweep")
+            << usageLine("sweep needs an output: --csv, --plot, --video, --json or --divergences", "sweep")
             << QString();
         QTest::addRow("map, a PNG alone")
             << commands()[2].base + QStringList{"--png", "m.png"} << QString() << "m.png";

@@ -98,6 +98,10 @@ TEST(SummaryJsonTest, SweepRowsAreTheCsvRows)
 {
     std::vector<SweepPoint> points(3);
     points[0] = {140, {}, 137.25, 138.125, 0.5, {}};
+    points[0].m = 34;
+    points[0].n = 55;
+    points[0].pairClass = PairClass::fibonacci;
+    points[0].share = 0.625;
     points[1].value = 160;
     points[1].outcome = RunOutcome::faulted(
         {.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
@@ -128,7 +132,11 @@ TEST(SummaryJsonTest, SweepRowsAreTheCsvRows)
                                      + cell(row.value(QStringLiteral("mean"))) + ','
                                      + row.value(QStringLiteral("noMean")).toString().toStdString()
                                      + ',' + cell(row.value(QStringLiteral("deviation"))) + ','
-                                     + cell(row.value(QStringLiteral("last"))) + ',';
+                                     + cell(row.value(QStringLiteral("last"))) + ','
+                                     + cell(row.value(QStringLiteral("m"))) + ','
+                                     + cell(row.value(QStringLiteral("n"))) + ','
+                                     + row.value(QStringLiteral("class")).toString().toStdString()
+                                     + ',' + cell(row.value(QStringLiteral("share"))) + ',';
         EXPECT_EQ(line.substr(0, fromJson.size()), fromJson);
         EXPECT_EQ(row.value(QStringLiteral("fault")).isNull(), line.size() == fromJson.size());
     }

@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(contents(eight), csv);
         const QList<QByteArray> rows = csv.trimmed().split('\n');
         QCOMPARE(rows.size(), 32); // the header, then 135, 136.5, … 180
-        QCOMPARE(rows[0], QByteArray("MM,mean,noMean,deviation,last,fault"));
+        QCOMPARE(rows[0], QByteArray("MM,mean,noMean,deviation,last,m,n,class,share,fault"));
         QVERIFY(rows[1].startsWith("135,"));
         QVERIFY(rows[2].startsWith("136.5,"));
         QVERIFY(rows[31].startsWith("180,"));
@@ -408,9 +408,10 @@ private slots:
         QCOMPARE(rows.size(), 4);
         // 159: no element from 161 on, so no mean, whatever a single run
         // prints; 160: the division by zero, quoted whole.
-        QCOMPARE(rows[1], QByteArray("159,,no mean,,139,"));
-        QCOMPARE(rows[2], QByteArray("160,,faulted,,136,\"division by zero: the mean divides by "
-                                     "Imax - 160, which is 0\""));
+        // 159 still grew a pattern, whose outermost band has its pair.
+        QCOMPARE(rows[1], QByteArray("159,,no mean,,139,13,21,Fibonacci,0.6666666666666666,"));
+        QCOMPARE(rows[2], QByteArray("160,,faulted,,136,,,faulted,,\"division by zero: the mean "
+                                     "divides by Imax - 160, which is 0\""));
         QCOMPARE(rows[3].split(',').value(1) + '\n', runTool({"--Imax", "161"}).out.toUtf8());
         // A sweep downward with a negative step, options first.
         QCOMPARE(runTool({"sweep", "--csv", csv, "-A", "21", "M", "131", "130", "-0.5"}).status, 0);
