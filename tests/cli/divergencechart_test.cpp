@@ -30,15 +30,19 @@ using Texts = QList<QPair<QString, QString>>;
 
 // A run grown as `orbelle-cli --plot` grows it, and its chart.
 struct Charted {
-    explicit Charted(const Texts& changes, const QString& changed = {})
+    explicit Charted(const Texts& changes, const QString& changed = {},
+                     int meanFrom = kFirstAveragedElement)
         : view(textsWith(changes), locale)
     {
         const auto table = std::make_unique<ElementTable>();
-        const RunOutcome outcome = DrawingRun(view, *table, locale).run();
+        DrawingRun run(view, *table, locale);
+        run.setMeanFrom(meanFrom);
+        const RunOutcome outcome = run.run();
         completed = outcome.status == RunOutcome::Status::completed;
-        noMean = MeanAbsence::of(outcome, view, locale);
+        noMean = MeanAbsence::of(outcome, view, locale, meanFrom);
         PictureOptions options;
         options.changed = changed;
+        options.meanFrom = meanFrom;
         chart = std::make_unique<DivergenceChart>(view, noMean, options);
     }
 
@@ -254,6 +258,34 @@ private slots:
         const auto* y = axisOf<QLogValueAxis>(lower, Qt::Vertical);
         for (const QPointF& point : distance->points())
             QVERIFY(point.y() >= y->min() && point.y() <= y->max());
+    }
+
+    void theRunningMeanStartsWhereTheMeanDoes_data()
+    {
+        QTest::addColumn<int>("meanFrom");
+        QTest::addRow("the default") << 161;
+        QTest::addRow("past the transient") << 400;
+        QTest::addRow("the first grown element") << 4;
+        QTest::addRow("the last element alone") << 1200;
+    }
+    // With --mean-from N both panels start at element N and the running
+    // mean ends on the run's average.
+    void theRunningMeanStartsWhereTheMeanDoes()
+    {
+        QFETCH(int, meanFrom);
+        const Charted run({}, {}, meanFrom);
+        QXYSeries* mean = seriesNamed(run.chart->divergencePanel(),
+                                      QStringLiteral("running mean from element %1").arg(meanFrom));
+        QVERIFY(mean);
+        QXYSeries* distance = seriesNamed(run.chart->convergencePanel(), "distance from the");
+        QVERIFY(distance);
+        const int count = run.view.elementsDrawn() - meanFrom + 1;
+        for (QXYSeries* series : {mean, distance}) {
+            QCOMPARE(series->count(), count);
+            QCOMPARE(series->at(0).x(), static_cast<double>(meanFrom));
+        }
+        const double average = std::stod(run.view.averageText());
+        QVERIFY(std::abs(mean->at(count - 1).y() - average) < 1e-9);
     }
 
     // At the defaults the mean ends 0.002° from the golden angle: on the
