@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mapgrid.h"
+#include "patternanalysis.h"
 #include "pictureoptions.h"
 #include "pictures.h"
 
@@ -42,8 +43,9 @@ public:
     // lie along the pair), straight rows nearly all; disordered bands
     // spread from a third to a little over a half. Over the README's map
     // (M 100 to 140 by MM 140 to 180) the shares gather at 0.3 to 0.5 and
-    // at 0.66, with fewest cells between 0.58 and 0.64.
-    static constexpr double kOrderedShare = 0.6;
+    // at 0.66, with fewest cells between 0.58 and 0.64: the analysis's own
+    // threshold of an ordered band.
+    static constexpr double kOrderedShare = PatternAnalysis::kOrderedShare;
     // How far a disordered cell's colour goes towards white.
     static constexpr double kPaleness = 0.55;
     // The pairs a pair map names, each in a colour of its own; the others
