@@ -2,6 +2,7 @@
 
 #include "bifurcationdensity.h"
 #include "chartfile.h"
+#include "charttext.h"
 #include "outputsink.h"
 #include "picturemetadata.h"
 #include "pngstream.h"
@@ -160,22 +161,6 @@ private:
     QRectF bounds_;
     std::function<void(QPainter&)> paint_;
 };
-
-QGraphicsSimpleTextItem* addText(QGraphicsItem* parent, const QString& text, const QFont& font,
-                                 const QColor& colour)
-{
-    auto* item = new QGraphicsSimpleTextItem(text, parent);
-    item->setFont(font);
-    item->setBrush(colour);
-    return item;
-}
-
-void addCentredText(QGraphicsItem* parent, const QString& text, const QFont& font,
-                    const QColor& colour, QPointF centre)
-{
-    QGraphicsSimpleTextItem* item = addText(parent, text, font, colour);
-    item->setPos(centre - item->boundingRect().center());
-}
 
 // The scene holds the page while it is drawn, and gives it back.
 struct Lent {
@@ -484,7 +469,7 @@ void BifurcationChart::build()
             }
         });
         item->setZValue(3);
-        QGraphicsSimpleTextItem* name = addText(page_.get(), entry.name, legendFont, kTextColour);
+        QGraphicsSimpleTextItem* name = ChartText::add(page_.get(), entry.name, legendFont, kTextColour);
         name->setPos(at + kSwatch + kAfterSwatch, kLegendMiddle - name->boundingRect().height() / 2);
         at += kSwatch + kAfterSwatch + metrics.horizontalAdvance(entry.name) + kBetween;
     }
@@ -510,18 +495,18 @@ void BifurcationChart::build()
         for (const std::uint32_t tick : countTicks_) {
             const double y = bar.bottom() - scaleOf(tick, highest_) * bar.height();
             QGraphicsSimpleTextItem* label =
-                addText(page_.get(), QString::number(tick), tickFont, kTextColour);
+                ChartText::add(page_.get(), QString::number(tick), tickFont, kTextColour);
             label->setPos(bar.right() + 7, y - label->boundingRect().height() / 2);
         }
-        addCentredText(page_.get(), QStringLiteral("count"), tickFont, kQuietColour,
+        ChartText::addCentred(page_.get(), QStringLiteral("count"), tickFont, kQuietColour,
                        QPointF(bar.center().x() + 4, plot.top() - 18));
     }
 
-    addCentredText(page_.get(), title_, pageFont(18, true), kTextColour, QPointF(kWidth / 2, 20));
-    addCentredText(page_.get(), subtitle_, pageFont(14), kQuietColour, QPointF(kWidth / 2, 44));
+    ChartText::addCentred(page_.get(), title_, pageFont(18, true), kTextColour, QPointF(kWidth / 2, 20));
+    ChartText::addCentred(page_.get(), subtitle_, pageFont(14), kQuietColour, QPointF(kWidth / 2, 44));
     const double first = kHeight - kNoteHeight * static_cast<double>(notes_.size()) - 6;
     for (qsizetype k = 0; k < notes_.size(); ++k)
-        addText(page_.get(), notes_[k], pageFont(13), kTextColour)
+        ChartText::add(page_.get(), notes_[k], pageFont(13), kTextColour)
             ->setPos(kNoteLeft, first + kNoteHeight * static_cast<double>(k));
 }
 

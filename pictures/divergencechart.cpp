@@ -1,6 +1,7 @@
 #include "divergencechart.h"
 
 #include "chartfile.h"
+#include "charttext.h"
 #include "commandlineview.h"
 #include "referenceangles.h"
 #include "roundstep.h"
@@ -45,24 +46,6 @@ QFont pageFont(int pixels, bool bold = false)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
-}
-
-QGraphicsSimpleTextItem* addText(QGraphicsItem* parent, const QString& text, const QFont& font,
-                                 const QColor& colour)
-{
-    auto* item = new QGraphicsSimpleTextItem(text, parent);
-    item->setFont(font);
-    item->setBrush(colour);
-    return item;
-}
-
-// A text centred on a point of its parent.
-void addCentredText(QGraphicsItem* parent, const QString& text, const QFont& font,
-                    const QColor& colour, QPointF centre)
-{
-    QGraphicsSimpleTextItem* item = addText(parent, text, font, colour);
-    const QRectF box = item->boundingRect();
-    item->setPos(centre - box.center());
 }
 
 // A panel of the page, placed and laid out once it holds its series.
@@ -193,7 +176,7 @@ DivergenceChart::DivergenceChart(const CommandLineView& view,
     for (const auto& [panel, empty] : {std::pair{divergences_, emptyUpper},
                                        std::pair{convergence_, emptyLower}})
         if (!empty.isEmpty())
-            addCentredText(panel, empty, pageFont(15), kQuietColour, panel->plotArea().center());
+            ChartText::addCentred(panel, empty, pageFont(15), kQuietColour, panel->plotArea().center());
     addTexts();
 }
 
@@ -332,11 +315,11 @@ QString DivergenceChart::addConvergencePanel(const CommandLineView& view)
 
 void DivergenceChart::addTexts()
 {
-    addCentredText(page_.get(), title_, pageFont(18, true), kTextColour, QPointF(kWidth / 2, 20));
-    addCentredText(page_.get(), subtitle_, pageFont(14), kQuietColour, QPointF(kWidth / 2, 44));
+    ChartText::addCentred(page_.get(), title_, pageFont(18, true), kTextColour, QPointF(kWidth / 2, 20));
+    ChartText::addCentred(page_.get(), subtitle_, pageFont(14), kQuietColour, QPointF(kWidth / 2, 44));
     const double first = kHeight - kNoteHeight * notes_.size() - 6;
     for (qsizetype k = 0; k < notes_.size(); ++k)
-        addText(page_.get(), notes_[k], pageFont(13), kTextColour)
+        ChartText::add(page_.get(), notes_[k], pageFont(13), kTextColour)
             ->setPos(kNoteLeft, first + kNoteHeight * static_cast<double>(k));
 }
 
