@@ -3,6 +3,7 @@
 // which says which thread, the system's reason and, the reason being a
 // shortage, that fewer jobs would do. orbelle-cli and the Python module
 // both say its words.
+#include "addresssanitizer.h"
 #include "runpool.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// AddressSanitizer reserves terabytes of address space for its shadow
-// memory: no limit on it leaves the process room to go on.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // The address space the process holds now, in bytes.
 rlim_t addressSpace()

@@ -2,6 +2,7 @@
 // `ulimit -v` sets one: a video too large for it says so in the tool's own
 // words, whichever step ran out, rather than in a codec's; a thread that
 // cannot start says what to change.
+#include "addresssanitizer.h"
 #include "cli/testfiles.h"
 
 #include <QProcess>
@@ -15,20 +16,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// AddressSanitizer reserves terabytes of address space for its shadow
-// memory: no limit on it can leave the tool room to start.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 struct ShortMemoryCase {
     const char* name;
