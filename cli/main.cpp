@@ -36,6 +36,13 @@ int main(int argc, char* argv[])
     // Before Qt or anything else opens a file that could take the number
     // of a closed standard stream.
     StandardStreams::hold();
+    // FFmpeg's filters bring in, through PocketSphinx, whichever libblas.so.3
+    // the system chose. OpenBLAS starts a thread per core as it loads, each
+    // taking 128 MiB, and raises SIGINT if one cannot start; when memory is
+    // short its threads retry for ever and the tool never ends. The tool
+    // calls no BLAS at all, so it needs none of them; set before any thread
+    // runs or the video module loads.
+    qputenv("OPENBLAS_NUM_THREADS", "1");
     qtHandler = qInstallMessageHandler(filterMessages);
     QCoreApplication::setApplicationName(QStringLiteral("orbelle-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORBELLE_VERSION));

@@ -5,9 +5,11 @@
 // fast machine as on a slow one. Then the test signals it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 namespace {
 
@@ -64,17 +67,30 @@ TEST(SweepDrawingStopTest, CtrlCWhileDrawingEndsSoonAndWritesNothing)
     ASSERT_GE(reader, 0);
 
     int terminal = -1;
+    int toolSide = -1;
     winsize size{};
     size.ws_row = 24;
     size.ws_col = 100;
-    const pid_t tool = ::forkpty(&terminal, nullptr, nullptr, &size);
+    // A chroot or container without /dev/pts mounted has no terminal to
+    // give, and the bar shows only on one.
+    if (::openpty(&terminal, &toolSide, nullptr, nullptr, &size) != 0) {
+        const int error = errno;
+        ::close(reader);
+        GTEST_SKIP() << "no pseudo-terminal can be opened here (is /dev/pts mounted?): "
+                     << std::strerror(error);
+    }
+    const pid_t tool = ::fork();
     ASSERT_GE(tool, 0);
     if (tool == 0) {
+        ::close(terminal);
+        if (::login_tty(toolSide) != 0)
+            ::_exit(126);
         ::execl(ORBELLE_CLI, ORBELLE_CLI, "sweep", "MM", "130", "200", "0.5", "--Imax", "300",
                 "--plot", plot.c_str(), "--csv", csv.c_str(), "--size", "8192",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::close(toolSide);
 
     // Until the bar says it draws: a few hundred bytes of the picture each
     // time the terminal has been quiet for a look.
