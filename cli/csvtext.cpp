@@ -1,5 +1,7 @@
 #include "csvtext.h"
 
+#include "numberlocale.h"
+
 std::string CsvText::quoted(const std::string& text)
 {
     if (text.find_first_of(",\"\n\r") == std::string::npos)
@@ -11,4 +13,13 @@ std::string CsvText::quoted(const std::string& text)
         result += c;
     }
     return result + '"';
+}
+
+std::string CsvText::pairCells(bool completed, int m, int n, PairClass pairClass,
+                               const NumberLocale& locale)
+{
+    std::string cells = completed && m >= 1 ? locale.toText(m) + ',' + locale.toText(n) : ",";
+    cells += ',';
+    cells += completed ? std::string(pairClassName(pairClass)) : "faulted";
+    return cells;
 }

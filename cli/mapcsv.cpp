@@ -19,13 +19,7 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
             csv += ',';
             if (point.noMean)
                 csv += MeanAbsence::nameOf(*point.noMean);
-            csv += ',';
-            if (completed && point.m >= 1)
-                csv += locale.toText(point.m) + ',' + locale.toText(point.n);
-            else
-                csv += ',';
-            csv += ',';
-            csv += completed ? std::string(pairClassName(point.pairClass)) : "faulted";
+            csv += ',' + CsvText::pairCells(completed, point.m, point.n, point.pairClass, locale);
             csv += ',';
             if (completed)
                 csv += std::to_string(point.rows);

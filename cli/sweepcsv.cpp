@@ -21,13 +21,7 @@ std::string SweepCsv::write(const std::vector<SweepPoint>& points, Parameter swe
         csv += ',' + number(point.lastDivergence);
         // The outermost band's pair, class and share, as a map's CSV has them.
         const bool completed = point.outcome.status == RunOutcome::Status::completed;
-        csv += ',';
-        if (completed && point.m >= 1)
-            csv += locale.toText(point.m) + ',' + locale.toText(point.n);
-        else
-            csv += ',';
-        csv += ',';
-        csv += completed ? std::string(pairClassName(point.pairClass)) : "faulted";
+        csv += ',' + CsvText::pairCells(completed, point.m, point.n, point.pairClass, locale);
         csv += ',' + number(point.share);
         csv += ',';
         if (point.outcome.status == RunOutcome::Status::faulted)
