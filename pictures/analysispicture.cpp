@@ -1,5 +1,6 @@
 #include "analysispicture.h"
 
+#include "charttext.h"
 #include "elementtable.h"
 #include "parastichylines.h"
 
@@ -27,21 +28,11 @@ constexpr double kLabelGap = 5;
 constexpr double kFamilyGap = 18;
 constexpr double kWidth = AnalysisPicture::kLegendWidth - kGap - kRight;
 
-const QColor kTextColour(0x20, 0x20, 0x20);
-const QColor kQuietColour(0x55, 0x55, 0x55);
 const QString kHeading = QStringLiteral("Parastichies");
 const QString kKey = QStringLiteral("a colour to each family of spirals");
 
-QFont legendFont(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-QFont rowFont() { return legendFont(12); }
-QFont noteFont() { return legendFont(11); }
+QFont rowFont() { return ChartText::font(12); }
+QFont noteFont() { return ChartText::font(11); }
 
 PictureOptions outlinedUnlessAsked(PictureOptions options)
 {
@@ -227,17 +218,17 @@ void AnalysisPicture::paintLegend(QPainter& painter,
     painter.translate(side, 0);
     painter.scale(scale, scale);
 
-    painter.setPen(kTextColour);
-    painter.setFont(legendFont(14, true));
+    painter.setPen(ChartText::kText);
+    painter.setFont(ChartText::font(14, true));
     painter.drawText(layout.heading, Qt::AlignLeft | Qt::AlignVCenter, kHeading);
-    painter.setPen(kQuietColour);
+    painter.setPen(ChartText::kQuiet);
     painter.setFont(noteFont());
     painter.drawText(layout.key, Qt::AlignLeft | Qt::AlignVCenter, kKey);
     const QFontMetricsF metrics(rowFont());
     painter.setFont(rowFont());
     for (const Layout::Row& place : layout.rows) {
         const LegendRow& row = rows[place.index];
-        painter.setPen(kTextColour);
+        painter.setPen(ChartText::kText);
         painter.drawText(place.text, Qt::AlignLeft | Qt::AlignVCenter, row.text);
         const PatternAnalysis::Band& band = bands[row.bands.front()];
         const ParastichyLines::Colours colours = ParastichyLines::colours(*row.drawn);
@@ -250,14 +241,14 @@ void AnalysisPicture::paintLegend(QPainter& painter,
             painter.setPen(pen);
             painter.drawLine(QPointF(x, middle), QPointF(x + kSwatchLength, middle));
             x += kSwatchLength + kLabelGap;
-            painter.setPen(kTextColour);
+            painter.setPen(ChartText::kText);
             painter.drawText(QRectF(x, place.swatches.top(), kWidth, kLineHeight),
                              Qt::AlignLeft | Qt::AlignVCenter, labels[f]);
             x += metrics.horizontalAdvance(labels[f]) + kFamilyGap;
         }
     }
     if (!layout.noteText.isEmpty()) {
-        painter.setPen(kQuietColour);
+        painter.setPen(ChartText::kQuiet);
         painter.setFont(noteFont());
         painter.drawText(layout.note, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          layout.noteText);

@@ -52,8 +52,6 @@ constexpr int kMostYTicks = 13;
 const QColor kMeanColour(210, 40, 40);
 const QColor kGoldenColour(245, 140, 0);
 const QColor kLucasColour(0, 150, 230);
-const QColor kTextColour(0x20, 0x20, 0x20);
-const QColor kQuietColour(0x55, 0x55, 0x55);
 
 // Viridis at tenths, from its violet (0) to its yellow (1).
 constexpr std::array<std::array<int, 3>, 11> kViridis{{{0x44, 0x01, 0x54},
@@ -89,14 +87,6 @@ double scaleOf(std::uint32_t count, std::uint32_t highest)
     if (highest <= 1)
         return 1;
     return std::log(static_cast<double>(count)) / std::log(static_cast<double>(highest));
-}
-
-QFont pageFont(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
 }
 
 QPen meanPen()
@@ -396,8 +386,8 @@ void BifurcationChart::build()
     y->setRange(bottom_, top_);
     y->setTickCount(niceRange(bottom_, top_).ticks);
     for (QValueAxis* axis : {x, y}) {
-        axis->setTitleFont(pageFont(13, true));
-        axis->setLabelsFont(pageFont(12));
+        axis->setTitleFont(ChartText::font(13, true));
+        axis->setLabelsFont(ChartText::font(12));
         axis->setLabelFormat(QStringLiteral("%g"));
         axes_->addAxis(axis, axis == x ? Qt::AlignBottom : Qt::AlignLeft);
     }
@@ -444,7 +434,7 @@ void BifurcationChart::build()
     lines->setZValue(2);
 
     // The legend, centred over the plot: each swatch as what it stands for.
-    const QFont legendFont = pageFont(13);
+    const QFont legendFont = ChartText::font(13);
     const QFontMetricsF metrics(legendFont);
     constexpr double kSwatch = 30;
     constexpr double kAfterSwatch = 6;
@@ -469,7 +459,7 @@ void BifurcationChart::build()
             }
         });
         item->setZValue(3);
-        QGraphicsSimpleTextItem* name = ChartText::add(page_.get(), entry.name, legendFont, kTextColour);
+        QGraphicsSimpleTextItem* name = ChartText::add(page_.get(), entry.name, legendFont, ChartText::kText);
         name->setPos(at + kSwatch + kAfterSwatch, kLegendMiddle - name->boundingRect().height() / 2);
         at += kSwatch + kAfterSwatch + metrics.horizontalAdvance(entry.name) + kBetween;
     }
@@ -477,13 +467,13 @@ void BifurcationChart::build()
     // The colour bar beside the plot, its counts on the same log scale.
     if (highest_ > 0) {
         const QRectF bar(kBarLeft, plot.top(), kBarWidth, plot.height());
-        const QFont tickFont = pageFont(12);
+        const QFont tickFont = ChartText::font(12);
         auto* item = new PaintedItem(page_.get(), bar.adjusted(-2, -2, 8, 2),
                                      [this, bar](QPainter& painter) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(scaleGradient(bar.bottomLeft(), bar.topLeft()));
             painter.drawRect(bar);
-            painter.setPen(QPen(kQuietColour, 1));
+            painter.setPen(QPen(ChartText::kQuiet, 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(bar);
             for (const std::uint32_t tick : countTicks_) {
@@ -495,18 +485,18 @@ void BifurcationChart::build()
         for (const std::uint32_t tick : countTicks_) {
             const double y = bar.bottom() - scaleOf(tick, highest_) * bar.height();
             QGraphicsSimpleTextItem* label =
-                ChartText::add(page_.get(), QString::number(tick), tickFont, kTextColour);
+                ChartText::add(page_.get(), QString::number(tick), tickFont, ChartText::kText);
             label->setPos(bar.right() + 7, y - label->boundingRect().height() / 2);
         }
-        ChartText::addCentred(page_.get(), QStringLiteral("count"), tickFont, kQuietColour,
+        ChartText::addCentred(page_.get(), QStringLiteral("count"), tickFont, ChartText::kQuiet,
                        QPointF(bar.center().x() + 4, plot.top() - 18));
     }
 
-    ChartText::addCentred(page_.get(), title_, pageFont(18, true), kTextColour, QPointF(kWidth / 2, 20));
-    ChartText::addCentred(page_.get(), subtitle_, pageFont(14), kQuietColour, QPointF(kWidth / 2, 44));
+    ChartText::addCentred(page_.get(), title_, ChartText::font(18, true), ChartText::kText, QPointF(kWidth / 2, 20));
+    ChartText::addCentred(page_.get(), subtitle_, ChartText::font(14), ChartText::kQuiet, QPointF(kWidth / 2, 44));
     const double first = kHeight - kNoteHeight * static_cast<double>(notes_.size()) - 6;
     for (qsizetype k = 0; k < notes_.size(); ++k)
-        ChartText::add(page_.get(), notes_[k], pageFont(13), kTextColour)
+        ChartText::add(page_.get(), notes_[k], ChartText::font(13), ChartText::kText)
             ->setPos(kNoteLeft, first + kNoteHeight * static_cast<double>(k));
 }
 

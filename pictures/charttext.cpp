@@ -3,6 +3,14 @@
 #include <QBrush>
 #include <QGraphicsSimpleTextItem>
 
+QFont ChartText::font(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 QGraphicsSimpleTextItem* ChartText::add(QGraphicsItem* parent, const QString& text,
                                         const QFont& font, const QColor& colour)
 {

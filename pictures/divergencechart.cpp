@@ -37,16 +37,6 @@ constexpr int kMostYTicks = 10;
 const QColor kDotColour(40, 90, 200);
 const QColor kMeanColour(210, 50, 40);
 const QColor kReferenceColour(20, 110, 20);
-const QColor kTextColour(0x20, 0x20, 0x20);
-const QColor kQuietColour(0x55, 0x55, 0x55);
-
-QFont pageFont(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // A panel of the page, placed and laid out once it holds its series.
 QChart* addPanel(QGraphicsWidget* page)
@@ -59,8 +49,8 @@ QChart* addPanel(QGraphicsWidget* page)
     // line, dashed or solid, for a line.
     QLegend* legend = chart->legend();
     legend->setMarkerShape(QLegend::MarkerShapeFromSeries);
-    legend->setFont(pageFont(13));
-    legend->setLabelColor(kTextColour);
+    legend->setFont(ChartText::font(13));
+    legend->setLabelColor(ChartText::kText);
     return chart;
 }
 
@@ -96,8 +86,8 @@ QValueAxis* fittedAxis(const QString& title, double low, double high, int mostTi
     }
     auto* axis = new QValueAxis;
     axis->setTitleText(title);
-    axis->setTitleFont(pageFont(13, true));
-    axis->setLabelsFont(pageFont(12));
+    axis->setTitleFont(ChartText::font(13, true));
+    axis->setLabelsFont(ChartText::font(12));
     axis->setRange(low, high);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
@@ -176,7 +166,7 @@ DivergenceChart::DivergenceChart(const CommandLineView& view,
     for (const auto& [panel, empty] : {std::pair{divergences_, emptyUpper},
                                        std::pair{convergence_, emptyLower}})
         if (!empty.isEmpty())
-            ChartText::addCentred(panel, empty, pageFont(15), kQuietColour, panel->plotArea().center());
+            ChartText::addCentred(panel, empty, ChartText::font(15), ChartText::kQuiet, panel->plotArea().center());
     addTexts();
 }
 
@@ -266,8 +256,8 @@ QString DivergenceChart::addConvergencePanel(const CommandLineView& view)
     convergence_->setTitle(
         QStringLiteral("Distance of the running mean from the %1, on a log scale")
             .arg(referenceName_));
-    convergence_->setTitleFont(pageFont(14, true));
-    convergence_->setTitleBrush(kTextColour);
+    convergence_->setTitleFont(ChartText::font(14, true));
+    convergence_->setTitleBrush(ChartText::kText);
     if (means_.empty())
         return QStringLiteral("No running mean to measure");
 
@@ -296,8 +286,8 @@ QString DivergenceChart::addConvergencePanel(const CommandLineView& view)
     auto* y = new QLogValueAxis;
     y->setBase(10);
     y->setTitleText(QStringLiteral("|mean − %1°| (°)").arg(reference_, 0, 'f', 4));
-    y->setTitleFont(pageFont(13, true));
-    y->setLabelsFont(pageFont(12));
+    y->setTitleFont(ChartText::font(13, true));
+    y->setLabelsFont(ChartText::font(12));
     y->setLabelFormat(QStringLiteral("%g"));
     // Labels are powers of ten: the range holds the one at or below the
     // least distance and the one above it at least, with a margin beyond
@@ -315,11 +305,11 @@ QString DivergenceChart::addConvergencePanel(const CommandLineView& view)
 
 void DivergenceChart::addTexts()
 {
-    ChartText::addCentred(page_.get(), title_, pageFont(18, true), kTextColour, QPointF(kWidth / 2, 20));
-    ChartText::addCentred(page_.get(), subtitle_, pageFont(14), kQuietColour, QPointF(kWidth / 2, 44));
+    ChartText::addCentred(page_.get(), title_, ChartText::font(18, true), ChartText::kText, QPointF(kWidth / 2, 20));
+    ChartText::addCentred(page_.get(), subtitle_, ChartText::font(14), ChartText::kQuiet, QPointF(kWidth / 2, 44));
     const double first = kHeight - kNoteHeight * notes_.size() - 6;
     for (qsizetype k = 0; k < notes_.size(); ++k)
-        ChartText::add(page_.get(), notes_[k], pageFont(13), kTextColour)
+        ChartText::add(page_.get(), notes_[k], ChartText::font(13), ChartText::kText)
             ->setPos(kNoteLeft, first + kNoteHeight * static_cast<double>(k));
 }
 
