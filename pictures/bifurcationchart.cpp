@@ -20,7 +20,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgGenerator>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -518,21 +517,7 @@ bool BifurcationChart::write(PictureFormat format, OutputSink& file, const Pictu
 
     if (format == PictureFormat::svg) {
         report(0, 1);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&file.device());
-        generator.setSize(size);
-        generator.setViewBox(area);
-        generator.setResolution(96);
-        PictureMetadata::stamp(generator, options, title_, description());
-        QPainter painter;
-        if (!painter.begin(&generator))
-            return false;
-        if (options.background == PictureOptions::Background::white)
-            painter.fillRect(area, Qt::white);
-        scene.render(&painter, area, layout, Qt::IgnoreAspectRatio);
-        // The generator writes through a text stream that drops a failed
-        // write unsaid: the file knows.
-        const bool written = painter.end() && !file.failed();
+        const bool written = ChartFile::writeSvg(scene, title_, description(), file, options);
         report(1, 1);
         return written;
     }

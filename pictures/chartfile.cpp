@@ -61,23 +61,8 @@ bool ChartFile::write(QGraphicsWidget& page, const QString& title, const QString
     scene.setSceneRect(layout);
     const QRectF area(QPointF(0, 0), size);
 
-    if (format == Format::svg) {
-        QSvgGenerator generator;
-        generator.setOutputDevice(&file.device());
-        generator.setSize(size);
-        generator.setViewBox(area);
-        generator.setResolution(96);
-        PictureMetadata::stamp(generator, options, title, description);
-        QPainter painter;
-        if (!painter.begin(&generator))
-            return false;
-        if (options.background == PictureOptions::Background::white)
-            painter.fillRect(area, Qt::white);
-        scene.render(&painter, area, layout, Qt::IgnoreAspectRatio);
-        // The generator writes through a text stream that drops a failed
-        // write unsaid: the file knows.
-        return painter.end() && !file.failed();
-    }
+    if (format == Format::svg)
+        return writeSvg(scene, title, description, file, options);
 
     QImage image = PictureMetadata::blankImage(size, options);
     if (image.isNull())
@@ -89,4 +74,26 @@ bool ChartFile::write(QGraphicsWidget& page, const QString& title, const QString
     }
     PictureMetadata::stamp(image, options, title, description);
     return PngOutput::write(image, file);
+}
+
+bool ChartFile::writeSvg(QGraphicsScene& scene, const QString& title, const QString& description,
+                         OutputSink& file, const PictureOptions& options)
+{
+    const QRectF layout(QPointF(0, 0), kSize);
+    const QRectF area(QPointF(0, 0), sizeFor(options));
+    QSvgGenerator generator;
+    generator.setOutputDevice(&file.device());
+    generator.setSize(area.size().toSize());
+    generator.setViewBox(area);
+    generator.setResolution(96);
+    PictureMetadata::stamp(generator, options, title, description);
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return false;
+    if (options.background == PictureOptions::Background::white)
+        painter.fillRect(area, Qt::white);
+    scene.render(&painter, area, layout, Qt::IgnoreAspectRatio);
+    // The generator writes through a text stream that drops a failed
+    // write unsaid: the file knows.
+    return painter.end() && !file.failed();
 }

@@ -11,6 +11,7 @@
 
 class OutputSink;
 class QChart;
+class QGraphicsScene;
 class QGraphicsWidget;
 
 // Renders a chart into a picture file, as PNG or as SVG, without showing
@@ -40,4 +41,8 @@ public:
     // no background of their own: the picture's is under them.
     static bool write(QGraphicsWidget& page, const QString& title, const QString& description,
                       Format format, OutputSink& file, const PictureOptions& options = {});
+    // Renders a scene laid out at kSize into the open file as SVG, at the
+    // options' size; false when painting or writing failed.
+    static bool writeSvg(QGraphicsScene& scene, const QString& title, const QString& description,
+                         OutputSink& file, const PictureOptions& options);
 };

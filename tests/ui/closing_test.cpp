@@ -1,6 +1,7 @@
 #include "elementtable.h"
 #include "faultmessagewatch.h"
 #include "form1.h"
+#include "runcountingform.h"
 #include "picture1.h"
 
 #include <QCoreApplication>
@@ -14,19 +15,6 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
-
-// The window, counting the runs it starts: each blanks the average line
-// first.
-class RunCountingForm : public Form1 {
-public:
-    void showAverage(const std::string& text) override
-    {
-        if (text.empty())
-            ++runsStarted;
-        Form1::showAverage(text);
-    }
-    int runsStarted = 0;
-};
 
 // The same, calling `onPoll` each time a search asks whether to go on,
 // before the window's own look at the window system.

@@ -6,6 +6,7 @@
 // window manager, where nobody but the program moves the keyboard.
 #include "faultmessagewatch.h"
 #include "form1.h"
+#include "runcountingform.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -17,19 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-// The window, counting the runs it starts: each blanks the average line
-// first.
-class RunCountingForm : public Form1 {
-public:
-    void showAverage(const std::string& text) override
-    {
-        if (text.empty())
-            ++runsStarted;
-        Form1::showAverage(text);
-    }
-    int runsStarted = 0;
-};
 
 // Reads `process`'s standard output until a whole line has come, for at
 // most `deadline`; returns it without its end of line, or an empty text.
