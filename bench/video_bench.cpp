@@ -65,13 +65,14 @@ void encodeGrowth(benchmark::State& state, VideoFormat::Kind kind)
     QTemporaryDir dir;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        OutputFile file(dir.filePath(kind == VideoFormat::Kind::gif ? "v.gif" : "v.mp4"));
+        OutputFile file(
+            dir.filePath(kind == VideoFormat::Kind::gif ? "v.gif" : "v.mp4").toStdString());
         file.open();
         GrowthFrames frames(recording, options, timeline);
         frames.begin();
         const VideoCodecs& codecs = *orbelleVideoCodecs2();
         const std::unique_ptr<VideoEncoder> encoding =
-            codecs.encoder(kind, file.device(), QSize(702, 702), VideoFormat::kDefaultGrowthFps);
+            codecs.encoder(kind, file, QSize(702, 702), VideoFormat::kDefaultGrowthFps);
         VideoEncoder& encoder = *encoding;
         Clock::duration spent{};
         auto start = Clock::now();

@@ -30,8 +30,7 @@ namespace {
 
 bool writeAll(OutputFile& file, const std::string& text)
 {
-    return file.device().write(text.data(), static_cast<qint64>(text.size()))
-           == static_cast<qint64>(text.size());
+    return file.write(text);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "commandoutputs.h"
 
+#include "argumentbytes.h"
 #include "outputfile.h"
 #include "report.h"
 #include "summaryjson.h"
@@ -15,7 +16,7 @@ std::optional<int> CommandOutputs::open()
     std::vector<OutputFile*> opened;
     for (const Output output : options_.named()) {
         auto& file = files_[static_cast<std::size_t>(output)];
-        file = OutputFile::forPath(options_.path(output));
+        file = OutputFile::forPath(bytesOf(options_.path(output)));
         opened.push_back(file.get());
     }
     if (const OutputFile* failed = OutputFile::openAll(opened))

@@ -36,7 +36,7 @@ int GrowthVideo::write()
     if (!codecs)
         return Report::failure(unloaded);
     const std::unique_ptr<VideoEncoder> encoding =
-        codecs->encoder(kind_, file_.device(), QSize(side, side), fps);
+        codecs->encoder(kind_, file_, QSize(side, side), fps);
     VideoEncoder& encoder = *encoding;
     if (!encoder.open({QStringLiteral("Orbelle pattern growing"),
                        QStringLiteral("A phyllotaxis pattern of %1 elements growing, made with %2")

@@ -52,7 +52,7 @@ int main(int argc, char* argv[])
     // file named.
     QStringList arguments;
     for (int k = 1; k < argc; ++k)
-        arguments.append(SurrogateEscape::decode(argv[k]));
+        arguments.append(QString::fromStdU16String(SurrogateEscape::decode(argv[k])));
 
     // Only pictures need a GUI application, with its platform and fonts:
     // the pictures module brings them, loaded only when the command line

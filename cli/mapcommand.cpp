@@ -24,7 +24,7 @@ namespace {
 
 bool writeAll(OutputFile& file, const QByteArray& bytes)
 {
-    return file.device().write(bytes) == bytes.size();
+    return file.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace

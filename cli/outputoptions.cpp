@@ -1,5 +1,6 @@
 #include "outputoptions.h"
 
+#include "argumentbytes.h"
 #include "outputfile.h"
 #include "outputtargets.h"
 #include "subcommandline.h"
@@ -139,7 +140,7 @@ bool OutputOptions::isStandardOutput(const QString& path)
 {
     // Every name of it: whatever else the tool prints there would mix with
     // the output.
-    return OutputFile::isStandardOutput(path);
+    return OutputFile::isStandardOutput(bytesOf(path));
 }
 
 bool OutputOptions::toStandardOutput() const
@@ -209,7 +210,7 @@ std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
 
     OutputTargets targets;
     for (const std::optional<QString>& name : paths_)
-        if (name && !targets.add(*name))
+        if (name && !targets.add(bytesOf(*name)))
             return line.usage(QStringLiteral("two outputs write the same file %1")
                                   .arg(LineVerdict::quoted(*name)));
 

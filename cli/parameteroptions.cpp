@@ -1,5 +1,6 @@
 #include "parameteroptions.h"
 
+#include "argumentbytes.h"
 #include "lineverdict.h"
 #include "plainnumberlocale.h"
 #include "surrogateescape.h"
@@ -58,7 +59,7 @@ CommandLineView::Texts ParameterOptions::texts(const QCommandLineParser& parser)
     for (std::size_t k = 0; k < kParameterCount; ++k)
         // A value given in bytes that are not UTF-8 is no number either; its
         // fault message shows the bad bytes as U+FFFD.
-        texts[k] = SurrogateEscape::readable(parser.value(options_[static_cast<qsizetype>(k)]))
+        texts[k] = readableText(parser.value(options_[static_cast<qsizetype>(k)]))
                        .toStdString();
     return texts;
 }

@@ -1,10 +1,12 @@
 #include "report.h"
 
+#include "argumentbytes.h"
 #include "interruption.h"
 #include "lineverdict.h"
 #include "outputfile.h"
 #include "standardstreams.h"
 #include "surrogateescape.h"
+#include "systemerror.h"
 #include "videoencoder.h"
 
 #include <cerrno>
@@ -19,7 +21,7 @@ namespace {
 // so that every message is one line.
 void say(const QString& line)
 {
-    const QString text = LineVerdict::oneLine(SurrogateEscape::readable(line));
+    const QString text = LineVerdict::oneLine(readableText(line));
     std::fputs(("orbelle-cli: " + text + '\n').toUtf8().constData(), stderr);
     std::fflush(stderr);
 }
@@ -34,7 +36,7 @@ int Report::failure(const QString& message)
 
 int Report::failure(const OutputFile& file)
 {
-    return file.interrupted() ? interrupted() : failure(file.error());
+    return file.interrupted() ? interrupted() : failure(messageText(file.error()));
 }
 
 int Report::failure(const VideoEncoder& encoder, const OutputFile& file)
@@ -65,8 +67,8 @@ int Report::finishOutput()
     const int error = errno;
     if (error == EINTR && Interruption::requested())
         return interrupted();
-    return failure(StandardStreams::outputError(error != 0 ? qt_error_string(error)
-                                                  : QStringLiteral("Unknown error")));
+    return failure(messageText(StandardStreams::outputError(
+        error != 0 ? SystemError::text(error) : std::string("Unknown error"))));
 }
 
 void Report::warning(const std::string& message)

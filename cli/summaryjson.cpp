@@ -247,5 +247,5 @@ QByteArray SummaryJson::text() const
 bool SummaryJson::write(OutputFile& file) const
 {
     const QByteArray bytes = text();
-    return file.device().write(bytes) == bytes.size();
+    return file.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }

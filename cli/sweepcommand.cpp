@@ -98,7 +98,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
     std::unique_ptr<SweepDivergences> divergenceRows;
     if (OutputFile* file = outputs.file(Output::divergences)) {
         divergenceRows =
-            std::make_unique<SweepDivergences>(file->device(), line.swept(), values, locale);
+            std::make_unique<SweepDivergences>(*file, line.swept(), values, locale);
         runner.onElementDivergences = [&divergenceRows](
                                           std::size_t index,
                                           const std::vector<std::optional<double>>& divergences,
@@ -186,8 +186,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
         switch (output) {
         case Output::csv: {
             const std::string text = SweepCsv::write(points, line.swept(), locale);
-            written = file.device().write(text.data(), static_cast<qint64>(text.size()))
-                      == static_cast<qint64>(text.size());
+            written = file.write(text);
             break;
         }
         case Output::plot: {

@@ -42,7 +42,7 @@ bool SweepVideo::start(const VideoEncoder::Tags& tags, int& status)
     if (!codecs_)
         return refuse(Report::failure(unloaded));
     const int side = options_.size.value_or(PictureOptions::kDefaultSide);
-    encoder_ = codecs_->encoder(kind_, file_.device(), QSize(side, side),
+    encoder_ = codecs_->encoder(kind_, file_, QSize(side, side),
                                 options_.fps.value_or(VideoFormat::kDefaultSweepFps));
     if (!encoder_->open(tags))
         return refuse(Report::failure(*encoder_, file_));

@@ -1,5 +1,7 @@
 #include "commandlineharness.h"
 
+#include "argumentbytes.h"
+
 #include "analyseline.h"
 #include "commandlinereading.h"
 #include "elementtable.h"
@@ -90,8 +92,8 @@ void checkOutputs(const std::vector<QString>& paths, Problems& fail)
     for (std::size_t i = 0; i < paths.size(); ++i)
         for (std::size_t j = i + 1; j < paths.size(); ++j)
             if (paths[i] == paths[j]
-                || OutputTargets::fileOf(FileName(paths[i])).bytes()
-                       == OutputTargets::fileOf(FileName(paths[j])).bytes())
+                || OutputTargets::fileOf(FileName(bytesOf(paths[i]))).bytes()
+                       == OutputTargets::fileOf(FileName(bytesOf(paths[j]))).bytes())
                 fail("two outputs write one file: " + quoted(paths[i]) + " and " + quoted(paths[j]));
 }
 
@@ -198,7 +200,7 @@ void checkCommandAgain(const QString& command, const PictureOptions& pictures,
     // Bytes that are not UTF-8 show as U+FFFD in the command, which names
     // other files.
     if (std::any_of(arguments.begin(), arguments.end(),
-                    [](const QString& a) { return SurrogateEscape::readable(a) != a; }))
+                    [](const QString& a) { return readableText(a) != a; }))
         return;
     const CommandLineReading again(words);
     if (!again.verdict().proceeds()) {
@@ -436,8 +438,8 @@ QStringList argumentsFromBytes(std::string_view bytes)
         std::size_t end = bytes.find('\0', begin);
         if (end == std::string_view::npos)
             end = bytes.size();
-        arguments.append(SurrogateEscape::decode(
-            QByteArrayView(bytes.data() + begin, static_cast<qsizetype>(end - begin))));
+        arguments.append(QString::fromStdU16String(
+            SurrogateEscape::decode(bytes.substr(begin, end - begin))));
         begin = end + 1;
     }
     return arguments;

@@ -1,6 +1,7 @@
 #include "mappicture.h"
 
 #include "outputsink.h"
+#include "sinkdevice.h"
 #include "picturemetadata.h"
 #include "roundstep.h"
 
@@ -471,8 +472,9 @@ QImage MapPicture::paint() const
 
 bool MapPicture::writeSvg(OutputSink& file) const
 {
+    SinkDevice device(file);
     QSvgGenerator generator;
-    generator.setOutputDevice(&file.device());
+    generator.setOutputDevice(&device);
     generator.setSize(size_);
     const QRect area(QPoint(0, 0), size_);
     generator.setViewBox(area);

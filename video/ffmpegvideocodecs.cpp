@@ -102,10 +102,10 @@ std::unique_ptr<GifPalette> FfmpegVideoCodecs::palette(const QImage& picture,
 }
 
 std::unique_ptr<VideoEncoder> FfmpegVideoCodecs::encoder(VideoFormat::Kind kind,
-                                                         QIODevice& device, QSize size,
+                                                         OutputSink& file, QSize size,
                                                          int fps) const
 {
-    return std::make_unique<FfmpegVideoEncoder>(kind, device, size, fps);
+    return std::make_unique<FfmpegVideoEncoder>(kind, file, size, fps);
 }
 
 const VideoCodecs* orbelleVideoCodecs2()

@@ -9,7 +9,7 @@ class FfmpegVideoCodecs : public VideoCodecs {
 public:
     VideoFrame planar(const QImage& picture) const override;
     std::unique_ptr<GifPalette> palette(const QImage& picture, QString& error) const override;
-    std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, QIODevice& device, QSize size,
+    std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, OutputSink& file, QSize size,
                                           int fps) const override;
 
     // The picture's pixels as they are, for FFmpeg's filters; null when

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class QIODevice;
+class OutputSink;
 class QImage;
 
 // What the videos need of FFmpeg. Its libraries, and the many they bring,
@@ -30,10 +30,10 @@ public:
     // GIF encoder to mark unchanged pixels with; null when FFmpeg could not
     // make it, `error` then saying why.
     virtual std::unique_ptr<GifPalette> palette(const QImage& picture, QString& error) const = 0;
-    // An encoder of `kind` writing to `device`, which must stay open as
-    // long as the encoder. A device that cannot seek (a pipe) gets an MP4
-    // in fragments.
-    virtual std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, QIODevice& device,
+    // An encoder of `kind` writing to `file`, which must stay open as long
+    // as the encoder. A file that cannot seek (a pipe) gets an MP4 in
+    // fragments.
+    virtual std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, OutputSink& file,
                                                   QSize size, int fps) const = 0;
 
     // What every step of a video says when memory runs out, the tool's

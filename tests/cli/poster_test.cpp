@@ -65,7 +65,7 @@ struct Grown {
 // output, as its command writes it; false when anything failed.
 bool writePicture(Kind kind, Format format, const PictureOptions& options, const QString& path)
 {
-    OutputFile file(path);
+    OutputFile file(fileBytes(path));
     if (!file.open())
         return false;
     bool written = false;
@@ -221,7 +221,7 @@ QRectF patternExtent(const ElementTable& table, int last)
 struct Poster {
     Poster(Format format, const PictureOptions& options, int imax, const QString& path)
     {
-        OutputFile file(path);
+        OutputFile file(fileBytes(path));
         ok = file.open();
         PatternPicture picture(format, file, options);
         ok = ok && picture.begin();
@@ -467,8 +467,8 @@ private slots:
         QTemporaryDir dir;
         PictureOptions options;
         options.marking = marking;
-        OutputFile svgFile(dir.filePath("a.svg"));
-        OutputFile pngFile(dir.filePath("a.png"));
+        OutputFile svgFile(fileBytes(dir.filePath("a.svg")));
+        OutputFile pngFile(fileBytes(dir.filePath("a.png")));
         QVERIFY(svgFile.open() && pngFile.open());
         AnalysisPicture svg(Format::svg, svgFile, options);
         AnalysisPicture png(Format::png, pngFile, options);

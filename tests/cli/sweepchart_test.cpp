@@ -4,6 +4,7 @@
 #include "bifurcationdensity.h"
 #include "chartfile.h"
 #include "commandlineview.h"
+#include "cli/buffersink.h"
 #include "outputsink.h"
 #include "plainnumberlocale.h"
 #include "referenceangles.h"
@@ -66,16 +67,7 @@ struct Sweep {
 
 // Written to memory, with the user's stop asked for once `stopAt` bands
 // were written.
-class MemorySink : public OutputSink {
-public:
-    MemorySink() { buffer.open(QIODevice::WriteOnly); }
-    QIODevice& device() override { return buffer; }
-    bool failed() const override { return false; }
-    bool stopRequested() const override { return stopping; }
-
-    QBuffer buffer;
-    bool stopping = false;
-};
+using MemorySink = BufferSink;
 
 QImage written(const BifurcationChart& chart, const PictureOptions& options = {})
 {

@@ -50,7 +50,7 @@ TEST(ArgumentsFromBytesEncoding, KeepsBytesThatAreNotUtf8)
     const std::string bytes = "--png\0\xff\xfe.png"s;
     const QStringList arguments = argumentsFromBytes(bytes);
     ASSERT_EQ(arguments.size(), 2);
-    EXPECT_EQ(SurrogateEscape::encode(arguments[1]), QByteArray("\xff\xfe.png"));
+    EXPECT_EQ(SurrogateEscape::encode(arguments[1].toStdU16String()), "\xff\xfe.png");
 }
 
 struct OneLineCase {
