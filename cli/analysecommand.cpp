@@ -1,5 +1,7 @@
 #include "analysecommand.h"
 
+#include "argumentbytes.h"
+
 #include "analyseline.h"
 #include "analysiscsv.h"
 #include "analysistable.h"
@@ -88,7 +90,7 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
     bar.finish();
     if (outcome.status == RunOutcome::Status::closing)
         return Report::interrupted();
-    SummaryJson json(QStringLiteral("analyse"), options.software, options.command, line.texts(),
+    SummaryJson json("analyse", options.software.toStdString(), options.command.toStdString(), line.texts(),
                      locale);
     json.setMeanFrom(line.meanFrom());
     if (outcome.status == RunOutcome::Status::faulted) {
@@ -97,7 +99,7 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
         OutputFile* jsonFile = outputs.file(Output::json);
         if (!jsonFile)
             return status;
-        json.addOutput(QStringLiteral("json"), line.json());
+        json.addOutput("json", bytesOf(line.json()));
         json.setFaulted(outcome.fault);
         json.setWarnings(warnings);
         if (!json.write(*jsonFile))

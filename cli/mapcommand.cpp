@@ -1,5 +1,7 @@
 #include "mapcommand.h"
 
+#include "argumentbytes.h"
+
 #include "commandoutputs.h"
 #include "exceptiontext.h"
 #include "interruption.h"
@@ -115,9 +117,9 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
                        ? Report::kSuccess
                        : Report::failure(file);
         case Output::json: {
-            SummaryJson json(QStringLiteral("map"), options.software, options.command,
+            SummaryJson json("map", options.software.toStdString(), options.command.toStdString(),
                              line.texts(), locale);
-            json.setMap(grid, MapLine::nameOf(line.measure()));
+            json.setMap(grid, MapLine::nameOf(line.measure()).toStdString());
             json.setWarnings(warnings);
             json.setMeanFrom(line.meanFrom());
             outputs.listIn(json);

@@ -1,5 +1,7 @@
 #include "singleruncommand.h"
 
+#include "argumentbytes.h"
+
 #include "commandlineview.h"
 #include "commandoutputs.h"
 #include "drawingrun.h"
@@ -211,7 +213,7 @@ int SingleRun::writeFault(const RunOutcome& outcome)
     if (!jsonFile)
         return status;
     SummaryJson json = summary();
-    json.addOutput(QStringLiteral("json"), line_.json());
+    json.addOutput("json", bytesOf(line_.json()));
     json.setFaulted(outcome.fault);
     json.setWarnings(warnings_);
     if (!json.write(*jsonFile))
@@ -224,7 +226,7 @@ int SingleRun::writeFault(const RunOutcome& outcome)
 SummaryJson SingleRun::summary() const
 {
     const PictureOptions options = line_.pictureOptions();
-    SummaryJson json(QStringLiteral("run"), options.software, options.command, line_.texts(),
+    SummaryJson json("run", options.software.toStdString(), options.command.toStdString(), line_.texts(),
                      locale_);
     json.setMeanFrom(line_.meanFrom());
     return json;

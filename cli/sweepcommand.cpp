@@ -1,5 +1,7 @@
 #include "sweepcommand.h"
 
+#include "argumentbytes.h"
+
 #include "bifurcationdensity.h"
 #include "commandoutputs.h"
 #include "exceptiontext.h"
@@ -207,7 +209,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
             break;
         }
         case Output::json: {
-            SummaryJson json(QStringLiteral("sweep"), options.software, options.command,
+            SummaryJson json("sweep", options.software.toStdString(), options.command.toStdString(),
                              line.texts(), locale);
             json.setSweep(line.swept(), line.from(), line.to(), line.step(), points);
             json.setWarnings(warnings);
