@@ -72,13 +72,13 @@ void encodeGrowth(benchmark::State& state, VideoFormat::Kind kind)
         frames.begin();
         const VideoCodecs& codecs = *orbelleVideoCodecs2();
         const std::unique_ptr<VideoEncoder> encoding =
-            codecs.encoder(kind, file, QSize(702, 702), VideoFormat::kDefaultGrowthFps);
+            codecs.encoder(kind, file, VideoSize{702, 702}, VideoFormat::kDefaultGrowthFps);
         VideoEncoder& encoder = *encoding;
         Clock::duration spent{};
         auto start = Clock::now();
         encoder.open({});
         std::unique_ptr<GifPalette> palette;
-        QString unmade;
+        std::string unmade;
         if (encoder.takesPaletteFrames()) {
             GrowthFrames finished(recording, options, timeline);
             finished.begin();

@@ -1,6 +1,5 @@
 #include "analysecommand.h"
 
-#include "argumentbytes.h"
 
 #include "analyseline.h"
 #include "analysiscsv.h"
@@ -37,10 +36,11 @@ bool writeAll(OutputFile& file, const std::string& text)
 
 } // namespace
 
-int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictures)
+int AnalyseCommand::execute(const std::vector<std::string>& arguments, const Pictures* pictures,
+                            const std::string& program)
 {
     AnalyseLine line;
-    if (const LineVerdict verdict = line.read(arguments); !verdict.proceeds())
+    if (const LineVerdict verdict = line.read(arguments, program); !verdict.proceeds())
         return verdict.tell();
     const PlainNumberLocale locale('.');
     CommandLineView view(line.texts(), locale);
@@ -58,7 +58,7 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
     if (OutputFile* png = outputs.file(Output::png)) {
         pngPicture = pictures->analysis(PictureFormat::png, *png, options);
         if (!pngPicture)
-            return Report::failure(QStringLiteral("not enough memory for the picture"));
+            return Report::failure("not enough memory for the picture");
         view.addPicture(pngPicture->surface());
     }
     if (OutputFile* svg = outputs.file(Output::svg)) {
@@ -90,16 +90,16 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
     bar.finish();
     if (outcome.status == RunOutcome::Status::closing)
         return Report::interrupted();
-    SummaryJson json("analyse", options.software.toStdString(), options.command.toStdString(), line.texts(),
+    SummaryJson json("analyse", options.software, options.command, line.texts(),
                      locale);
     json.setMeanFrom(line.meanFrom());
     if (outcome.status == RunOutcome::Status::faulted) {
         // Of the files, only the summary is written: it says why.
-        const int status = Report::failure(QString::fromStdString(FaultMessage::of(outcome.fault)));
+        const int status = Report::failure(FaultMessage::of(outcome.fault));
         OutputFile* jsonFile = outputs.file(Output::json);
         if (!jsonFile)
             return status;
-        json.addOutput("json", bytesOf(line.json()));
+        json.addOutput("json", line.json());
         json.setFaulted(outcome.fault);
         json.setWarnings(warnings);
         if (!json.write(*jsonFile))

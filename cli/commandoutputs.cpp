@@ -1,6 +1,5 @@
 #include "commandoutputs.h"
 
-#include "argumentbytes.h"
 #include "outputfile.h"
 #include "report.h"
 #include "summaryjson.h"
@@ -16,7 +15,7 @@ std::optional<int> CommandOutputs::open()
     std::vector<OutputFile*> opened;
     for (const Output output : options_.named()) {
         auto& file = files_[static_cast<std::size_t>(output)];
-        file = OutputFile::forPath(bytesOf(options_.path(output)));
+        file = OutputFile::forPath(options_.path(output));
         opened.push_back(file.get());
     }
     if (const OutputFile* failed = OutputFile::openAll(opened))
@@ -51,6 +50,6 @@ void CommandOutputs::listIn(SummaryJson& summary) const
 {
     for (const Output output : options_.named())
         if (output != Output::json)
-            summary.addOutput(OutputOptions::kindOf(output).name, bytesOf(options_.path(output)));
-    summary.addOutput("json", bytesOf(options_.path(Output::json)));
+            summary.addOutput(OutputOptions::kindOf(output).name, options_.path(output));
+    summary.addOutput("json", options_.path(Output::json));
 }

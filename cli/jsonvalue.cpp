@@ -69,10 +69,13 @@ void writeEscaped(std::string& out, const std::string& text)
 
 JsonValue::JsonValue(double value)
 {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) <= kExactWhole)
-        value_ = static_cast<std::int64_t>(value);
-    else
-        value_ = value;
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) <= kExactWhole) {
+        kind_ = Kind::whole;
+        whole_ = static_cast<std::int64_t>(value);
+    } else {
+        kind_ = Kind::number;
+        number_ = value;
+    }
 }
 
 std::string JsonValue::numberText(double value)
@@ -129,34 +132,43 @@ void JsonValue::write(std::string& out, int indent) const
 {
     const std::string inner(static_cast<std::size_t>(4 * (indent + 1)), ' ');
     const std::string outer(static_cast<std::size_t>(4 * indent), ' ');
-    if (std::holds_alternative<std::nullptr_t>(value_)) {
+    switch (kind_) {
+    case Kind::null:
         out += "null";
-    } else if (const bool* flag = std::get_if<bool>(&value_)) {
-        out += *flag ? "true" : "false";
-    } else if (const std::int64_t* whole = std::get_if<std::int64_t>(&value_)) {
-        out += std::to_string(*whole);
-    } else if (const double* number = std::get_if<double>(&value_)) {
-        out += numberText(*number);
-    } else if (const std::string* text = std::get_if<std::string>(&value_)) {
-        writeEscaped(out, *text);
-    } else if (const Array* array = std::get_if<Array>(&value_)) {
+        break;
+    case Kind::boolean:
+        out += flag_ ? "true" : "false";
+        break;
+    case Kind::whole:
+        out += std::to_string(whole_);
+        break;
+    case Kind::number:
+        out += numberText(number_);
+        break;
+    case Kind::text:
+        writeEscaped(out, text_);
+        break;
+    case Kind::array:
         out += "[\n";
-        for (std::size_t k = 0; k < array->size(); ++k) {
+        for (std::size_t k = 0; k < array_.size(); ++k) {
             out += inner;
-            (*array)[k].write(out, indent + 1);
-            out += k + 1 < array->size() ? ",\n" : "\n";
+            array_[k].write(out, indent + 1);
+            out += k + 1 < array_.size() ? ",\n" : "\n";
         }
         out += outer + ']';
-    } else if (const Object* object = std::get_if<Object>(&value_)) {
+        break;
+    case Kind::object: {
         out += "{\n";
         std::size_t k = 0;
-        for (const auto& [key, member] : *object) {
+        for (const auto& [key, member] : object_) {
             out += inner;
             writeEscaped(out, key);
             out += ": ";
             member.write(out, indent + 1);
-            out += ++k < object->size() ? ",\n" : "\n";
+            out += ++k < object_.size() ? ",\n" : "\n";
         }
         out += outer + '}';
+        break;
+    }
     }
 }

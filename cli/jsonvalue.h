@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 #include <type_traits>
-#include <variant>
 #include <vector>
 
 // A JSON value as the tool's summaries write it: null, a boolean, a number,
@@ -22,24 +21,24 @@ public:
 
     JsonValue() = default; // null
     JsonValue(std::nullptr_t) {}
-    JsonValue(bool value) : value_(value) {}
+    JsonValue(bool value) : kind_(Kind::boolean), flag_(value) {}
     template <typename Whole,
               std::enable_if_t<std::is_integral_v<Whole> && !std::is_same_v<Whole, bool>, int> = 0>
-    JsonValue(Whole value) : value_(static_cast<std::int64_t>(value))
+    JsonValue(Whole value) : kind_(Kind::whole), whole_(static_cast<std::int64_t>(value))
     {
     }
     JsonValue(double value);
-    JsonValue(const char* text) : value_(std::string(text)) {}
-    JsonValue(std::string text) : value_(std::move(text)) {}
-    JsonValue(Array array) : value_(std::move(array)) {}
-    JsonValue(Object object) : value_(std::move(object)) {}
+    JsonValue(const char* text) : kind_(Kind::text), text_(text) {}
+    JsonValue(std::string text) : kind_(Kind::text), text_(std::move(text)) {}
+    JsonValue(Array array) : kind_(Kind::array), array_(std::move(array)) {}
+    JsonValue(Object object) : kind_(Kind::object), object_(std::move(object)) {}
 
-    bool isNull() const { return std::holds_alternative<std::nullptr_t>(value_); }
+    bool isNull() const { return kind_ == Kind::null; }
     // The object's members, or the array's elements, to change; the value
     // must be one.
-    Object& object() { return std::get<Object>(value_); }
-    const Object& object() const { return std::get<Object>(value_); }
-    Array& array() { return std::get<Array>(value_); }
+    Object& object() { return object_; }
+    const Object& object() const { return object_; }
+    Array& array() { return array_; }
 
     std::string text() const;
 
@@ -47,8 +46,15 @@ public:
     static std::string numberText(double value);
 
 private:
+    enum class Kind { null, boolean, whole, number, text, array, object };
+
     void write(std::string& out, int indent) const;
 
-    std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> value_{
-        nullptr};
+    Kind kind_ = Kind::null;
+    bool flag_ = false;
+    std::int64_t whole_ = 0;
+    double number_ = 0;
+    std::string text_;
+    Array array_;
+    Object object_;
 };

@@ -1,7 +1,5 @@
 #include "mapcommand.h"
 
-#include "argumentbytes.h"
-
 #include "commandoutputs.h"
 #include "exceptiontext.h"
 #include "interruption.h"
@@ -24,17 +22,18 @@
 
 namespace {
 
-bool writeAll(OutputFile& file, const QByteArray& bytes)
+bool writeAll(OutputFile& file, const std::string& bytes)
 {
-    return file.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return file.write(bytes);
 }
 
 } // namespace
 
-int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
+int MapCommand::execute(const std::vector<std::string>& arguments, const Pictures* pictures,
+                        const std::string& program)
 {
     MapLine line;
-    if (const LineVerdict verdict = line.read(arguments); !verdict.proceeds())
+    if (const LineVerdict verdict = line.read(arguments, program); !verdict.proceeds())
         return verdict.tell();
     const PlainNumberLocale locale('.');
 
@@ -75,8 +74,7 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
         grid = runner.run(x.values, y.values, line.jobs());
     } catch (...) {
         bar.finish();
-        return Report::failure(QStringLiteral("the map stopped: %1")
-                                   .arg(ExceptionText::of(std::current_exception())));
+        return Report::failure("the map stopped: " + ExceptionText::of(std::current_exception()));
     }
     bar.finish();
     if (Interruption::requested())
@@ -107,19 +105,19 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
             case Pictures::Written::done:
                 return Report::kSuccess;
             case Pictures::Written::noMemory:
-                return Report::failure(QStringLiteral("not enough memory for the map's picture"));
+                return Report::failure("not enough memory for the map's picture");
             case Pictures::Written::failed:
                 break;
             }
             return Report::failure(file);
         case Output::csv:
-            return writeAll(file, QByteArray::fromStdString(MapCsv::write(grid, locale)))
+            return writeAll(file, MapCsv::write(grid, locale))
                        ? Report::kSuccess
                        : Report::failure(file);
         case Output::json: {
-            SummaryJson json("map", options.software.toStdString(), options.command.toStdString(),
+            SummaryJson json("map", options.software, options.command,
                              line.texts(), locale);
-            json.setMap(grid, MapLine::nameOf(line.measure()).toStdString());
+            json.setMap(grid, MapLine::nameOf(line.measure()));
             json.setWarnings(warnings);
             json.setMeanFrom(line.meanFrom());
             outputs.listIn(json);

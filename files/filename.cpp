@@ -70,6 +70,19 @@ std::string FileName::lastPart() const
     return slash == std::string::npos ? bytes_ : bytes_.substr(slash + 1);
 }
 
+std::string FileName::suffix() const
+{
+    const std::string name = lastPart();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string suffix = name.substr(dot + 1);
+    for (char& c : suffix)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return suffix;
+}
+
 FileName FileName::filePath(std::string_view name) const
 {
     std::string path = bytes_;

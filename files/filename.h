@@ -26,6 +26,9 @@ public:
     // none), and that last part.
     FileName folder() const;
     std::string lastPart() const;
+    // What follows the last '.' of the last part, in lower case, as a
+    // format is told by it; empty when there is none.
+    std::string suffix() const;
     // `name` inside this folder.
     FileName filePath(std::string_view name) const;
 

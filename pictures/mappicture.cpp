@@ -524,9 +524,9 @@ QString MapPicture::subtitle() const
 {
     const QString runs =
         QStringLiteral("%1 × %2 runs").arg(grid_.xs.size()).arg(grid_.ys.size());
-    if (options_.changed.isEmpty())
+    if (options_.changed.empty())
         return runs + QStringLiteral(", the other parameters at their defaults");
-    return runs + QStringLiteral(" with ") + options_.changed;
+    return runs + QStringLiteral(" with ") + QString::fromStdString(options_.changed);
 }
 
 void MapPicture::paintCells(QPainter& painter) const

@@ -2,14 +2,17 @@
 
 #include "videocodecs.h"
 
+#include <QString>
+
 struct AVFrame;
 
 // The video codecs over FFmpeg's libraries: the module's one object.
 class FfmpegVideoCodecs : public VideoCodecs {
 public:
     VideoFrame planar(const QImage& picture) const override;
-    std::unique_ptr<GifPalette> palette(const QImage& picture, QString& error) const override;
-    std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, OutputSink& file, QSize size,
+    std::unique_ptr<GifPalette> palette(const QImage& picture,
+                                        std::string& error) const override;
+    std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, OutputSink& file, VideoSize size,
                                           int fps) const override;
 
     // The picture's pixels as they are, for FFmpeg's filters; null when

@@ -97,12 +97,13 @@ FfmpegVideoEncoder::~FfmpegVideoEncoder()
 
 bool FfmpegVideoEncoder::fail(const QString& what, int code)
 {
-    if (!error_.isEmpty())
+    if (!error_.empty())
         return false;
     if (code == AVERROR(ENOMEM))
         return failForMemory();
-    error_ = code == 0 ? what
-                       : QStringLiteral("%1: %2").arg(what, FfmpegVideoCodecs::errorText(code));
+    error_ = (code == 0 ? what
+                        : QStringLiteral("%1: %2").arg(what, FfmpegVideoCodecs::errorText(code)))
+                 .toStdString();
     return false;
 }
 
@@ -118,7 +119,7 @@ bool FfmpegVideoEncoder::failInCodec(const QString& what, int code)
 
 bool FfmpegVideoEncoder::failForMemory()
 {
-    if (error_.isEmpty())
+    if (error_.empty())
         error_ = VideoCodecs::noMemory(size_.width());
     return false;
 }
@@ -227,9 +228,9 @@ bool FfmpegVideoEncoder::open(const Tags& tags)
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-    const auto tag = [this](const char* key, const QString& value) {
-        if (!value.isEmpty())
-            av_dict_set(&format_->metadata, key, value.toUtf8().constData(), 0);
+    const auto tag = [this](const char* key, const std::string& value) {
+        if (!value.empty())
+            av_dict_set(&format_->metadata, key, value.c_str(), 0);
     };
     tag("title", tags.title);
     tag("description", tags.description);

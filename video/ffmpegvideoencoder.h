@@ -31,7 +31,7 @@ public:
     bool finish() override;
 
     bool takesPaletteFrames() const override { return kind_ == VideoFormat::Kind::gif; }
-    const QString& error() const override { return error_; }
+    const std::string& error() const override { return error_; }
 
 private:
     // Keeps the first failure; ENOMEM is said in the tool's own words.
@@ -57,5 +57,5 @@ private:
     bool headerWritten_ = false;
     bool trailerWritten_ = false;
     std::int64_t framesWritten_ = 0;
-    QString error_;
+    std::string error_;
 };

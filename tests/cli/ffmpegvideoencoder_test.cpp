@@ -34,7 +34,7 @@ TEST_P(EncoderRefusal, KeepsTheCodecsWords)
     BufferSink device;
     FfmpegVideoEncoder encoder(c.kind, device, c.size, c.fps);
     EXPECT_FALSE(encoder.open({}));
-    EXPECT_EQ(encoder.error().toStdString(), c.error);
+    EXPECT_EQ(encoder.error(), c.error);
     EXPECT_EQ(device.buffer.size(), 0);
 }
 

@@ -255,16 +255,15 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(format == Format::png ? "p.png" : "p.svg");
         PictureOptions options;
-        options.software = QStringLiteral("orbelle-cli 9.8.7");
-        options.command = QStringLiteral(
-            "orbelle-cli --f1 360 --Imax 400 --png 'a&b <c> \"Ω\".png' --dpi 300");
+        options.software = "orbelle-cli 9.8.7";
+        options.command = "orbelle-cli --f1 360 --Imax 400 --png 'a&b <c> \"Ω\".png' --dpi 300";
         options.dpi = 300;
         QVERIFY(writePicture(kind, format, options, path));
 
         if (format == Format::png) {
             QImageReader reader(path);
-            QCOMPARE(reader.text(PictureMetadata::kSoftwareKey), options.software);
-            QCOMPARE(reader.text(PictureMetadata::kParametersKey), options.command);
+            QCOMPARE(reader.text(PictureMetadata::kSoftwareKey), QString::fromStdString(options.software));
+            QCOMPARE(reader.text(PictureMetadata::kParametersKey), QString::fromStdString(options.command));
             QVERIFY(!reader.text(PictureMetadata::kTitleKey).isEmpty());
             QVERIFY(!reader.text(PictureMetadata::kDescriptionKey).isEmpty());
             const QImage image = reader.read();
@@ -279,8 +278,8 @@ private slots:
             const auto [title, description] = svgTitleAndDescription(contents(path), &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QVERIFY(!title.isEmpty());
-            QVERIFY2(description.contains(options.software), qPrintable(description));
-            QVERIFY2(description.contains(options.command), qPrintable(description));
+            QVERIFY2(description.contains(QString::fromStdString(options.software)), qPrintable(description));
+            QVERIFY2(description.contains(QString::fromStdString(options.command)), qPrintable(description));
             QVERIFY(QSvgRenderer(path).isValid());
         }
     }

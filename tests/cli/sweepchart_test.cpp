@@ -370,7 +370,7 @@ private slots:
     {
         const Sweep sweep({{130.3, 137.5, {}, kLocked}, {171.9, 137.5, {}, kLocked}});
         PictureOptions options;
-        options.changed = QStringLiteral("stepsPerDegree 20, Imax 600");
+        options.changed = "stepsPerDegree 20, Imax 600";
         const BifurcationChart chart = sweep.chart(false, options);
         QValueAxis* x = axis(chart, Qt::Horizontal);
         QVERIFY(x);
@@ -380,8 +380,8 @@ private slots:
         QCOMPARE(x->tickType(), QValueAxis::TicksDynamic);
         QCOMPARE(RoundStep::atLeast(x->tickInterval()), x->tickInterval());
         QCOMPARE(std::fmod(x->tickAnchor(), x->tickInterval()), 0.0);
-        QCOMPARE(chart.subtitle(), options.changed);
-        QVERIFY(chart.description().contains(options.changed));
+        QCOMPARE(chart.subtitle(), QString::fromStdString(options.changed));
+        QVERIFY(chart.description().contains(QString::fromStdString(options.changed)));
         QCOMPARE(sweep.chart().subtitle(), QStringLiteral("default parameters"));
         QVERIFY(!sweep.chart().notes().join(' ').contains("whole degrees"));
     }
