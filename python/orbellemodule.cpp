@@ -7,6 +7,7 @@
 #include "maprunner.h"
 #include "meanabsence.h"
 #include "numberlocale.h"
+#include "progressreport.h"
 #include "runwarnings.h"
 #include "signalwatch.h"
 #include "sweeprunner.h"
@@ -179,6 +180,19 @@ py::list bands(const GrownPattern& pattern, int count)
     return result;
 }
 
+// A batch's polls, on the calling thread as the runs go on: Ctrl-C first,
+// then the progress, which a signal's stop leaves where it was. Either
+// stops the runs.
+template <class Runner>
+void reportTo(Runner& runner, SignalWatch& watch, ProgressReport& report)
+{
+    runner.onProgress = [&watch, &report](int done) {
+        if (!watch.check())
+            report.report(done);
+    };
+    runner.stopRequested = [&watch, &report] { return watch.check() || report.failed(); };
+}
+
 // A worker's count: at least one.
 int jobsOf(int jobs)
 {
@@ -188,8 +202,9 @@ int jobsOf(int jobs)
 }
 
 py::dict sweep(int parameter, const std::vector<double>& values, const Values& fixed, int jobs,
-               int meanFrom, bool divergences)
+               int meanFrom, bool divergences, py::object progress)
 {
+    ProgressReport report(std::move(progress), static_cast<int>(values.size()));
     const SweepRunner runner(parameterAt(parameter), GrownPattern::textsOf(fixed), GrownPattern::locale());
     // Each run's divergences as orbelle-cli sweep --divergences writes
     // them: elements from 161 on that have one. A run writes only its own.
@@ -206,10 +221,10 @@ py::dict sweep(int parameter, const std::vector<double>& values, const Values& f
                     if (const std::optional<double>& d = found[static_cast<std::size_t>(i)])
                         byRun[index].emplace_back(i, *d);
             };
-        local.onProgress = [&watch](int) { watch.check(); };
-        local.stopRequested = [&watch] { return watch.check(); };
+        reportTo(local, watch, report);
         return local.run(values, jobsOf(jobs));
     });
+    report.raisePending();
     const auto n = static_cast<py::ssize_t>(points.size());
     py::array_t<double> mean(n), deviation(n), last(n), share(n);
     py::array_t<long long> m(n), pairN(n);
@@ -273,19 +288,24 @@ py::dict sweep(int parameter, const std::vector<double>& values, const Values& f
 }
 
 py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
-             const std::vector<double>& ys, const Values& fixed, int jobs, int meanFrom)
+             const std::vector<double>& ys, const Values& fixed, int jobs, int meanFrom,
+             py::object progress)
 {
     if (xParameter == yParameter)
         throw std::invalid_argument("a map needs two different parameters");
     const MapRunner runner(parameterAt(xParameter), parameterAt(yParameter),
                            GrownPattern::textsOf(fixed), GrownPattern::locale());
+    // More runs than an int counts are the runner's to refuse.
+    const std::size_t cells = xs.size() * ys.size();
+    ProgressReport report(std::move(progress), static_cast<int>(std::min<std::size_t>(
+                                                   cells, std::numeric_limits<int>::max())));
     const MapGrid grid = watched([&](SignalWatch& watch) {
         MapRunner local = runner;
         local.meanFrom = meanFrom;
-        local.onProgress = [&watch](int) { watch.check(); };
-        local.stopRequested = [&watch] { return watch.check(); };
+        reportTo(local, watch, report);
         return local.run(xs, ys, jobsOf(jobs));
     });
+    report.raisePending();
     const auto columns = static_cast<py::ssize_t>(ys.size());
     const auto rows = static_cast<py::ssize_t>(xs.size());
     py::array_t<double> mean({rows, columns}), share({rows, columns}), neighbourShare({rows, columns});
@@ -448,10 +468,13 @@ PYBIND11_MODULE(_orbelle, module)
                "Grows one pattern from the eleven parameters, in PARAMETERS order.");
     module.def("sweep", &sweep, py::arg("parameter"), py::arg("values"), py::arg("fixed"),
                py::arg("jobs"), py::arg("mean_from") = kFirstAveragedElement,
-               py::arg("divergences") = false);
+               py::arg("divergences") = false, py::arg("progress") = py::none(),
+               "One run per value; progress(done, total) is called on this thread as runs end.");
     module.def("map", &map, py::arg("x_parameter"), py::arg("xs"), py::arg("y_parameter"),
                py::arg("ys"), py::arg("fixed"), py::arg("jobs"),
-               py::arg("mean_from") = kFirstAveragedElement);
+               py::arg("mean_from") = kFirstAveragedElement, py::arg("progress") = py::none(),
+               "One run per pair of values; progress(done, total) is called on this thread as "
+               "runs end.");
     module.def("run_warnings", &runWarnings, py::arg("values"), py::arg("completed"),
                "A run's warnings as (code, text): before it with completed None.");
     module.def("sweep_warnings", &sweepWarnings, py::arg("parameter"), py::arg("values"),

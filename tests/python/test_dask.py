@@ -102,3 +102,12 @@ def test_distributed_map_survives_a_killed_worker(client):
 def test_bad_block(client, block):
     with pytest.raises((ValueError, TypeError), match=r"\bblock\b"):
         orbelle.map(*LIGHT, client=client, block=block, **LIGHT_FIXED)
+
+
+def test_distributed_progress_counts_blocks(client, light_local):
+    calls = []
+    # 20 cells in blocks of whole rows of 4: five tasks.
+    grid = orbelle.map(*LIGHT, client=client, block=4, progress=lambda d, t: calls.append((d, t)),
+                       **LIGHT_FIXED)
+    assert_same_map(grid, light_local["mean"])
+    assert calls == [(k, 5) for k in range(6)]
