@@ -34,8 +34,9 @@ import math as _math
 import numbers as _numbers
 import os as _os
 import sys as _sys
+import time as _time
 import warnings as _warnings
-from collections.abc import Callable, Iterable, Sequence
+from collections.abc import Callable, Iterable, Mapping, Sequence
 from typing import TYPE_CHECKING, Any, Literal, TypeVar, Union, cast
 
 import numpy as _np
@@ -131,7 +132,7 @@ def _parameter(name: object, role: str = "parameter") -> int:
     return PARAMETERS.index(name)
 
 
-def _fixed(fixed: dict[str, object], varied: Sequence[str] = ()) -> dict[str, float]:
+def _fixed(fixed: Mapping[str, object], varied: Sequence[str] = ()) -> dict[str, float]:
     """The eleven values: the defaults, with those given (whose names the
     keyword check has seen)."""
     values = dict(DEFAULTS)
@@ -549,7 +550,7 @@ def run(f1: float = 360, f2: float = 840, f3: float = 1440, M: float = 130, MM: 
     """
     given = dict(f1=f1, f2=f2, f3=f3, M=M, MM=MM, A=A, B=B, C=C, Imax=Imax,
                  stepsPerDegree=stepsPerDegree, pc=pc)
-    values = _fixed(cast(dict[str, object], given))
+    values = _fixed(given)
     ordered = [values[name] for name in PARAMETERS]
     mean_from = _mean_from(mean_from)
     _warn(_orbelle.run_warnings(ordered, None))
@@ -998,12 +999,19 @@ class _TextBar:
     """A progress bar on standard error, where tqdm is not to be had."""
 
     _WIDTH = 30
+    # Runs that end by the thousand a second would flood the terminal.
+    _INTERVAL = 0.1
 
     def __init__(self, label: str, unit: str) -> None:
         self._label, self._unit = label, unit
         self._drawn = False
+        self._last = -_math.inf
 
     def update(self, done: int, total: int) -> None:
+        now = _time.monotonic()
+        if done < total and now - self._last < self._INTERVAL:
+            return
+        self._last = now
         filled = self._WIDTH * done // max(total, 1)
         bar = "#" * filled + "-" * (self._WIDTH - filled)
         _sys.stderr.write(f"\r{self._label} [{bar}] {done}/{total} {self._unit}")
@@ -1120,7 +1128,7 @@ def sweep(parameter: str, values: Iterable[float], *, jobs: int | None = None,
     index = _parameter(parameter)
     value_list = _value_list(parameter, values)
     _runs(len(value_list), "a sweep")
-    settings = _fixed(cast(dict[str, object], fixed), varied=(parameter,))
+    settings = _fixed(fixed, varied=(parameter,))
     ordered = [settings[name] for name in PARAMETERS]
     _warn(_orbelle.sweep_warnings(index, value_list, ordered, _jobs(jobs), None))
     mean_from = _mean_from(mean_from)
@@ -1416,7 +1424,7 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
         raise ValueError(f"measure must be 'mean', 'pair' or 'class', not {measure!r}")
     x_values, y_values = _value_list(x_parameter, xs), _value_list(y_parameter, ys)
     _runs(len(x_values) * len(y_values), "a map")
-    settings = _fixed(cast(dict[str, object], fixed), varied=(x_parameter, y_parameter))
+    settings = _fixed(fixed, varied=(x_parameter, y_parameter))
     ordered = [settings[name] for name in PARAMETERS]
     _warn(_orbelle.map_warnings(x, x_values, y, y_values, ordered, _jobs(jobs), None))
     label = f"map of {x_parameter} × {y_parameter}"
