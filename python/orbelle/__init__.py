@@ -106,8 +106,12 @@ def _jobs(jobs, default=None):
 
 
 def _runs(count, what):
+    """Refuses `what` ('a sweep' or 'a map') of `count` runs that one call
+    cannot count, or whose results would not fit in memory (MemoryError),
+    before anything of it is made."""
     if count > _MAX_RUNS:
         raise ValueError(f"{what} of {count} runs is more than the {_MAX_RUNS} one call can make")
+    _orbelle.require_batch_room(what.split()[-1], count)
 
 
 def _frozen(array):
@@ -427,7 +431,18 @@ def sweep(param, values, jobs=None, mean_from=161, divergences=False, **fixed):
     their defaults), on `jobs` threads (every core by default); returns a
     Sweep with the results in the order of `values`. Each mean counts
     elements `mean_from` to Imax; with `divergences` the Sweep keeps the
-    divergences behind the bifurcation diagram too."""
+    divergences behind the bifurcation diagram too.
+
+    Notes
+    -----
+    A sweep whose results would not fit in the memory the process can have
+    is refused with MemoryError before its runs start. Ctrl-C stops the
+    runs with KeyboardInterrupt, but Python hears it on its main thread
+    only: a sweep called from another thread goes on to its end while the
+    main thread gets the KeyboardInterrupt (and the interpreter, exiting,
+    waits for that thread). Run a sweep you may want to stop from the main
+    thread, or in a process of its own.
+    """
     index = _parameter(param)
     values = _value_list(param, values)
     _runs(len(values), "a sweep")
@@ -516,6 +531,16 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
     about `block` runs, each one task that a worker runs on its own cores;
     the result is the same, to the bit. Each mean counts elements
     `mean_from` to Imax.
+
+    Notes
+    -----
+    A map whose results would not fit in the memory the process can have
+    is refused with MemoryError before its runs start. Ctrl-C stops a local
+    map with KeyboardInterrupt, but Python hears it on its main thread
+    only: a map called from another thread goes on to its end while the
+    main thread gets the KeyboardInterrupt (and the interpreter, exiting,
+    waits for that thread). Run a map you may want to stop from the main
+    thread, or in a process of its own.
     """
     x, y = _parameter(p1, "first parameter"), _parameter(p2, "second parameter")
     mean_from = _mean_from(mean_from)
@@ -547,9 +572,24 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
 
 def spaced(start, stop, count):
     """`count` values evenly spaced from start to stop, both included,
-    exactly as `orbelle-cli map` spaces a parameter's values."""
+    exactly as `orbelle-cli map` spaces a parameter's values.
+
+    Notes
+    -----
+    The values are made with the GIL released, so other Python threads run
+    meanwhile, and Ctrl-C stops them with KeyboardInterrupt. A count whose
+    array would not fit in the memory the process can have (its address
+    space and data limits, its cgroup's limit, the memory the system has
+    available) is refused with MemoryError, naming the bytes it needs and
+    those there are, before anything is allocated.
+
+    Python hears Ctrl-C on its main thread only: called from another
+    thread, spaced() goes on to its end while the main thread gets the
+    KeyboardInterrupt.
+    """
     count = _whole("count", count, 1, _MAX_RUNS)
-    return _np.array(_orbelle.spaced(_number("start", start), _number("stop", stop), count))
+    # The module's own array: one copy, however many values.
+    return _np.asarray(_orbelle.spaced(_number("start", start), _number("stop", stop), count))
 
 
 def stepped(start, stop, step):
@@ -557,13 +597,21 @@ def stepped(start, stop, step):
     exactly as `orbelle-cli sweep PARAM START STOP STEP` makes them from
     the same numbers: each is worked out from start, and rounded to as many
     decimals as start and step are written with, so that 135 + 3 × 0.1 is
-    135.3."""
+    135.3.
+
+    Notes
+    -----
+    As for spaced(): made with the GIL released, stopped by Ctrl-C, and
+    refused with MemoryError before anything is allocated when the array
+    would not fit; called from a thread other than the main one, it is not
+    stopped by Ctrl-C.
+    """
     values = _orbelle.stepped(_number("start", start), _number("stop", stop),
                               _number("step", step))
     if values is None:
         raise ValueError(f"step {step!r} does not lead from {start!r} to {stop!r} in fewer than "
                          "a million values")
-    return _np.array(values)
+    return _np.asarray(values)
 
 
 def plot(pattern, ax=None):
