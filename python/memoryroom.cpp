@@ -12,9 +12,6 @@ namespace {
 
 constexpr std::uint64_t kKibibyte = 1024;
 
-// A cgroup v1 limit this large (the page-rounded 2^63 - 1) means none.
-constexpr std::uint64_t kNoLimit = std::uint64_t{1} << 62;
-
 void lower(std::optional<MemoryRoom::Limit>& least, std::uint64_t bytes, const char* source)
 {
     if (!least || bytes < least->bytes)
@@ -27,7 +24,7 @@ std::uint64_t less(std::uint64_t limit, std::uint64_t used)
 }
 
 // The number after `key` in a file of "Key: number kB" lines, in bytes.
-std::optional<std::uint64_t> kibibytes(const char* path, std::string_view key)
+std::optional<std::uint64_t> kibibytes(const std::filesystem::path& path, std::string_view key)
 {
     std::ifstream file(path);
     std::string line;
@@ -52,14 +49,12 @@ std::optional<std::uint64_t> number(const std::filesystem::path& path)
     return std::nullopt;
 }
 
-void resourceRoom(std::optional<MemoryRoom::Limit>& least, int resource, const char* usedKey,
-                  const char* source)
+std::optional<std::uint64_t> resourceLimit(int resource)
 {
     rlimit64 limit{};
     if (getrlimit64(resource, &limit) != 0 || limit.rlim_cur == RLIM64_INFINITY)
-        return;
-    const std::optional<std::uint64_t> used = kibibytes("/proc/self/status", usedKey);
-    lower(least, less(limit.rlim_cur, used.value_or(0)), source);
+        return std::nullopt;
+    return limit.rlim_cur;
 }
 
 struct CgroupMount {
@@ -68,23 +63,24 @@ struct CgroupMount {
     bool unified = false;
 };
 
-std::vector<CgroupMount> memoryMounts()
+std::vector<CgroupMount> memoryMounts(const std::filesystem::path& root)
 {
     std::vector<CgroupMount> mounts;
-    std::ifstream file("/proc/self/mountinfo");
+    std::ifstream file(root / "proc/self/mountinfo");
     std::string line;
     while (std::getline(file, line)) {
         // id parent device root point options [optional…] - type source super-options
         std::istringstream fields(line);
-        std::string id, parent, device, root, point, options, field;
-        fields >> id >> parent >> device >> root >> point >> options;
+        std::string id, parent, device, top, point, options, field;
+        fields >> id >> parent >> device >> top >> point >> options;
         while (fields >> field && field != "-") {
         }
         std::string type, source, super;
         fields >> type >> source >> super;
         const bool memory = ("," + super + ",").find(",memory,") != std::string::npos;
         if (type == "cgroup2" || (type == "cgroup" && memory))
-            mounts.push_back({point, root, type == "cgroup2"});
+            mounts.push_back({root / std::filesystem::path(point).relative_path(), top,
+                              type == "cgroup2"});
     }
     return mounts;
 }
@@ -94,15 +90,21 @@ std::vector<CgroupMount> memoryMounts()
 void cgroupRoom(std::optional<MemoryRoom::Limit>& least, const CgroupMount& mount,
                 std::string path)
 {
-    if (mount.root != "/" && path.compare(0, mount.root.size(), mount.root) == 0)
+    // A mount that shows a cgroup below the top (a container's own) has the
+    // path from there.
+    if (mount.root != "/") {
+        if (path.compare(0, mount.root.size(), mount.root) != 0)
+            return;
         path = path.substr(mount.root.size());
+    }
     std::filesystem::path folder = mount.point / std::filesystem::path(path).relative_path();
     const char* limitFile = mount.unified ? "memory.max" : "memory.limit_in_bytes";
     const char* usedFile = mount.unified ? "memory.current" : "memory.usage_in_bytes";
     const char* source = mount.unified ? "cgroup memory.max" : "cgroup memory.limit_in_bytes";
     for (;;) {
-        const std::optional<std::uint64_t> limit = number(folder / limitFile);
-        if (limit && *limit < kNoLimit)
+        // v1's "no limit", the largest page-rounded number, leaves room
+        // enough of itself.
+        if (const std::optional<std::uint64_t> limit = number(folder / limitFile))
             lower(least, less(*limit, number(folder / usedFile).value_or(0)), source);
         if (folder == mount.point || !folder.has_relative_path())
             break;
@@ -110,10 +112,10 @@ void cgroupRoom(std::optional<MemoryRoom::Limit>& least, const CgroupMount& moun
     }
 }
 
-void cgroups(std::optional<MemoryRoom::Limit>& least)
+void cgroups(std::optional<MemoryRoom::Limit>& least, const std::filesystem::path& root)
 {
-    const std::vector<CgroupMount> mounts = memoryMounts();
-    std::ifstream file("/proc/self/cgroup");
+    const std::vector<CgroupMount> mounts = memoryMounts(root);
+    std::ifstream file(root / "proc/self/cgroup");
     std::string line;
     while (std::getline(file, line)) {
         // id:controllers:path; v2 has id 0 and no controllers.
@@ -146,11 +148,22 @@ std::string sized(std::uint64_t bytes)
 
 std::optional<MemoryRoom::Limit> MemoryRoom::now()
 {
+    return read("/", {resourceLimit(RLIMIT_AS), resourceLimit(RLIMIT_DATA)});
+}
+
+std::optional<MemoryRoom::Limit> MemoryRoom::read(const std::filesystem::path& root,
+                                                  const ResourceLimits& limits)
+{
     std::optional<Limit> least;
-    resourceRoom(least, RLIMIT_AS, "VmSize:", "RLIMIT_AS");
-    resourceRoom(least, RLIMIT_DATA, "VmData:", "RLIMIT_DATA");
-    cgroups(least);
-    if (const std::optional<std::uint64_t> available = kibibytes("/proc/meminfo", "MemAvailable:"))
+    const std::filesystem::path status = root / "proc/self/status";
+    if (limits.addressSpace)
+        lower(least, less(*limits.addressSpace, kibibytes(status, "VmSize:").value_or(0)),
+              "RLIMIT_AS");
+    if (limits.data)
+        lower(least, less(*limits.data, kibibytes(status, "VmData:").value_or(0)), "RLIMIT_DATA");
+    cgroups(least, root);
+    if (const std::optional<std::uint64_t> available =
+            kibibytes(root / "proc/meminfo", "MemAvailable:"))
         lower(least, *available, "MemAvailable");
     return least;
 }

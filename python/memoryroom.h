@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,11 +16,22 @@ public:
         std::string source; // what sets it, for the message
     };
 
+    // The process's address-space and data-segment limits; nothing where
+    // unlimited.
+    struct ResourceLimits {
+        std::optional<std::uint64_t> addressSpace;
+        std::optional<std::uint64_t> data;
+    };
+
     // The least of: the address-space and data-segment limits (RLIMIT_AS,
     // RLIMIT_DATA) over what the process has of them now, its cgroup's
     // memory limit over the cgroup's usage (the cgroup's and each parent's),
     // and the system's MemAvailable. Nothing when none can be read.
     static std::optional<Limit> now();
+    // The same from the files under `root` (/proc, the cgroup mounts) and
+    // the limits given.
+    static std::optional<Limit> read(const std::filesystem::path& root,
+                                     const ResourceLimits& limits);
 
     // Why `bytes` more do not fit, naming `what` needs them and how much
     // the process can have; nothing when they fit.
