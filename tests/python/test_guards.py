@@ -129,10 +129,11 @@ def test_values_come_as_one_writable_array():
 
 
 # spaced() of so many values that filling them goes on long after a signal
-# sent from its first polls, even on a machine ten times faster: a quarter
-# of a billion doubles, 2 GiB of address space (the child is capped a
-# little above it), of which only what is filled before Ctrl-C is touched.
-LONG_COUNT = 2**28
+# sent from its first polls (a second here, unloaded; polls come every
+# 20 ms), even on a machine ten times faster: half a billion doubles, 4 GiB
+# of address space (the child is capped a little above it), of which only
+# what is filled before Ctrl-C is touched.
+LONG_COUNT = 2**29
 
 INTERRUPTED = r"""
 import os, resource, signal, sys, threading
@@ -237,7 +238,8 @@ def child():
 
 def test_ctrl_c_stops_spaced(child):
     calling = child(counting=False)
-    assert calling.line(STARTING) == "inside", "no poll of spaced() heard a signal"
+    assert calling.line(STARTING) == "inside", "no poll of spaced() heard a signal (or it was " \
+        "refused: this test needs 4 GiB free)"
     os.kill(calling.process.pid, signal.SIGINT)
     assert calling.line() == "interrupted"
     assert calling.line() == "after [0.0, 0.5, 1.0]"
