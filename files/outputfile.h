@@ -29,7 +29,7 @@
 //
 // The path reaches the file system as the bytes it was typed in, UTF-8 or
 // not (see SurrogateEscape); messages show it readably.
-class OutputFile : public OutputSink {
+class OutputFile final : public OutputSink {
 public:
     // `path`: the name's bytes, as typed.
     explicit OutputFile(std::string path);

@@ -242,7 +242,7 @@ void checkSingleRun(const SingleRunLine& line, Problems& fail)
                   line.plot() ? std::optional(line.plotFormat()) : std::nullopt, true, fail);
     std::vector<std::string> paths;
     for (const std::optional<std::string>& path :
-         {line.png(), line.svg(), line.csv(), line.plot(), line.json()})
+         {line.png(), line.svg(), line.csv(), line.plot(), line.json(), line.video()})
         add(paths, path);
     checkOutputs(paths, fail);
     if (line.anyOutput() != !paths.empty())
@@ -291,7 +291,8 @@ void checkSweep(const SweepLine& line, Problems& fail)
     if (std::fabs(values.front() - from) > slack)
         fail("the first value is not FROM");
     std::vector<std::string> paths;
-    for (const std::optional<std::string>& path : {line.csv(), line.plot(), line.json()})
+    for (const std::optional<std::string>& path :
+         {line.csv(), line.plot(), line.json(), line.video(), line.divergences()})
         add(paths, path);
     if (paths.empty())
         fail("a sweep without an output");
@@ -341,8 +342,8 @@ void checkMap(const MapLine& line, Problems& fail)
     std::vector<std::string> paths;
     for (const std::optional<std::string>& path : {line.png(), line.svg(), line.csv(), line.json()})
         add(paths, path);
-    if (!line.png() && !line.svg())
-        fail("a map without a picture");
+    if (paths.empty())
+        fail("a map without an output");
     checkOutputs(paths, fail);
     checkPictures(line.pictureOptions(), line.png(), line.svg(), std::nullopt, false, fail);
 }
