@@ -5,6 +5,7 @@
 #include "faultmessage.h"
 #include "grownpattern.h"
 #include "maprunner.h"
+#include "meanabsence.h"
 #include "numberlocale.h"
 #include "runwarnings.h"
 #include "signalwatch.h"
@@ -72,6 +73,13 @@ const char* statusName(RunOutcome::Status status)
     case RunOutcome::Status::closing: return "stopped";
     }
     return "stopped";
+}
+
+// Why a run has no mean, as orbelle-cli's noMean column says it: empty
+// where it has one.
+const char* noMeanName(const std::optional<MeanAbsence::Reason>& reason)
+{
+    return reason ? MeanAbsence::nameOf(*reason) : "";
 }
 
 py::object optionalNumber(const std::optional<double>& value)
@@ -150,15 +158,15 @@ py::list bands(const GrownPattern& pattern, int count)
         record["band"] = ++number;
         record["first"] = band.first;
         record["last"] = band.last;
-        record["innerRadius"] = band.innerRadius;
-        record["outerRadius"] = band.outerRadius;
+        record["inner_radius"] = band.innerRadius;
+        record["outer_radius"] = band.outerRadius;
         record["m"] = optionalWhole(paired, band.m);
         record["n"] = optionalWhole(paired, band.n);
-        record["pairClass"] = std::string(pairClassName(band.pairClass));
+        record["pair_class"] = std::string(pairClassName(band.pairClass));
         record["rows"] = band.rows;
         record["arms"] = band.arms;
         record["share"] = band.contacts > 0 ? py::object(py::float_(band.share)) : py::object(py::none());
-        record["neighbourShare"] = optionalNumber(band.neighbourShare);
+        record["neighbour_share"] = optionalNumber(band.neighbourShare);
         record["contacts"] = band.contacts;
         record["mean"] = optionalNumber(band.meanDivergence);
         if (analysed.marking)
@@ -205,7 +213,7 @@ py::dict sweep(int parameter, const std::vector<double>& values, const Values& f
     const auto n = static_cast<py::ssize_t>(points.size());
     py::array_t<double> mean(n), deviation(n), last(n), share(n);
     py::array_t<long long> m(n), pairN(n);
-    py::list fault, faultKind, status, pairClass;
+    py::list fault, faultKind, status, pairClass, noMean;
     auto meanAt = mean.mutable_unchecked<1>(), deviationAt = deviation.mutable_unchecked<1>(),
          lastAt = last.mutable_unchecked<1>(), shareAt = share.mutable_unchecked<1>();
     auto mAt = m.mutable_unchecked<1>(), nAt = pairN.mutable_unchecked<1>();
@@ -223,18 +231,20 @@ py::dict sweep(int parameter, const std::vector<double>& values, const Values& f
         const bool faulted = point.outcome.status == RunOutcome::Status::faulted;
         fault.append(faulted ? FaultMessage::of(point.outcome.fault) : std::string());
         faultKind.append(faulted ? faultKindName(point.outcome.fault.kind) : "");
+        noMean.append(noMeanName(point.noMean));
         status.append(statusName(point.outcome.status));
     }
     py::dict result;
     result["mean"] = mean;
+    result["no_mean"] = noMean;
     result["deviation"] = deviation;
     result["last"] = last;
     result["fault"] = fault;
-    result["faultKind"] = faultKind;
+    result["fault_kind"] = faultKind;
     result["status"] = status;
     result["m"] = m;
     result["n"] = pairN;
-    result["pairClass"] = pairClass;
+    result["pair_class"] = pairClass;
     result["share"] = share;
     if (divergences) {
         std::size_t rows = 0;
@@ -281,7 +291,7 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
     py::array_t<double> mean({rows, columns}), share({rows, columns}), neighbourShare({rows, columns});
     py::array_t<long long> m({rows, columns}), n({rows, columns}), straightRows({rows, columns}),
         arms({rows, columns});
-    py::list pairClass, fault, status;
+    py::list pairClass, fault, faultKind, noMean, status;
     auto meanAt = mean.mutable_unchecked<2>(), shareAt = share.mutable_unchecked<2>(),
          neighbourShareAt = neighbourShare.mutable_unchecked<2>();
     auto mAt = m.mutable_unchecked<2>(), nAt = n.mutable_unchecked<2>(),
@@ -298,9 +308,10 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
             shareAt(i, j) = point.share.value_or(kNone);
             neighbourShareAt(i, j) = point.neighbourShare.value_or(kNone);
             pairClass.append(completed ? std::string(pairClassName(point.pairClass)) : "faulted");
-            fault.append(point.outcome.status == RunOutcome::Status::faulted
-                             ? FaultMessage::of(point.outcome.fault)
-                             : std::string());
+            const bool faulted = point.outcome.status == RunOutcome::Status::faulted;
+            fault.append(faulted ? FaultMessage::of(point.outcome.fault) : std::string());
+            faultKind.append(faulted ? faultKindName(point.outcome.fault.kind) : "");
+            noMean.append(noMeanName(point.noMean));
             status.append(statusName(point.outcome.status));
         }
     }
@@ -311,9 +322,11 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
     result["rows"] = straightRows;
     result["arms"] = arms;
     result["share"] = share;
-    result["neighbourShare"] = neighbourShare;
-    result["pairClass"] = pairClass;
+    result["neighbour_share"] = neighbourShare;
+    result["pair_class"] = pairClass;
     result["fault"] = fault;
+    result["fault_kind"] = faultKind;
+    result["no_mean"] = noMean;
     result["status"] = status;
     return result;
 }

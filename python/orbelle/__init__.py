@@ -132,11 +132,11 @@ class Pattern:
     `y` and `radius` in canvas pixels from the pattern centre, x to the
     right and y downward (the canvas draws at 350 + x, 350 + y); `fill`,
     'none', 'red', 'green' or 'blue'. `mean` is the mean divergence from
-    element 161 on (None when the run faulted); `parameters` the eleven
-    values it grew from.
+    element `mean_from` on (None when the run faulted); `parameters` the
+    eleven values it grew from.
     """
 
-    def __init__(self, grown, parameters, columns=None, mean=None):
+    def __init__(self, grown, parameters, columns=None, mean=None, mean_from=161):
         # A pattern unpickled has its arrays and no run behind them; the
         # run is made again only if an analysis asks for it.
         self._grown = grown
@@ -145,6 +145,7 @@ class Pattern:
         for name in _ELEMENT_COLUMNS:
             setattr(self, "_" + name, _frozen(_np.array(columns[name])))
         self._mean = grown.mean if grown is not None else mean
+        self._mean_from = mean_from
 
     index = property(lambda self: self._index)
     angle = property(lambda self: self._angle)
@@ -155,6 +156,7 @@ class Pattern:
     radius = property(lambda self: self._radius)
     fill = property(lambda self: self._fill)
     mean = property(lambda self: self._mean)
+    mean_from = property(lambda self: self._mean_from)
 
     @property
     def parameters(self):
@@ -163,7 +165,7 @@ class Pattern:
     def _run(self):
         """The run behind the arrays, grown again after unpickling."""
         if self._grown is None:
-            self._grown = _grown(self._parameters)
+            self._grown = _grown(self._parameters, self._mean_from)
         return self._grown
 
     def __len__(self):
@@ -171,7 +173,7 @@ class Pattern:
 
     def __reduce__(self):
         columns = {name: getattr(self, name) for name in _ELEMENT_COLUMNS}
-        return _restored, (self._parameters, columns, self._mean)
+        return _restored, (self._parameters, columns, self._mean, self._mean_from)
 
     def __repr__(self):
         mean = "faulted" if self._mean is None else repr(self._mean)
@@ -193,8 +195,8 @@ def _mean_from(value):
     return _whole("mean_from", value, 4, 2000)
 
 
-def _restored(parameters, columns, mean):
-    return Pattern(None, parameters, columns, mean)
+def _restored(parameters, columns, mean, mean_from=161):
+    return Pattern(None, parameters, columns, mean, mean_from)
 
 
 class RunFault(ValueError, ArithmeticError):
@@ -263,7 +265,7 @@ def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
     mean_from = _mean_from(mean_from)
     _warn(_orbelle.run_warnings(ordered, None))
     grown = _grown(values, mean_from)
-    pattern = Pattern(grown, values)
+    pattern = Pattern(grown, values, mean_from=mean_from)
     if grown.status == "faulted":
         raise RunFault(grown.fault, pattern)
     _warn(_orbelle.run_warnings(ordered, True))
@@ -274,20 +276,20 @@ class Band:
     """One band of a pattern's elements and its parastichies.
 
     `band` numbers it from 1; `first` and `last` are its elements,
-    `innerRadius` and `outerRadius` their distances from the centre in
+    `inner_radius` and `outer_radius` their distances from the centre in
     pixels. `m` and `n` are its dominant parastichy pair m/n (None without
-    one), `pairClass` its class ('Fibonacci', 'Lucas', 'multijugate',
+    one), `pair_class` its class ('Fibonacci', 'Lucas', 'multijugate',
     'distichous', 'other', 'disordered', 'rows', 'arms' or 'none'), `share`
     the part of its `contacts` the pair explains (None without contacts),
-    `neighbourShare` the share of the neighbouring band that continues its
+    `neighbour_share` the share of the neighbouring band that continues its
     pair (None where none does), `rows` its straight rows, `arms` its
     spiral arms with nothing across them,
     `mean` its mean divergence (None without one), and `marking` the
     periods (A, B, C) that draw its spirals, or None.
     """
 
-    _FIELDS = ("band", "first", "last", "innerRadius", "outerRadius", "m", "n", "pairClass",
-               "rows", "arms", "share", "neighbourShare", "contacts", "mean", "marking")
+    _FIELDS = ("band", "first", "last", "inner_radius", "outer_radius", "m", "n", "pair_class",
+               "rows", "arms", "share", "neighbour_share", "contacts", "mean", "marking")
     __slots__ = _FIELDS
 
     def __init__(self, **fields):
@@ -306,11 +308,10 @@ class Band:
     def __repr__(self):
         pair = self.pair or "no pair"
         return (f"<orbelle.Band {self.band}: elements {self.first}-{self.last}, "
-                f"{pair} {self.pairClass}>")
+                f"{pair} {self.pair_class}>")
 
     def _row(self):
         row = {name: getattr(self, name) for name in self._FIELDS if name != "marking"}
-        row["class"] = row.pop("pairClass")
         a, b, c = self.marking or (None, None, None)
         row.update(A=a, B=b, C=c)
         return row
@@ -319,8 +320,8 @@ class Band:
 class BandTable(list):
     """The bands of a pattern, inner to outer."""
 
-    _COLUMNS = ("band", "first", "last", "innerRadius", "outerRadius", "m", "n", "class",
-                "rows", "arms", "share", "neighbourShare", "contacts", "mean", "A", "B", "C")
+    _COLUMNS = ("band", "first", "last", "inner_radius", "outer_radius", "m", "n", "pair_class",
+                "rows", "arms", "share", "neighbour_share", "contacts", "mean", "A", "B", "C")
 
     def to_pandas(self):
         """A DataFrame with orbelle-cli's analysis CSV columns; missing values are NA."""
@@ -328,7 +329,7 @@ class BandTable(list):
         frame = pandas.DataFrame([band._row() for band in self], columns=self._COLUMNS)
         for name in ("m", "n", "A", "B", "C"):
             frame[name] = frame[name].astype("Int64")
-        for name in ("share", "neighbourShare", "mean"):
+        for name in ("share", "neighbour_share", "mean"):
             frame[name] = frame[name].astype(float)
         return frame
 
@@ -377,23 +378,24 @@ class SweepDivergences:
 class Sweep:
     """One run per value of a parameter: `values`, and per value the `mean`
     divergence, the standard `deviation` of the divergences it counts (from
-    element `meanFrom` on) and the `last` divergence (NaN where none), the
-    outermost band's pair `m`/`n` (0 without one), `pairClass` ('faulted'
+    element `mean_from` on) and the `last` divergence (NaN where none), the
+    outermost band's pair `m`/`n` (0 without one), `pair_class` ('faulted'
     where the run did not complete) and `share` (NaN without contacts), as
-    a map has them, the `fault` message and `faultKind` ('' where none).
+    a map has them, the `fault` message and `fault_kind` ('' where none).
     `divergences` is a SweepDivergences when asked for, else None."""
 
     def __init__(self, parameter, values, result, mean_from=161):
         self.parameter = parameter
-        self.meanFrom = mean_from
+        self.mean_from = mean_from
         self.values = _frozen(_np.array(values, dtype=float))
         for name in ("mean", "deviation", "last", "m", "n", "share"):
             setattr(self, name, _frozen(_np.asarray(result[name])))
-        self.pairClass = _frozen(_np.array(result["pairClass"], dtype=object).astype(str))
+        self.pair_class = _frozen(_np.array(result["pair_class"], dtype=object).astype(str))
         self.divergences = (SweepDivergences(parameter, result["divergences"])
                             if "divergences" in result else None)
         self.fault = _frozen(_np.array(result["fault"], dtype=object).astype(str))
-        self.faultKind = _frozen(_np.array(result["faultKind"], dtype=object).astype(str))
+        self.fault_kind = _frozen(_np.array(result["fault_kind"], dtype=object).astype(str))
+        self.no_mean = _frozen(_np.array(result["no_mean"], dtype=object).astype(str))
 
     def __len__(self):
         return len(self.values)
@@ -410,9 +412,10 @@ class Sweep:
             return pandas.Series(array, dtype="Int64").where(paired, pandas.NA)
 
         return pandas.DataFrame({self.parameter: self.values, "mean": self.mean,
-                                 "deviation": self.deviation, "last": self.last,
-                                 "m": whole(self.m), "n": whole(self.n), "class": self.pairClass,
-                                 "share": self.share, "fault": self.fault})
+                                 "no_mean": self.no_mean, "deviation": self.deviation, "last": self.last,
+                                 "m": whole(self.m), "n": whole(self.n), "pair_class": self.pair_class,
+                                 "share": self.share, "fault": self.fault,
+                                 "fault_kind": self.fault_kind})
 
 
 def _stopped(status):
@@ -422,16 +425,16 @@ def _stopped(status):
         raise KeyboardInterrupt
 
 
-def sweep(param, values, jobs=None, mean_from=161, divergences=False, **fixed):
-    """One run per value of `param`, the other parameters as given (or
+def sweep(parameter, values, *, jobs=None, mean_from=161, divergences=False, **fixed):
+    """One run per value of `parameter`, the other parameters as given (or
     their defaults), on `jobs` threads (every core by default); returns a
     Sweep with the results in the order of `values`. Each mean counts
     elements `mean_from` to Imax; with `divergences` the Sweep keeps the
     divergences behind the bifurcation diagram too."""
-    index = _parameter(param)
-    values = _value_list(param, values)
+    index = _parameter(parameter)
+    values = _value_list(parameter, values)
     _runs(len(values), "a sweep")
-    settings = _fixed(fixed, varied=(param,))
+    settings = _fixed(fixed, varied=(parameter,))
     ordered = [settings[name] for name in PARAMETERS]
     _warn(_orbelle.sweep_warnings(index, values, ordered, _jobs(jobs), None))
     mean_from = _mean_from(mean_from)
@@ -440,43 +443,45 @@ def sweep(param, values, jobs=None, mean_from=161, divergences=False, **fixed):
     result = _orbelle.sweep(index, values, ordered, _jobs(jobs), mean_from, bool(divergences))
     _stopped(result["status"])
     _warn(_orbelle.sweep_warnings(index, values, ordered, _jobs(jobs), list(result["status"])))
-    return Sweep(param, values, result, mean_from)
+    return Sweep(parameter, values, result, mean_from)
 
 
 class Map:
-    """One run per pair of values: `xs` of `xParameter` by `ys` of
-    `yParameter`. Arrays of shape (len(xs), len(ys)): `mean` (NaN where
+    """One run per pair of values: `xs` of `x_parameter` by `ys` of
+    `y_parameter`. Arrays of shape (len(xs), len(ys)): `mean` (NaN where
     none), the outermost band's pair `m`/`n` (0 without one) and
-    `pairClass` ('faulted' where the run did not complete), its straight
+    `pair_class` ('faulted' where the run did not complete), its straight
     `rows` and spiral `arms` (-1 where the run did not complete), the
-    `share` of its contacts the pair explains and the `neighbourShare` of
+    `share` of its contacts the pair explains and the `neighbour_share` of
     the band inside it where that one continues the pair (NaN where none),
     the `fault` message ('' where none). `values` is `mean` or
-    `pairClass`, as `measure` says."""
+    `pair_class`, as `measure` says."""
 
-    _ARRAYS = ("mean", "m", "n", "rows", "arms", "share", "neighbourShare")
+    _ARRAYS = ("mean", "m", "n", "rows", "arms", "share", "neighbour_share")
 
     def __init__(self, x, xs, y, ys, measure, result):
-        self.xParameter, self.yParameter, self.measure = x, y, measure
+        self.x_parameter, self.y_parameter, self.measure = x, y, measure
         self.xs = _frozen(_np.array(xs, dtype=float))
         self.ys = _frozen(_np.array(ys, dtype=float))
         shape = (len(xs), len(ys))
         for name in self._ARRAYS:
             setattr(self, name, _frozen(_np.asarray(result[name]).reshape(shape)))
-        for name in ("pairClass", "fault"):
+        for name in ("pair_class", "fault", "fault_kind", "no_mean"):
             array = _np.array(result[name], dtype=object).astype(str).reshape(shape)
             setattr(self, name, _frozen(array))
+        pairs = [f"{m}/{n}" if m >= 1 else "" for m, n in zip(self.m.ravel(), self.n.ravel())]
+        self.pair = _frozen(_np.array(pairs, dtype=str).reshape(shape))
 
     @property
     def values(self):
-        return self.mean if self.measure == "mean" else self.pairClass
+        return {"mean": self.mean, "pair": self.pair, "class": self.pair_class}[self.measure]
 
     @property
     def shape(self):
         return self.mean.shape
 
     def __repr__(self):
-        return (f"<orbelle.Map of {self.xParameter} × {self.yParameter}, "
+        return (f"<orbelle.Map of {self.x_parameter} × {self.y_parameter}, "
                 f"{self.shape[0]} × {self.shape[1]} runs>")
 
     def to_pandas(self):
@@ -491,14 +496,16 @@ class Map:
             return pandas.Series(array.ravel(), dtype="Int64").where(keep, pandas.NA)
 
         return pandas.DataFrame({
-            self.xParameter: xs, self.yParameter: ys, "mean": self.mean.ravel(),
+            self.x_parameter: xs, self.y_parameter: ys, "mean": self.mean.ravel(),
+            "no_mean": self.no_mean.ravel(),
             "m": whole(self.m, paired), "n": whole(self.n, paired),
-            "class": self.pairClass.ravel(), "rows": whole(self.rows, completed),
+            "pair_class": self.pair_class.ravel(), "rows": whole(self.rows, completed),
             "arms": whole(self.arms, completed), "share": self.share.ravel(),
-            "neighbourShare": self.neighbourShare.ravel(), "fault": self.fault.ravel()})
+            "neighbour_share": self.neighbour_share.ravel(), "fault": self.fault.ravel(),
+            "fault_kind": self.fault_kind.ravel()})
 
 
-_MEASURES = ("mean", "pair")
+_MEASURES = ("mean", "pair", "class")
 
 
 def _map_block(x, xs, y, ys, settings, jobs):
@@ -506,9 +513,9 @@ def _map_block(x, xs, y, ys, settings, jobs):
     return _orbelle.map(x, xs, y, ys, settings, jobs)
 
 
-def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=None,
+def map(x_parameter, xs, y_parameter, ys, *, measure="mean", jobs=None, client=None, block=None,
         mean_from=161, **fixed):
-    """One run per pair of values of `p1` and `p2`, the other parameters as
+    """One run per pair of values of `x_parameter` and `y_parameter`, the other parameters as
     given (or their defaults); returns a Map, in the order of the values.
 
     Locally it runs on `jobs` threads (every core by default). With a
@@ -517,15 +524,15 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
     the result is the same, to the bit. Each mean counts elements
     `mean_from` to Imax.
     """
-    x, y = _parameter(p1, "first parameter"), _parameter(p2, "second parameter")
+    x, y = _parameter(x_parameter, "x parameter"), _parameter(y_parameter, "y parameter")
     mean_from = _mean_from(mean_from)
     if x == y:
-        raise ValueError(f"a map needs two different parameters, not {p1} twice")
+        raise ValueError(f"a map needs two different parameters, not {x_parameter} twice")
     if not isinstance(measure, str) or measure not in _MEASURES:
-        raise ValueError(f"measure must be 'mean' or 'pair', not {measure!r}")
-    xs, ys = _value_list(p1, values1), _value_list(p2, values2)
+        raise ValueError(f"measure must be 'mean', 'pair' or 'class', not {measure!r}")
+    xs, ys = _value_list(x_parameter, xs), _value_list(y_parameter, ys)
     _runs(len(xs) * len(ys), "a map")
-    settings = _fixed(fixed, varied=(p1, p2))
+    settings = _fixed(fixed, varied=(x_parameter, y_parameter))
     ordered = [settings[name] for name in PARAMETERS]
     _warn(_orbelle.map_warnings(x, xs, y, ys, ordered, _jobs(jobs), None))
     if client is None:
@@ -542,7 +549,7 @@ def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=
                                   mean_from)
     _stopped(result["status"])
     _warn(_orbelle.map_warnings(x, xs, y, ys, ordered, _jobs(jobs), list(result["status"])))
-    return Map(p1, xs, p2, ys, measure, result)
+    return Map(x_parameter, xs, y_parameter, ys, measure, result)
 
 
 def spaced(start, stop, count):

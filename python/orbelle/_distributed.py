@@ -57,9 +57,9 @@ def map(client, x, xs, y, ys, settings, jobs, block, mean_from=161):
     except BaseException:
         client.cancel(futures)
         raise
-    real = {name: np.empty((nx, ny)) for name in ("mean", "share", "neighbourShare")}
+    real = {name: np.empty((nx, ny)) for name in ("mean", "share", "neighbour_share")}
     whole = {name: np.empty((nx, ny), dtype=np.int64) for name in ("m", "n", "rows", "arms")}
-    texts = {name: np.empty((nx, ny), dtype=object) for name in ("pairClass", "fault", "status")}
+    texts = {name: np.empty((nx, ny), dtype=object) for name in ("pair_class", "fault", "fault_kind", "no_mean", "status")}
     for (xr, yr), result in zip(pieces, results):
         area = (slice(xr.start, xr.stop), slice(yr.start, yr.stop))
         shape = (len(xr), len(yr))
