@@ -27,6 +27,7 @@ from . import _orbelle
 __all__ = [
     "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "DegenerateRunWarning", "Band", "BandTable", "Sweep", "SweepDivergences", "Map",
     "run", "analyse", "sweep", "map", "spaced", "stepped", "plot",
+    "plot_sweep", "plot_map", "plot_bands",
 ]
 
 __version__ = _orbelle.VERSION
@@ -182,6 +183,13 @@ class Pattern:
     def to_pandas(self):
         """A DataFrame with orbelle-cli's element CSV columns."""
         return _pandas().DataFrame({name: getattr(self, name) for name in _ELEMENT_COLUMNS})
+
+    def _repr_png_(self):
+        """The pattern as a notebook shows it: the PNG `orbelle-cli --png`
+        writes for its parameters (metadata included) where orbelle-cli's
+        pictures module is installed, else drawn with Matplotlib."""
+        from . import _pictures
+        return _pictures.png(self, PARAMETERS, __version__)
 
 
 def _grown(values, mean_from=161):
@@ -579,3 +587,39 @@ def plot(pattern, ax=None):
     the marking says; returns the Axes. Needs Matplotlib."""
     from . import _plot
     return _plot.plot(pattern, ax)
+
+
+def plot_sweep(sweep, ax=None):
+    """Draws a sweep with Matplotlib as orbelle-cli's sweep chart does;
+    returns the Axes. With the divergences kept (`sweep(...,
+    divergences=True)`), the density bifurcation diagram: the divergences
+    from element 161 on counted per pixel, on a log scale in the chart's
+    colours; over it the mean divergence, a line with a gap at each run
+    without a mean, and the golden and Lucas angles where they lie on the
+    axis. Without them, the mean and the angles alone. Needs Matplotlib."""
+    from . import _plot
+    return _plot.plot_sweep(sweep, ax)
+
+
+def plot_map(map, ax=None):
+    """Draws a map with Matplotlib as orbelle-cli's map picture does;
+    returns the Axes. Each run a cell, coloured by its mean on the map's
+    colour scale, or for measure 'pair' and 'class' by its outermost band's
+    pair or class in the picture's colours and legend; a run without a mean
+    in its reason's colour, outside the scale, and a disordered band's cell
+    paler. The axes are the two parameters, at their values. Needs
+    Matplotlib."""
+    from . import _plot
+    return _plot.plot_map(map, ax)
+
+
+def plot_bands(pattern, bands, ax=None):
+    """Draws the pattern in outlines with its bands' parastichies over it,
+    as orbelle-cli's analysis picture does, and their legend beside it;
+    returns the Axes. `bands` are analyse(pattern)'s. Neighbouring bands of
+    one pair make one stretch; the four outermost stretches with spirals
+    are drawn, each family in its colour: the joins from each element to
+    those of its three nearest inner neighbours that lie m or n elements
+    before it (its rows' or arms' multiples). Needs Matplotlib."""
+    from . import _plot
+    return _plot.plot_bands(pattern, bands, ax)
