@@ -474,12 +474,16 @@ def _pair_text(band):
 def _family_labels(band):
     if _whole(band.rows) > 0 or _whole(band.arms) > 0:
         return ["rows" if _whole(band.rows) > 0 else "arms"]
+    # A band without a pair has the one family of its closest joins.
+    if not _whole(band.m):
+        return ["0"]
     return [str(band.m), str(band.n)]
 
 
 def _legend_rows(bands):
     """The stretches of consecutive bands of one pair, inner to outer:
-    [bands, text, drawn place or None], the outermost four with lines drawn."""
+    [bands, text, drawn place or None], the outermost four with lines drawn
+    (any band with contacts has some)."""
     rows = []
     previous = None
     for band in bands:
@@ -493,7 +497,7 @@ def _legend_rows(bands):
     for row in reversed(rows):
         if drawn == _MOST_DRAWN:
             break
-        if row["pair"] != "no pair":
+        if any(_whole(band.contacts) > 0 for band in row["bands"]):
             row["drawn"] = drawn
             drawn += 1
     for row in rows:
@@ -542,7 +546,8 @@ def _joins(pattern, band):
     """The band's joins by family, (inner, outer) elements: those of its
     three nearest inner neighbours that lie m or n elements before it (its
     rows' or arms' multiples), as the analysis joins a band whose spirals
-    each have one difference."""
+    each have one difference. A band without a pair, rows or arms has none
+    drawn."""
     rows, arms = _whole(band.rows), _whole(band.arms)
     m, n = _whole(band.m), _whole(band.n)
     families = ([], [])
