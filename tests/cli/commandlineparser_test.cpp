@@ -14,7 +14,7 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionRow {
     std::vector<std::string> names;
     std::string description;
     std::string valueName;
@@ -24,7 +24,7 @@ struct OptionSpec {
 
 struct Table {
     std::string description;
-    std::vector<OptionSpec> options;
+    std::vector<OptionRow> options;
     std::vector<std::pair<std::string, std::string>> positionals;
 };
 
@@ -41,12 +41,12 @@ void fill(const Table& table, CommandLineParser& mine, QCommandLineParser& qt)
     qt.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     mine.setApplicationDescription(table.description);
     qt.setApplicationDescription(QString::fromStdString(table.description));
-    for (const OptionSpec& spec : table.options) {
-        CommandLineOption option(spec.names, spec.description, spec.valueName, spec.defaultValue);
-        QCommandLineOption qtOption(qtNames(spec.names), QString::fromStdString(spec.description),
-                                    QString::fromStdString(spec.valueName),
-                                    QString::fromStdString(spec.defaultValue));
-        if (spec.hidden) {
+    for (const OptionRow& row : table.options) {
+        CommandLineOption option(row.names, row.description, row.valueName, row.defaultValue);
+        QCommandLineOption qtOption(qtNames(row.names), QString::fromStdString(row.description),
+                                    QString::fromStdString(row.valueName),
+                                    QString::fromStdString(row.defaultValue));
+        if (row.hidden) {
             option.hideFromHelp();
             qtOption.setFlags(QCommandLineOption::HiddenFromHelp);
         }
@@ -82,20 +82,20 @@ Table randomTable(std::mt19937& random)
     table.description = randomText(random, int(random() % 30));
     const int options = 1 + int(random() % 8);
     for (int k = 0; k < options; ++k) {
-        OptionSpec spec;
+        OptionRow row;
         const int length = 1 + int(random() % (k == 0 ? 60 : 14));
         std::string name;
         for (int c = 0; c < length; ++c)
             name += char('a' + random() % 26);
         name += std::to_string(k);
-        spec.names = {name};
+        row.names = {name};
         if (random() % 4 == 0)
-            spec.names.insert(spec.names.begin(), std::string(1, char('A' + k)));
-        spec.description = randomText(random, int(random() % 40));
+            row.names.insert(row.names.begin(), std::string(1, char('A' + k)));
+        row.description = randomText(random, int(random() % 40));
         if (random() % 2 == 0)
-            spec.valueName = random() % 2 == 0 ? "n" : "white|transparent";
-        spec.hidden = random() % 9 == 0;
-        table.options.push_back(spec);
+            row.valueName = random() % 2 == 0 ? "n" : "white|transparent";
+        row.hidden = random() % 9 == 0;
+        table.options.push_back(row);
     }
     const int positionals = int(random() % 4);
     for (int k = 0; k < positionals; ++k)
@@ -156,13 +156,13 @@ TEST_P(CommandLineParserLines, ReadAsQtReadsThem)
     for (const QString& argument : qt.positionalArguments())
         positional.push_back(argument.toStdString());
     EXPECT_EQ(mine.positionalArguments(), positional);
-    for (const OptionSpec& spec : table.options) {
-        const CommandLineOption option(spec.names, spec.description, spec.valueName,
-                                       spec.defaultValue);
-        const QCommandLineOption qtOption(qtNames(spec.names));
-        EXPECT_EQ(mine.isSet(option), qt.isSet(qtOption)) << spec.names.back();
-        if (!spec.valueName.empty()) {
-            EXPECT_EQ(mine.value(option), qt.value(qtOption).toStdString()) << spec.names.back();
+    for (const OptionRow& row : table.options) {
+        const CommandLineOption option(row.names, row.description, row.valueName,
+                                       row.defaultValue);
+        const QCommandLineOption qtOption(qtNames(row.names));
+        EXPECT_EQ(mine.isSet(option), qt.isSet(qtOption)) << row.names.back();
+        if (!row.valueName.empty()) {
+            EXPECT_EQ(mine.value(option), qt.value(qtOption).toStdString()) << row.names.back();
         }
     }
 }
