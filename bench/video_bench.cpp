@@ -70,7 +70,7 @@ void encodeGrowth(benchmark::State& state, VideoFormat::Kind kind)
         file.open();
         GrowthFrames frames(recording, options, timeline);
         frames.begin();
-        const VideoCodecs& codecs = *orbelleVideoCodecs2();
+        const VideoCodecs& codecs = *orbelleVideoCodecs3();
         const std::unique_ptr<VideoEncoder> encoding =
             codecs.encoder(kind, file, VideoSize{702, 702}, VideoFormat::kDefaultGrowthFps);
         VideoEncoder& encoder = *encoding;

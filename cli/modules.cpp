@@ -11,8 +11,8 @@
 
 // A module's one entry. A program that links the module's code in has it
 // defined; orbelle-cli itself does not, and looks the module up instead.
-extern "C" const VideoCodecs* orbelleVideoCodecs2() __attribute__((weak));
-extern "C" Pictures* orbellePictures1() __attribute__((weak));
+extern "C" const VideoCodecs* orbelleVideoCodecs3() __attribute__((weak));
+extern "C" Pictures* orbellePictures2() __attribute__((weak));
 
 namespace {
 
@@ -118,8 +118,8 @@ const VideoCodecs* Modules::video(std::string& error)
 {
     static std::string failure;
     static const VideoCodecs* const codecs =
-        orbelleVideoCodecs2 ? orbelleVideoCodecs2()
-                            : loadModule<const VideoCodecs>("orbelle-video.so", "orbelleVideoCodecs2",
+        orbelleVideoCodecs3 ? orbelleVideoCodecs3()
+                            : loadModule<const VideoCodecs>("orbelle-video.so", "orbelleVideoCodecs3",
                                                             "video", failure);
     if (!codecs)
         error = failure;
@@ -128,8 +128,8 @@ const VideoCodecs* Modules::video(std::string& error)
 
 std::unique_ptr<Pictures> Modules::pictures(std::string& error)
 {
-    return std::unique_ptr<Pictures>(orbellePictures1 ? orbellePictures1()
+    return std::unique_ptr<Pictures>(orbellePictures2 ? orbellePictures2()
                                                       : loadModule<Pictures>("orbelle-pictures.so",
-                                                                             "orbellePictures1",
+                                                                             "orbellePictures2",
                                                                              "pictures", error));
 }

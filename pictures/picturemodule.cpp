@@ -170,7 +170,7 @@ std::shared_ptr<const QImage> PictureModule::sweepFrame(const PatternRecording& 
     return std::make_shared<const QImage>(std::move(frame));
 }
 
-Pictures* orbellePictures1()
+Pictures* orbellePictures2()
 {
     return new PictureModule;
 }

@@ -47,4 +47,4 @@ private:
 };
 
 // The module's one entry, versioned: a new, owned PictureModule.
-extern "C" __attribute__((visibility("default"))) Pictures* orbellePictures1();
+extern "C" __attribute__((visibility("default"))) Pictures* orbellePictures2();

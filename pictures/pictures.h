@@ -26,7 +26,7 @@ class QImage;
 // (orbelle-pictures.so) makes them. The module brings Qt Gui, Svg and
 // Charts, with a GUI application on a platform that needs no display, and
 // is loaded only by a command that draws, so that a text run starts
-// without them; its one entry, orbellePictures1(), gives this object.
+// without them; its one entry, orbellePictures2(), gives this object.
 //
 // What crosses between the two is the tool's own types and the standard
 // library's, never Qt's, so that the tool needs no Qt of its own; a

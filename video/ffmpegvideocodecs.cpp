@@ -108,7 +108,7 @@ std::unique_ptr<VideoEncoder> FfmpegVideoCodecs::encoder(VideoFormat::Kind kind,
     return std::make_unique<FfmpegVideoEncoder>(kind, file, QSize(size.width, size.height), fps);
 }
 
-const VideoCodecs* orbelleVideoCodecs2()
+const VideoCodecs* orbelleVideoCodecs3()
 {
     static const FfmpegVideoCodecs codecs;
     return &codecs;

@@ -29,4 +29,4 @@ public:
 // The module's entry, looked up by name when it is loaded. Its number
 // changes whenever the interfaces do, so that a module of another version
 // is refused rather than called.
-extern "C" __attribute__((visibility("default"))) const VideoCodecs* orbelleVideoCodecs2();
+extern "C" __attribute__((visibility("default"))) const VideoCodecs* orbelleVideoCodecs3();

@@ -20,7 +20,7 @@ struct VideoSize {
 // What the videos need of FFmpeg. Its libraries, and the many they bring,
 // live in a module of their own (orbelle-video) that is loaded only when a
 // video is written, so that every other use of the tool starts without
-// them; its one entry, orbelleVideoCodecs2(), gives the codecs. Programs
+// them; its one entry, orbelleVideoCodecs3(), gives the codecs. Programs
 // that link the module's code in (tests, benchmarks) use it as it is.
 class VideoCodecs {
 public:
