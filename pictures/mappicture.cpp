@@ -421,10 +421,13 @@ std::vector<MapPicture::LegendEntry> MapPicture::legend() const
     }
     for (std::size_t k = static_cast<std::size_t>(firstAbsence_); k < categories_.size(); ++k)
         add(k);
-    if (veilsFilled() && !entries.empty()
-        && std::find(grid_.wasRun.begin(), grid_.wasRun.end(), std::uint8_t{0}) != grid_.wasRun.end())
-        entries.push_back({QStringLiteral("filled, not run"), entries.front().colour,
-                           veiled(entries.front().colour)});
+    // Filled cells: the first one's colour beside its veiled self.
+    const auto filled = std::find(grid_.wasRun.begin(), grid_.wasRun.end(), std::uint8_t{0});
+    if (veilsFilled() && filled != grid_.wasRun.end()) {
+        const auto k = static_cast<std::size_t>(filled - grid_.wasRun.begin());
+        const QColor shown = colourOf(grid_.points[k], cells_[k]);
+        entries.push_back({QStringLiteral("filled, not run"), shown, veiled(shown)});
+    }
     return entries;
 }
 
