@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -36,9 +37,10 @@ struct Refined {
 
 // Runs the refinement to its end on the field, checking on the way that
 // no cell is asked for twice.
-Refined refine(std::size_t xCount, std::size_t yCount, int levels, const Field& field)
+Refined refine(std::size_t xCount, std::size_t yCount, int levels, const Field& field,
+               const MapRefinement::Differ& differ = differInM)
 {
-    MapRefinement refinement(xCount, yCount, levels, differInM);
+    MapRefinement refinement(xCount, yCount, levels, differ);
     std::set<std::pair<std::size_t, std::size_t>> asked;
     Refined result;
     while (!refinement.done()) {
@@ -129,18 +131,38 @@ TEST(MapRefinementTest, AnIslandBetweenTheStartingCornersIsMissed)
     EXPECT_GT(found.runs, 5u * 3u);
 }
 
+TEST(MapRefinementTest, TheNeighboursOfACellWithUnlikeCornersAreSplitToo)
+{
+    // A block over the starting value (16, 8), and apart from it a strip
+    // 2 by 6 that no starting value lies in, in a starting cell next to
+    // one of the block's: split as its neighbour, that cell finds the
+    // strip.
+    const Field field = [](std::size_t i, std::size_t j) {
+        const bool block = i >= 10 && i <= 16 && j >= 6 && j <= 8;
+        const bool strip = i >= 7 && i <= 8 && j >= 17 && j <= 22;
+        return block || strip ? 2 : 1;
+    };
+    const Refined refined = refine(33, 33, 3, field);
+    EXPECT_EQ(differences(refined.grid, field), 0);
+    EXPECT_TRUE(wasRun(refined.grid, 8, 20));
+}
+
 TEST(MapRefinementTest, ACellNotRunShowsTheLowerLeftCornerOfTheCellItLiesIn)
 {
-    // Alike corners, unlike middles: the middles are filled from the lower
-    // left corner, not from one another.
+    // Values a little apart count as alike, as a mean map's within its
+    // tolerance: nothing is split, and each filled cell shows the lower
+    // left corner of the starting cell it lies in, on its edges too.
+    const auto near = [](const MapPoint& a, const MapPoint& b) { return std::abs(a.m - b.m) > 5; };
     const Field field = [](std::size_t i, std::size_t j) {
-        return i % 4 == 0 && j % 4 == 0 ? 1 : static_cast<int>(100 + i * 10 + j);
+        return static_cast<int>(i / 4 + 2 * (j / 4));
     };
-    const Refined refined = refine(9, 5, 2, field);
+    const Refined refined = refine(9, 5, 2, field, near);
     EXPECT_EQ(refined.runs, 3u * 2u);
     for (std::size_t i = 0; i < 9; ++i)
-        for (std::size_t j = 0; j < 5; ++j)
-            EXPECT_EQ(refined.grid.at(i, j).m, 1) << i << ", " << j;
+        for (std::size_t j = 0; j < 5; ++j) {
+            const std::size_t corner[2] = {i == 8 ? 8 : i - i % 4, j == 4 ? 4 : j - j % 4};
+            EXPECT_EQ(refined.grid.at(i, j).m, field(corner[0], corner[1])) << i << ", " << j;
+        }
 }
 
 TEST(MapRefinementTest, AnAxisOfOneValueRefinesTheOtherAlone)
