@@ -34,6 +34,7 @@ public:
     JsonValue(Object object) : kind_(Kind::object), object_(std::move(object)) {}
 
     bool isNull() const { return kind_ == Kind::null; }
+    bool isObject() const { return kind_ == Kind::object; }
     // The object's members, or the array's elements, to change; the value
     // must be one.
     Object& object() { return object_; }

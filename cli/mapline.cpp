@@ -1,7 +1,26 @@
 #include "mapline.h"
 
+#include "maprefinement.h"
 #include "maprunner.h"
 
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A number as a help text gives it: six significant digits at most, no
+// trailing zeros.
+std::string shortText(double value)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::setprecision(6) << value;
+    return text.str();
+}
+
+} // namespace
 
 MapLine::MapLine()
     : line_("map"),
@@ -15,7 +34,25 @@ MapLine::MapLine()
                      "What colours the cells: mean, the mean divergence (default); "
                                     "pair, the outermost band's parastichy pair, the most frequent "
                                     "each in a colour of its own; or class, that pair's class.",
-                     "mean|pair|class", "mean")
+                     "mean|pair|class", "mean"),
+      refineOption_("refine",
+                    "Refine the map where it changes, this many levels: from the grid "
+                    "given, split in two along each axis every cell whose corners, "
+                    "or a neighbouring cell's, differ (in pair or class, or in mean "
+                    "by more than --refine-tolerance) and run only the new points, "
+                    "to (N - 1) 2^levels + 1 values per axis, at most "
+                        + std::to_string(MapRefinement::kMaxValues)
+                        + ". Cells not run show a run of the cell they lie in. A region smaller "
+                          "than the starting cells, between their corners, can be "
+                          "missed. 0 is a plain map (default).",
+                    "levels", "0"),
+      toleranceOption_("refine-tolerance",
+                       "With --refine and --measure mean: means this many degrees "
+                       "apart or closer count as alike (default "
+                           + shortText(MapRefinement::kDefaultMeanTolerance) + ").",
+                       "degrees"),
+      showRunsOption_("show-runs",
+                      "With --refine: the picture veils the cells that were filled, not run.")
 {
     CommandLineParser& parser = line_.parser();
     parser.setApplicationDescription("Runs one pattern per pair of values of P1 and P2, N1 values of P1 from FROM to TO\n"
@@ -42,6 +79,9 @@ MapLine::MapLine()
     line_.addParameters();
     outputs_.addTo(line_);
     line_.addOption(measureOption_);
+    line_.addOption(refineOption_);
+    line_.addOption(toleranceOption_);
+    line_.addOption(showRunsOption_);
     line_.addJobs();
 }
 
@@ -99,6 +139,59 @@ std::optional<LineVerdict> MapLine::readAxis(const std::vector<std::string>& tex
     return std::nullopt;
 }
 
+std::optional<LineVerdict> MapLine::readRefinement()
+{
+    const CommandLineParser& parser = line_.parser();
+    const bool refining = parser.isSet(refineOption_);
+    // Levels past 1024 cells per axis fit no axis of two values or more.
+    constexpr int kMostLevels = 10;
+    const std::string levelsText = parser.value(refineOption_);
+    const std::optional<int> given = SubcommandLine::wholeNumber(levelsText);
+    const int levels = given.value_or(0);
+    if (!given || levels < 0 || levels > kMostLevels)
+        return line_.usage("--refine takes a whole number of levels from 0 to "
+                           + std::to_string(kMostLevels) + ", not '" + levelsText + "'");
+    const int starts[2] = {static_cast<int>(x_.values.size()), static_cast<int>(y_.values.size())};
+    if (levels > 0 && starts[0] == 1 && starts[1] == 1)
+        return line_.usage("--refine splits cells: N1 or N2 needs 2 values at least");
+    for (int k = 0; k < 2; ++k)
+        if (!MapRefinement::refinedCount(starts[k], levels)) {
+            int most = 0;
+            while (MapRefinement::refinedCount(starts[0], most + 1)
+                   && MapRefinement::refinedCount(starts[1], most + 1))
+                ++most;
+            return line_.usage(
+                "--refine " + std::to_string(levels) + " would give "
+                + std::to_string((static_cast<long long>(starts[k]) - 1) * (1LL << levels) + 1) + ' '
+                + std::string(parameterName(k == 0 ? x_.parameter : y_.parameter))
+                + " values; a refined map has at most " + std::to_string(MapRefinement::kMaxValues)
+                + " per axis: --refine " + std::to_string(most) + " at most here");
+        }
+    double tolerance = MapRefinement::kDefaultMeanTolerance;
+    if (parser.isSet(toleranceOption_)) {
+        if (!refining || measure_ != Pictures::MapMeasure::mean)
+            return line_.usage(
+                "--refine-tolerance is for a mean map refined: --refine with --measure mean");
+        if (const std::optional<LineVerdict> bad =
+                line_.readNumber(parser.value(toleranceOption_), tolerance))
+            return *bad;
+        if (!(tolerance >= 0) || !std::isfinite(tolerance))
+            return line_.usage("--refine-tolerance takes degrees, 0 or more, not '"
+                               + parser.value(toleranceOption_) + "'");
+    }
+    if (parser.isSet(showRunsOption_) && !refining)
+        return line_.usage("--show-runs shows a refined map's runs: give --refine");
+    refineLevels_ = levels;
+    refineTolerance_ = tolerance;
+    xStart_ = starts[0];
+    yStart_ = starts[1];
+    if (levels > 0) {
+        x_.values = MapRefinement::values(x_.from, x_.to, starts[0], levels);
+        y_.values = MapRefinement::values(y_.from, y_.to, starts[1], levels);
+    }
+    return std::nullopt;
+}
+
 LineVerdict MapLine::read(const std::vector<std::string>& arguments, const std::string& program)
 {
     const CommandLineParser& parser = line_.parser();
@@ -123,6 +216,8 @@ LineVerdict MapLine::read(const std::vector<std::string>& arguments, const std::
     if (!measure)
         return line_.usage("--measure takes mean, pair or class");
     measure_ = *measure;
+    if (const std::optional<LineVerdict> bad = readRefinement())
+        return *bad;
     if (const std::optional<LineVerdict> bad = outputs_.read(line_))
         return *bad;
     if (!outputs_.anyOutput())
@@ -134,5 +229,6 @@ LineVerdict MapLine::read(const std::vector<std::string>& arguments, const std::
     pictures_ = outputs_.pictureOptions(line_.commandText({x_.parameter, y_.parameter}));
     pictures_.meanFrom = meanFrom;
     pictures_.changed = line_.changedText({x_.parameter, y_.parameter});
+    pictures_.showRuns = line_.parser().isSet(showRunsOption_);
     return LineVerdict::proceed();
 }

@@ -6,6 +6,9 @@
 #include "outputfile.h"
 #include "sweeppoint.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 std::string nameOf(Parameter parameter)
@@ -31,6 +34,15 @@ JsonValue noMeanOf(std::optional<MeanAbsence::Reason> reason)
     if (!reason)
         return nullptr;
     return MeanAbsence::nameOf(*reason);
+}
+
+// The object under `key`, made empty where there is none yet.
+JsonValue::Object& objectAt(JsonValue::Object& parent, const std::string& key)
+{
+    JsonValue& value = parent[key];
+    if (!value.isObject())
+        value = JsonValue::Object{};
+    return value.object();
 }
 
 } // namespace
@@ -170,7 +182,7 @@ void SummaryJson::setMap(const MapGrid& grid, const std::string& measure)
             const MapPoint& point = grid.at(i, j);
             const bool completed = point.outcome.status == RunOutcome::Status::completed;
             const bool paired = completed && point.m >= 1;
-            rows.push_back(JsonValue::Object{
+            JsonValue::Object row{
                 {x, grid.xs[i]},
                 {y, grid.ys[j]},
                 {"mean", number(point.shownMean())},
@@ -186,9 +198,28 @@ void SummaryJson::setMap(const MapGrid& grid, const std::string& measure)
                 {"arms", completed ? JsonValue(point.arms) : JsonValue(nullptr)},
                 {"share", number(point.share)},
                 {"neighbourShare", number(point.neighbourShare)},
-                {"fault", faultOf(point.outcome)}});
+                {"fault", faultOf(point.outcome)}};
+            if (!grid.wasRun.empty())
+                row.insert_or_assign("run", grid.wasRun[i * grid.ys.size() + j] != 0);
+            rows.push_back(std::move(row));
         }
     root_.insert_or_assign("rows", rows);
+    if (!grid.wasRun.empty()) {
+        const auto run = std::count(grid.wasRun.begin(), grid.wasRun.end(), std::uint8_t{1});
+        objectAt(root_, "map").insert_or_assign(
+            "refine", JsonValue::Object{{"runs", static_cast<std::int64_t>(run)},
+                                        {"filled", static_cast<std::int64_t>(grid.wasRun.size()) - run}});
+    }
+}
+
+void SummaryJson::setRefinement(int levels, int xStartCount, int yStartCount,
+                                std::optional<double> tolerance)
+{
+    JsonValue::Object& refine = objectAt(objectAt(root_, "map"), "refine");
+    refine.insert_or_assign("levels", levels);
+    refine.insert_or_assign("xStartCount", xStartCount);
+    refine.insert_or_assign("yStartCount", yStartCount);
+    refine.insert_or_assign("tolerance", number(tolerance));
 }
 
 void SummaryJson::leaveOut(Parameter varied)
