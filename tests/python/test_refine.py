@@ -3,6 +3,7 @@ the full map where nothing changes, the progress over its levels and its
 options' errors."""
 
 import json
+import sys
 
 import numpy as np
 import pytest
@@ -155,3 +156,22 @@ def test_progress_counts_the_runs_over_the_levels():
     assert all(d <= t for d, t in calls)
     # The starting grid's 25 runs first, then one total more per level.
     assert totals[0] == 25 and len(set(totals)) == 3, calls
+
+
+@pytest.mark.parametrize("bar", ["text", "tqdm"])
+def test_a_bar_ends_at_the_runs_made(bar, monkeypatch, capsys):
+    if bar == "text":
+        monkeypatch.setitem(sys.modules, "tqdm", None)
+    else:
+        pytest.importorskip("tqdm")
+    grid = orbelle.map("M", [100, 110, 120, 130, 140], "MM", [140, 150, 160, 170, 180], refine=2,
+                       measure="pair", progress=True)
+    runs = int(grid.run.sum())
+    out, err = capsys.readouterr()
+    assert out == ""
+    last = err.split("\r")[-1]
+    assert f"{runs}/{runs}" in last, repr(err)
+    if bar == "text":
+        assert last.endswith(f" {runs}/{runs} runs\n") and "[" + "#" * 30 + "]" in last
+    else:
+        assert "100%" in last
