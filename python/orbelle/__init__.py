@@ -5,8 +5,9 @@ element of a pattern is placed where its circle has the most room, and the
 numbers come back as NumPy arrays.
 
 Sweeps and maps run on every core with the GIL released; Ctrl-C stops
-them, ``progress=True`` shows how far they are, and
-``map(..., client=dask_client)`` spreads a map over a Dask cluster.
+them, ``progress=True`` shows how far they are,
+``map(..., client=dask_client)`` spreads a map over a Dask cluster and
+``map(..., refine=levels)`` runs a map only where it changes.
 
 Examples
 --------

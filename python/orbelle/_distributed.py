@@ -31,11 +31,13 @@ def _task(x: int, xs: list[float], y: int, ys: list[float], settings: list[float
     return _orbelle.map(x, xs, y, ys, settings, jobs, mean_from)
 
 
-def _cells_task(x: int, xs: list[float], y: int, ys: list[float], cells_x: list[int],
-                cells_y: list[int], settings: list[float], jobs: int,
-                mean_from: int) -> _orbelle.CellRuns:
-    """One block of a refinement's level, on a worker, on `jobs` threads."""
-    return _orbelle.map_cells(x, xs, y, ys, cells_x, cells_y, settings, jobs, mean_from)
+def _cells_task(x: int, xs: list[float], y: int, ys: list[float], settings: list[float],
+                jobs: int, mean_from: int) -> _orbelle.CellRuns:
+    """One block of a refinement's level, on a worker, on `jobs` threads:
+    the run of (xs[k], ys[k]) for each k, each cell's own values sent
+    rather than the whole grid's."""
+    cells = list(range(len(xs)))
+    return _orbelle.map_cells(x, xs, y, ys, cells, cells, settings, jobs, mean_from)
 
 
 def blocks(nx: int, ny: int, block: int) -> list[tuple[range, range]]:
@@ -121,14 +123,14 @@ def refine(client: Any, refinement: _orbelle.Refinement, x: int, xs: list[float]
     token = os.urandom(8).hex()
     finished = 0
     while not refinement.done:
-        cells_x, cells_y = (cells.tolist() for cells in refinement.pending())
-        size = block if block is not None else _default_block(client, len(cells_x))
-        starts = range(0, len(cells_x), size)
+        cells_x, cells_y = refinement.pending()
+        cell_xs, cell_ys = [xs[i] for i in cells_x], [ys[j] for j in cells_y]
+        size = block if block is not None else _default_block(client, len(cell_xs))
+        starts = range(0, len(cell_xs), size)
         level = refinement.levels_done + 1 if refinement.run_count else 0
         futures = client.map(
-            _cells_task, [x] * len(starts), [xs] * len(starts), [y] * len(starts),
-            [ys] * len(starts), [cells_x[k:k + size] for k in starts],
-            [cells_y[k:k + size] for k in starts], [settings] * len(starts),
+            _cells_task, [x] * len(starts), [cell_xs[k:k + size] for k in starts],
+            [y] * len(starts), [cell_ys[k:k + size] for k in starts], [settings] * len(starts),
             [jobs] * len(starts), [mean_from] * len(starts), pure=False,
             key=[f"orbelle-refine-{level}-block-{k}-{token}" for k in range(len(starts))])
         try:
