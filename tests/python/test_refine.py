@@ -13,8 +13,8 @@ from clitools import assert_frame_matches_csv, assert_same_bits, cli, needs_cli,
 
 # orbelle-cli map's command line, the refine options, and the fixed
 # parameters: a case of each measure, one with faults and empty zones, a
-# class map whose pairs change within a class, and a mean map whose
-# tolerance fills cells.
+# class map whose pairs change within a class, a mean map whose tolerance
+# fills cells.
 REFINED = {
     "pair": (("M", "100", "140", "4", "MM", "140", "180", "4"), 2, {"measure": "pair"}, {}),
     "pair-faults-and-empty-zones": (("M", "-400", "180", "4", "MM", "90", "180", "3"), 2,
@@ -25,6 +25,9 @@ REFINED = {
                           {"measure": "mean", "refine_tolerance": 20.0}, {}),
     "mean-no-mean-region": (("Imax", "150", "210", "4", "MM", "140", "160", "3"), 2,
                             {"measure": "mean"}, {}),
+    # An axis of one value stays one; the other is refined alone.
+    "pair-one-value-axis": (("MM", "140", "180", "5", "M", "130", "130", "1"), 3,
+                            {"measure": "pair"}, {}),
 }
 
 
