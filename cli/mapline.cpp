@@ -22,14 +22,14 @@ MapLine::MapLine()
                                     "each in a colour of its own; or class, that pair's class."),
                      QStringLiteral("mean|pair|class"), QStringLiteral("mean")),
       refineOption_(QStringLiteral("refine"),
-                    QStringLiteral("Refine the map LEVELS times where it changes: from the grid "
+                    QStringLiteral("Refine the map where it changes, this many levels: from the grid "
                                    "given, split in two along each axis every cell whose corners, "
                                    "or a neighbouring cell's, differ (in pair or class, or in mean "
                                    "by more than --refine-tolerance) and run only the new points, "
-                                   "to (N - 1) 2^LEVELS + 1 values per axis, at most %1. Cells "
-                                   "not run show a run of the cell they lie in. A region that "
-                                   "lies between the corners of the starting cells can be missed. "
-                                   "0 is a plain map (default).")
+                                   "to (N - 1) 2^levels + 1 values per axis, at most %1. Cells "
+                                   "not run show a run of the cell they lie in. A region smaller "
+                                   "than the starting cells, between their corners, can be "
+                                   "missed. 0 is a plain map (default).")
                         .arg(MapRefinement::kMaxValues),
                     QStringLiteral("levels"), QStringLiteral("0")),
       toleranceOption_(QStringLiteral("refine-tolerance"),

@@ -52,6 +52,7 @@ if TYPE_CHECKING:
 __all__ = [
     "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "DegenerateRunWarning", "Band", "BandTable", "Sweep", "SweepDivergences", "Map",
     "run", "analyse", "sweep", "map", "spaced", "stepped", "plot",
+    "plot_sweep", "plot_map", "plot_bands",
 ]
 
 __version__: str = _orbelle.VERSION
@@ -179,8 +180,12 @@ def _jobs(jobs: object, default: int | None = None) -> int:
 
 
 def _runs(count: int, what: str) -> None:
+    """Refuses `what` ('a sweep' or 'a map') of `count` runs that one call
+    cannot count, or whose results would not fit in memory (MemoryError),
+    before anything of it is made."""
     if count > _MAX_RUNS:
         raise ValueError(f"{what} of {count} runs is more than the {_MAX_RUNS} one call can make")
+    _orbelle.require_batch_room(what.split()[-1], count)
 
 
 def _frozen(array: _npt.NDArray[_Scalar]) -> _npt.NDArray[_Scalar]:
@@ -379,6 +384,13 @@ class Pattern:
         ['index', 'angle', 'divergence', 'distance', 'x', 'y', 'radius', 'fill']
         """
         return _pandas().DataFrame({name: getattr(self, name) for name in _ELEMENT_COLUMNS})
+
+    def _repr_png_(self) -> bytes | None:
+        """The pattern as a notebook shows it: the PNG `orbelle-cli --png`
+        writes for its parameters (metadata included) where orbelle-cli's
+        pictures module is installed, else drawn with Matplotlib."""
+        from . import _pictures
+        return _pictures.png(self, PARAMETERS, __version__)
 
 
 def _grown(values: dict[str, float], mean_from: int = 161) -> _orbelle.GrownPattern:
@@ -1119,6 +1131,16 @@ def sweep(parameter: str, values: Iterable[float], *, jobs: int | None = None,
     DegenerateRunWarning
         For runs of the model's degenerate values, once for the sweep.
 
+    Notes
+    -----
+    A sweep whose results would not fit in the memory the process can have
+    is refused with MemoryError before its runs start. Ctrl-C stops the
+    runs with KeyboardInterrupt, but Python hears it on its main thread
+    only: a sweep called from another thread goes on to its end while the
+    main thread gets the KeyboardInterrupt (and the interpreter, exiting,
+    waits for that thread). Run a sweep you may want to stop from the main
+    thread, or in a process of its own.
+
     Examples
     --------
     >>> sweep = orbelle.sweep("MM", [140, 145, 150], Imax=600)
@@ -1427,7 +1449,7 @@ def _refined_axes(x_parameter: str, x_values: list[float], y_parameter: str,
                     "give fewer values to refine")
             raise ValueError(f"refine={levels} would give {count} values of {name}; a refined "
                              f"map has at most {most} per axis: {hint}")
-    finals = []
+    finals: list[list[float]] = []
     for name, values in ((x_parameter, x_values), (y_parameter, y_values)):
         start, stop, count = values[0], values[-1], len(values)
         if count > 1:
@@ -1437,7 +1459,7 @@ def _refined_axes(x_parameter: str, x_values: list[float], y_parameter: str,
                                         for v, e in zip(values, even)):
                 raise ValueError(f"refine needs the values of {name} evenly spaced in increasing "
                                  "order, as orbelle.spaced(start, stop, count) makes them")
-        finals.append(_orbelle.spaced(start, stop, _refined_count(count, levels)))
+        finals.append(_orbelle.spaced(start, stop, _refined_count(count, levels)).tolist())
     return finals[0], finals[1]
 
 
@@ -1558,6 +1580,16 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
         For runs of the model's degenerate values, once for the map (the
         runs made, refined).
 
+    Notes
+    -----
+    A map whose results would not fit in the memory the process can have
+    is refused with MemoryError before its runs start. Ctrl-C stops a local
+    map with KeyboardInterrupt, but Python hears it on its main thread
+    only: a map called from another thread goes on to its end while the
+    main thread gets the KeyboardInterrupt (and the interpreter, exiting,
+    waits for that thread). Run a map you may want to stop from the main
+    thread, or in a process of its own.
+
     Examples
     --------
     >>> grid = orbelle.map("M", [120, 130], "MM", [140, 150], measure="class")
@@ -1649,14 +1681,28 @@ def spaced(start: float, stop: float, count: int) -> _Floats:
         Value k is start + k (stop - start) / (count - 1), the last one
         stop exactly.
 
+    Notes
+    -----
+    The values are made with the GIL released, so other Python threads run
+    meanwhile, and Ctrl-C stops them with KeyboardInterrupt. A count whose
+    array would not fit in the memory the process can have (its address
+    space and data limits, its cgroup's limit, the memory the system has
+    available) is refused with MemoryError, naming the bytes it needs and
+    those there are, before anything is allocated.
+
+    Python hears Ctrl-C on its main thread only: called from another
+    thread, spaced() goes on to its end while the main thread gets the
+    KeyboardInterrupt.
+
     Examples
     --------
     >>> orbelle.spaced(0, 1, 5).tolist()
     [0.0, 0.25, 0.5, 0.75, 1.0]
     """
     count = _whole("count", count, 1, _MAX_RUNS)
-    return _np.array(_orbelle.spaced(_number("start", start), _number("stop", stop), count),
-                     dtype=_np.float64)
+    # The module's own array: one copy, however many values.
+    return _np.asarray(_orbelle.spaced(_number("start", start), _number("stop", stop), count),
+                       dtype=_np.float64)
 
 
 def stepped(start: float, stop: float, step: float) -> _Floats:
@@ -1684,6 +1730,13 @@ def stepped(start: float, stop: float, step: float) -> _Floats:
         Where the step leads away from stop, or to a million values or
         more.
 
+    Notes
+    -----
+    As for spaced(): made with the GIL released, stopped by Ctrl-C, and
+    refused with MemoryError before anything is allocated when the array
+    would not fit; called from a thread other than the main one, it is not
+    stopped by Ctrl-C.
+
     Examples
     --------
     >>> orbelle.stepped(135, 135.3, 0.1).tolist()
@@ -1694,7 +1747,7 @@ def stepped(start: float, stop: float, step: float) -> _Floats:
     if values is None:
         raise ValueError(f"step {step!r} does not lead from {start!r} to {stop!r} in fewer than "
                          "a million values")
-    return _np.array(values, dtype=_np.float64)
+    return _np.asarray(values, dtype=_np.float64)
 
 
 def plot(pattern: Pattern, ax: Any = None) -> Any:
@@ -1721,3 +1774,102 @@ def plot(pattern: Pattern, ax: Any = None) -> Any:
     """
     from . import _plot
     return _plot.plot(pattern, ax)
+
+
+def plot_sweep(sweep: Sweep, ax: Any = None) -> Any:
+    """Draws a sweep with Matplotlib as orbelle-cli's sweep chart does.
+
+    With the divergences kept (``sweep(..., divergences=True)``), the
+    density bifurcation diagram: the divergences from element 161 on
+    counted per pixel, on a log scale in the chart's colours; over it the
+    mean divergence, a line with a gap at each run without a mean, and the
+    golden and Lucas angles where they lie on the axis. Without them, the
+    mean and the angles alone. Needs Matplotlib.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The sweep to draw.
+    ax : matplotlib.axes.Axes, optional
+        Where to draw it; a new figure's by default.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on.
+
+    Examples
+    --------
+    >>> sweep = orbelle.sweep("MM", [140, 145, 150], Imax=400, divergences=True)
+    >>> ax = orbelle.plot_sweep(sweep)
+    >>> ax.get_xlabel()
+    'MM'
+    """
+    from . import _plot
+    return _plot.plot_sweep(sweep, ax)
+
+
+def plot_map(map: Map, ax: Any = None) -> Any:
+    """Draws a map with Matplotlib as orbelle-cli's map picture does.
+
+    Each run is a cell, coloured by its mean on the map's colour scale, or
+    for measure 'pair' and 'class' by its outermost band's pair or class in
+    the picture's colours and legend; a run without a mean in its reason's
+    colour, outside the scale, and a disordered band's cell paler. The axes
+    are the two parameters, at their values. Needs Matplotlib.
+
+    Parameters
+    ----------
+    map : Map
+        The map to draw.
+    ax : matplotlib.axes.Axes, optional
+        Where to draw it; a new figure's by default.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on.
+
+    Examples
+    --------
+    >>> grid = orbelle.map("M", [120, 130], "MM", [140, 150], measure="pair", Imax=400)
+    >>> ax = orbelle.plot_map(grid)
+    >>> ax.get_xlabel(), ax.get_ylabel()
+    ('M', 'MM')
+    """
+    from . import _plot
+    return _plot.plot_map(map, ax)
+
+
+def plot_bands(pattern: Pattern, bands: BandTable, ax: Any = None) -> Any:
+    """Draws a pattern's bands and their parastichies with Matplotlib.
+
+    As orbelle-cli's analysis picture does: the pattern in outlines, each
+    band's two families of spirals over it, and their legend beside it.
+    Neighbouring bands of one pair make one stretch; the four outermost
+    stretches with spirals are drawn, each family in its colour: the joins
+    from each element to those of its three nearest inner neighbours that
+    lie m or n elements before it (its rows' or arms' multiples). Needs
+    Matplotlib.
+
+    Parameters
+    ----------
+    pattern : Pattern
+        The pattern.
+    bands : BandTable
+        Its bands, as ``analyse(pattern)`` gives them.
+    ax : matplotlib.axes.Axes, optional
+        Where to draw it; a new figure's by default.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on.
+
+    Examples
+    --------
+    >>> pattern = orbelle.run()
+    >>> ax = orbelle.plot_bands(pattern, orbelle.analyse(pattern))
+    """
+    from . import _plot
+    return _plot.plot_bands(pattern, bands, ax)

@@ -88,6 +88,42 @@ private slots:
         QCOMPARE(runs, 25);
     }
 
+    void aRegionOfOneClassRunsItsStartAndHasTheFullMapsClasses()
+    {
+        // Over M 100 to 110 by MM 150 to 160 every pattern is disordered:
+        // the class map runs its starting grid and no more, and each cell
+        // has the full map's class; the cells run are the full map's.
+        QTemporaryDir dir;
+        const QStringList axes{"map", "M", "100", "110", "%1", "MM", "150", "160", "%1"};
+        const auto map = [&axes](int count) {
+            QStringList arguments = axes;
+            arguments[4] = arguments[8] = QString::number(count);
+            return arguments;
+        };
+        QCOMPARE(runToolIn(dir.path(), map(5) + QStringList{"--refine", "3", "--measure", "class",
+                                                            "--csv", "refined.csv"})
+                     .status,
+                 0);
+        QCOMPARE(runToolIn(dir.path(), map(33) + QStringList{"--csv", "full.csv"}).status, 0);
+        const QStringList lines = csvLines(dir.filePath("refined.csv"));
+        const QStringList fullLines = csvLines(dir.filePath("full.csv"));
+        QCOMPARE(lines.size(), 33 * 33);
+        QCOMPARE(fullLines.size(), 33 * 33);
+        int runs = 0;
+        for (qsizetype k = 0; k < lines.size(); ++k) {
+            const QStringList fields = leadingFields(lines[k]);
+            const QStringList fullFields = leadingFields(fullLines[k]);
+            QCOMPARE(fields.mid(0, 2), fullFields.mid(0, 2));
+            QCOMPARE(fields.value(6), QStringLiteral("disordered"));
+            QCOMPARE(fields.value(6), fullFields.value(6));
+            if (wasRun(lines[k])) {
+                ++runs;
+                QCOMPARE(withoutRun(lines[k]), fullLines[k]);
+            }
+        }
+        QCOMPARE(runs, 25);
+    }
+
     void aBoundaryIsRunAtTheFinalLevelAndEveryCellIsTheFullMaps()
     {
         // Imax 96 to 352 by 8: below 160 no divergence enters the mean, at
