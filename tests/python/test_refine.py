@@ -1,6 +1,8 @@
 """map(..., refine=LEVELS): orbelle-cli map --refine's map cell for cell,
-the full map where nothing changes, the progress over its levels and its
-options' errors."""
+the full map where nothing changes, what a refined map says of itself
+(and a plain one does not), and the progress over its levels. Its
+options' errors are with the others' in test_errors.py, Dask's in
+test_dask.py, Ctrl-C in test_threads.py."""
 
 import json
 import sys
