@@ -160,8 +160,10 @@ def polled(signum, frame):
     # once the call is entered is the handlers that poll runs.
     if (entering.is_set() and not inside.is_set() and frame is not None
             and frame.f_globals.get("__name__") == "orbelle"):
-        print("inside", flush=True)
+        # Set before saying so: the parent's Ctrl-C, which follows the
+        # line, may interrupt this very handler once it has printed.
         inside.set()
+        print("inside", flush=True)
 
 
 def knock():

@@ -76,8 +76,10 @@ def entered(frame, event, arg):
 def polled(signum, frame):
     if (entering.is_set() and not inside.is_set() and frame is not None
             and frame.f_globals.get("__name__") == "orbelle"):
-        print("inside", flush=True)
+        # Set before saying so: the parent's Ctrl-C, which follows the
+        # line, may interrupt this very handler once it has printed.
         inside.set()
+        print("inside", flush=True)
 
 
 def knock():
