@@ -57,7 +57,8 @@ if(ORBELLE_BUILD_PYTHON)
   math(EXPR orbelleNextPythonMinor "${orbellePythonMinor} + 1")
   set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${orbellePythonMajor}.${orbellePythonMinor}), \
 python3 (<< ${orbellePythonMajor}.${orbelleNextPythonMinor}), python3-numpy")
-  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-distributed, python3-pandas, python3-matplotlib")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS
+    "python3-distributed, python3-pandas, python3-xarray, python3-matplotlib, python3-tqdm")
   set(CPACK_COMPONENT_PYTHON_DESCRIPTION "phyllotaxis simulator: Python module
 The Python module of Orbelle, which grows phyllotaxis patterns: runs,
 parastichy analyses, sweeps and maps over the same core as the window and

@@ -5,7 +5,9 @@
 #include "faultmessage.h"
 #include "grownpattern.h"
 #include "maprunner.h"
+#include "meanabsence.h"
 #include "numberlocale.h"
+#include "progressreport.h"
 #include "runwarnings.h"
 #include "signalwatch.h"
 #include "sweeprunner.h"
@@ -72,6 +74,13 @@ const char* statusName(RunOutcome::Status status)
     case RunOutcome::Status::closing: return "stopped";
     }
     return "stopped";
+}
+
+// Why a run has no mean, as orbelle-cli's noMean column says it: empty
+// where it has one.
+const char* noMeanName(const std::optional<MeanAbsence::Reason>& reason)
+{
+    return reason ? MeanAbsence::nameOf(*reason) : "";
 }
 
 py::object optionalNumber(const std::optional<double>& value)
@@ -150,15 +159,15 @@ py::list bands(const GrownPattern& pattern, int count)
         record["band"] = ++number;
         record["first"] = band.first;
         record["last"] = band.last;
-        record["innerRadius"] = band.innerRadius;
-        record["outerRadius"] = band.outerRadius;
+        record["inner_radius"] = band.innerRadius;
+        record["outer_radius"] = band.outerRadius;
         record["m"] = optionalWhole(paired, band.m);
         record["n"] = optionalWhole(paired, band.n);
-        record["pairClass"] = std::string(pairClassName(band.pairClass));
+        record["pair_class"] = std::string(pairClassName(band.pairClass));
         record["rows"] = band.rows;
         record["arms"] = band.arms;
         record["share"] = band.contacts > 0 ? py::object(py::float_(band.share)) : py::object(py::none());
-        record["neighbourShare"] = optionalNumber(band.neighbourShare);
+        record["neighbour_share"] = optionalNumber(band.neighbourShare);
         record["contacts"] = band.contacts;
         record["mean"] = optionalNumber(band.meanDivergence);
         if (analysed.marking)
@@ -171,6 +180,19 @@ py::list bands(const GrownPattern& pattern, int count)
     return result;
 }
 
+// A batch's polls, on the calling thread as the runs go on: Ctrl-C first,
+// then the progress, which a signal's stop leaves where it was. Either
+// stops the runs.
+template <class Runner>
+void reportTo(Runner& runner, SignalWatch& watch, ProgressReport& report)
+{
+    runner.onProgress = [&watch, &report](int done) {
+        if (!watch.check())
+            report.report(done);
+    };
+    runner.stopRequested = [&watch, &report] { return watch.check() || report.failed(); };
+}
+
 // A worker's count: at least one.
 int jobsOf(int jobs)
 {
@@ -180,8 +202,9 @@ int jobsOf(int jobs)
 }
 
 py::dict sweep(int parameter, const std::vector<double>& values, const Values& fixed, int jobs,
-               int meanFrom, bool divergences)
+               int meanFrom, bool divergences, py::object progress)
 {
+    ProgressReport report(std::move(progress), static_cast<int>(values.size()));
     const SweepRunner runner(parameterAt(parameter), GrownPattern::textsOf(fixed), GrownPattern::locale());
     // Each run's divergences as orbelle-cli sweep --divergences writes
     // them: elements from 161 on that have one. A run writes only its own.
@@ -198,14 +221,14 @@ py::dict sweep(int parameter, const std::vector<double>& values, const Values& f
                     if (const std::optional<double>& d = found[static_cast<std::size_t>(i)])
                         byRun[index].emplace_back(i, *d);
             };
-        local.onProgress = [&watch](int) { watch.check(); };
-        local.stopRequested = [&watch] { return watch.check(); };
+        reportTo(local, watch, report);
         return local.run(values, jobsOf(jobs));
     });
+    report.raisePending();
     const auto n = static_cast<py::ssize_t>(points.size());
     py::array_t<double> mean(n), deviation(n), last(n), share(n);
     py::array_t<long long> m(n), pairN(n);
-    py::list fault, faultKind, status, pairClass;
+    py::list fault, faultKind, status, pairClass, noMean;
     auto meanAt = mean.mutable_unchecked<1>(), deviationAt = deviation.mutable_unchecked<1>(),
          lastAt = last.mutable_unchecked<1>(), shareAt = share.mutable_unchecked<1>();
     auto mAt = m.mutable_unchecked<1>(), nAt = pairN.mutable_unchecked<1>();
@@ -223,18 +246,20 @@ py::dict sweep(int parameter, const std::vector<double>& values, const Values& f
         const bool faulted = point.outcome.status == RunOutcome::Status::faulted;
         fault.append(faulted ? FaultMessage::of(point.outcome.fault) : std::string());
         faultKind.append(faulted ? faultKindName(point.outcome.fault.kind) : "");
+        noMean.append(noMeanName(point.noMean));
         status.append(statusName(point.outcome.status));
     }
     py::dict result;
     result["mean"] = mean;
+    result["no_mean"] = noMean;
     result["deviation"] = deviation;
     result["last"] = last;
     result["fault"] = fault;
-    result["faultKind"] = faultKind;
+    result["fault_kind"] = faultKind;
     result["status"] = status;
     result["m"] = m;
     result["n"] = pairN;
-    result["pairClass"] = pairClass;
+    result["pair_class"] = pairClass;
     result["share"] = share;
     if (divergences) {
         std::size_t rows = 0;
@@ -263,25 +288,30 @@ py::dict sweep(int parameter, const std::vector<double>& values, const Values& f
 }
 
 py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
-             const std::vector<double>& ys, const Values& fixed, int jobs, int meanFrom)
+             const std::vector<double>& ys, const Values& fixed, int jobs, int meanFrom,
+             py::object progress)
 {
     if (xParameter == yParameter)
         throw std::invalid_argument("a map needs two different parameters");
     const MapRunner runner(parameterAt(xParameter), parameterAt(yParameter),
                            GrownPattern::textsOf(fixed), GrownPattern::locale());
+    // More runs than an int counts are the runner's to refuse.
+    const std::size_t cells = xs.size() * ys.size();
+    ProgressReport report(std::move(progress), static_cast<int>(std::min<std::size_t>(
+                                                   cells, std::numeric_limits<int>::max())));
     const MapGrid grid = watched([&](SignalWatch& watch) {
         MapRunner local = runner;
         local.meanFrom = meanFrom;
-        local.onProgress = [&watch](int) { watch.check(); };
-        local.stopRequested = [&watch] { return watch.check(); };
+        reportTo(local, watch, report);
         return local.run(xs, ys, jobsOf(jobs));
     });
+    report.raisePending();
     const auto columns = static_cast<py::ssize_t>(ys.size());
     const auto rows = static_cast<py::ssize_t>(xs.size());
     py::array_t<double> mean({rows, columns}), share({rows, columns}), neighbourShare({rows, columns});
     py::array_t<long long> m({rows, columns}), n({rows, columns}), straightRows({rows, columns}),
         arms({rows, columns});
-    py::list pairClass, fault, status;
+    py::list pairClass, fault, faultKind, noMean, status;
     auto meanAt = mean.mutable_unchecked<2>(), shareAt = share.mutable_unchecked<2>(),
          neighbourShareAt = neighbourShare.mutable_unchecked<2>();
     auto mAt = m.mutable_unchecked<2>(), nAt = n.mutable_unchecked<2>(),
@@ -298,9 +328,10 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
             shareAt(i, j) = point.share.value_or(kNone);
             neighbourShareAt(i, j) = point.neighbourShare.value_or(kNone);
             pairClass.append(completed ? std::string(pairClassName(point.pairClass)) : "faulted");
-            fault.append(point.outcome.status == RunOutcome::Status::faulted
-                             ? FaultMessage::of(point.outcome.fault)
-                             : std::string());
+            const bool faulted = point.outcome.status == RunOutcome::Status::faulted;
+            fault.append(faulted ? FaultMessage::of(point.outcome.fault) : std::string());
+            faultKind.append(faulted ? faultKindName(point.outcome.fault.kind) : "");
+            noMean.append(noMeanName(point.noMean));
             status.append(statusName(point.outcome.status));
         }
     }
@@ -311,9 +342,11 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
     result["rows"] = straightRows;
     result["arms"] = arms;
     result["share"] = share;
-    result["neighbourShare"] = neighbourShare;
-    result["pairClass"] = pairClass;
+    result["neighbour_share"] = neighbourShare;
+    result["pair_class"] = pairClass;
     result["fault"] = fault;
+    result["fault_kind"] = faultKind;
+    result["no_mean"] = noMean;
     result["status"] = status;
     return result;
 }
@@ -435,10 +468,13 @@ PYBIND11_MODULE(_orbelle, module)
                "Grows one pattern from the eleven parameters, in PARAMETERS order.");
     module.def("sweep", &sweep, py::arg("parameter"), py::arg("values"), py::arg("fixed"),
                py::arg("jobs"), py::arg("mean_from") = kFirstAveragedElement,
-               py::arg("divergences") = false);
+               py::arg("divergences") = false, py::arg("progress") = py::none(),
+               "One run per value; progress(done, total) is called on this thread as runs end.");
     module.def("map", &map, py::arg("x_parameter"), py::arg("xs"), py::arg("y_parameter"),
                py::arg("ys"), py::arg("fixed"), py::arg("jobs"),
-               py::arg("mean_from") = kFirstAveragedElement);
+               py::arg("mean_from") = kFirstAveragedElement, py::arg("progress") = py::none(),
+               "One run per pair of values; progress(done, total) is called on this thread as "
+               "runs end.");
     module.def("run_warnings", &runWarnings, py::arg("values"), py::arg("completed"),
                "A run's warnings as (code, text): before it with completed None.");
     module.def("sweep_warnings", &sweepWarnings, py::arg("parameter"), py::arg("values"),

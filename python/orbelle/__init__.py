@@ -4,42 +4,112 @@ The same core as the Orbelle window and orbelle-cli, to the bit: every
 element of a pattern is placed where its circle has the most room, and the
 numbers come back as NumPy arrays.
 
-    >>> import orbelle
-    >>> pattern = orbelle.run(MM=150)
-    >>> pattern.mean
-    137.5096153846154
-    >>> bands = orbelle.analyse(pattern)
-    >>> sweep = orbelle.sweep("MM", [140, 145, 150])
-    >>> grid = orbelle.map("M", [120, 130], "MM", [140, 150], measure="pair")
-
 Sweeps and maps run on every core with the GIL released; Ctrl-C stops
-them. `map(..., client=dask_client)` spreads a map over a Dask cluster.
+them, ``progress=True`` shows how far they are, and
+``map(..., client=dask_client)`` spreads a map over a Dask cluster.
+
+Examples
+--------
+>>> import orbelle
+>>> pattern = orbelle.run(MM=150)
+>>> pattern.mean
+137.5096153846154
+>>> orbelle.analyse(pattern)[-1].pair
+'34/55'
+>>> sweep = orbelle.sweep("MM", [140, 145, 150])
+>>> sweep.pair_class.tolist()
+['other', 'Fibonacci', 'Fibonacci']
+>>> grid = orbelle.map("M", [120, 130], "MM", [140, 150], measure="pair")
+>>> grid.values.tolist()
+[['49/79', '66/78'], ['50/79', '34/55']]
 """
 
+from __future__ import annotations
+
+import difflib as _difflib
+import functools as _functools
+import html as _html
+import inspect as _inspect
+import math as _math
 import numbers as _numbers
 import os as _os
+import sys as _sys
+import time as _time
 import warnings as _warnings
+from collections.abc import Callable, Iterable, Mapping, Sequence
+from typing import TYPE_CHECKING, Any, Literal, TypeVar, Union, cast
 
 import numpy as _np
+import numpy.typing as _npt
 
 from . import _orbelle
+
+if TYPE_CHECKING:
+    import pandas
+    import xarray
 
 __all__ = [
     "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "DegenerateRunWarning", "Band", "BandTable", "Sweep", "SweepDivergences", "Map",
     "run", "analyse", "sweep", "map", "spaced", "stepped", "plot",
 ]
 
-__version__ = _orbelle.VERSION
+__version__: str = _orbelle.VERSION
 
 #: The eleven parameters, in the order a run reads them.
-PARAMETERS = tuple(_orbelle.PARAMETERS)
+PARAMETERS: tuple[str, ...] = tuple(_orbelle.PARAMETERS)
 #: Their defaults, the window's.
-DEFAULTS = dict(zip(PARAMETERS, _orbelle.DEFAULTS))
+DEFAULTS: dict[str, float] = dict(zip(PARAMETERS, _orbelle.DEFAULTS))
 
 _ELEMENT_COLUMNS = ("index", "angle", "divergence", "distance", "x", "y", "radius", "fill")
 
+_Floats = _npt.NDArray[_np.float64]
+_Wholes = _npt.NDArray[_np.int64]
+_Texts = _npt.NDArray[_np.str_]
+_Scalar = TypeVar("_Scalar", bound=_np.generic)
+_Function = TypeVar("_Function", bound=Callable[..., Any])
 
-def _number(name, value):
+#: What a map's `values` show: the mean, the pair 'm/n' or its class.
+Measure = Literal["mean", "pair", "class"]
+#: A batch's progress: True for a bar, a callable progress(done, total),
+#: or None or False for none.
+Progress = Union[bool, Callable[[int, int], object], None]
+
+
+def _nearest(name: str, known: Sequence[str]) -> str | None:
+    """The known name meant by a mistyped one: the same but for case,
+    else the closest spelling, else None."""
+    folded = {k.casefold(): k for k in known}
+    if name.casefold() in folded:
+        return folded[name.casefold()]
+    close = _difflib.get_close_matches(name.casefold(), list(folded), n=1)
+    return folded[close[0]] if close else None
+
+
+def _checked_keywords(function: _Function) -> _Function:
+    """Makes an unknown keyword a TypeError that names the one meant: a
+    typo in a parameter's name must not pass unseen, where a run would
+    grow from its default."""
+    parameters = _inspect.signature(function).parameters.values()
+    kinds = _inspect.Parameter
+    known = [p.name for p in parameters if p.kind in (kinds.POSITIONAL_OR_KEYWORD, kinds.KEYWORD_ONLY)]
+    if any(p.kind is kinds.VAR_KEYWORD for p in parameters):
+        known += [name for name in PARAMETERS if name not in known]
+    taken = frozenset(known)
+
+    @_functools.wraps(function)
+    def checked(*args: Any, **kwargs: Any) -> Any:
+        for name in kwargs:
+            if name not in taken:
+                near = _nearest(name, known)
+                hint = f"did you mean {near!r}?" if near else f"it takes {', '.join(known)}"
+                raise TypeError(f"{function.__name__}() got an unexpected keyword argument "
+                                f"{name!r}; {hint}")
+        return function(*args, **kwargs)
+
+    return cast(_Function, checked)
+
+
+def _number(name: str, value: object) -> float:
     """A parameter's value as a float: a finite real number."""
     if isinstance(value, (bool, _np.bool_)) or not isinstance(value, _numbers.Real):
         raise TypeError(f"{name} must be a real number, not {type(value).__name__}")
@@ -47,36 +117,37 @@ def _number(name, value):
         number = float(value)
     except OverflowError:
         raise ValueError(f"{name} is too large a number") from None
-    if not _np.isfinite(number):
+    if not _math.isfinite(number):
         raise ValueError(f"{name} must be finite, not {number!r}")
     return number
 
 
-def _parameter(name, role="parameter"):
+def _parameter(name: object, role: str = "parameter") -> int:
     if not isinstance(name, str):
         raise TypeError(f"the {role} must be a parameter name (str), not {type(name).__name__}")
     if name not in PARAMETERS:
-        raise ValueError(f"unknown {role} {name!r}: one of {', '.join(PARAMETERS)}")
+        near = _nearest(name, PARAMETERS)
+        hint = f"did you mean {near!r}?" if near else f"one of {', '.join(PARAMETERS)}"
+        raise ValueError(f"unknown {role} {name!r}: {hint}")
     return PARAMETERS.index(name)
 
 
-def _fixed(fixed, varied=()):
-    """The eleven values: the defaults, with those given."""
+def _fixed(fixed: Mapping[str, object], varied: Sequence[str] = ()) -> dict[str, float]:
+    """The eleven values: the defaults, with those given (whose names the
+    keyword check has seen)."""
     values = dict(DEFAULTS)
     for name, value in fixed.items():
-        if name not in DEFAULTS:
-            raise TypeError(f"unknown parameter {name!r}: one of {', '.join(PARAMETERS)}")
         if name in varied:
             raise TypeError(f"{name} is the parameter varied; it cannot also be fixed")
         values[name] = _number(name, value)
     return values
 
 
-def _value_list(name, values):
+def _value_list(name: str, values: object) -> list[float]:
     if isinstance(values, (str, bytes)):
         raise TypeError(f"the values of {name} must be a sequence of numbers, not a string")
     try:
-        items = list(values)
+        items = list(cast(Iterable[object], values))
     except TypeError:
         raise TypeError(f"the values of {name} must be a sequence of numbers, "
                         f"not {type(values).__name__}") from None
@@ -91,32 +162,36 @@ _MAX_JOBS = 1024
 _MAX_RUNS = 2**31 - 1
 
 
-def _whole(name, value, least, most):
+def _whole(name: str, value: object, least: int, most: int) -> int:
     if isinstance(value, (bool, _np.bool_)) or not isinstance(value, _numbers.Integral):
         raise TypeError(f"{name} must be a whole number, not {type(value).__name__}")
-    if not least <= value <= most:
-        raise ValueError(f"{name} must be from {least} to {most}, not {value}")
-    return int(value)
+    number = int(value)
+    if not least <= number <= most:
+        raise ValueError(f"{name} must be from {least} to {most}, not {number}")
+    return number
 
 
-def _jobs(jobs, default=None):
+def _jobs(jobs: object, default: int | None = None) -> int:
     if jobs is None:
         return default if default is not None else max(1, len(_os.sched_getaffinity(0)))
     return _whole("jobs", jobs, 1, _MAX_JOBS)
 
 
-def _runs(count, what):
+def _runs(count: int, what: str) -> None:
     if count > _MAX_RUNS:
         raise ValueError(f"{what} of {count} runs is more than the {_MAX_RUNS} one call can make")
 
 
-def _frozen(array):
-    array = _np.asarray(array)
+def _frozen(array: _npt.NDArray[_Scalar]) -> _npt.NDArray[_Scalar]:
     array.flags.writeable = False
     return array
 
 
-def _pandas():
+def _texts(values: Iterable[str]) -> _Texts:
+    return _frozen(_np.array(list(values), dtype=_np.str_))
+
+
+def _pandas() -> Any:
     try:
         import pandas
     except ImportError:
@@ -124,137 +199,354 @@ def _pandas():
     return pandas
 
 
+def _xarray() -> Any:
+    try:
+        import xarray
+    except ImportError:
+        raise ImportError("to_xarray() needs xarray (Debian's python3-xarray)") from None
+    return xarray
+
+
+# What a table shown in a notebook holds at most: a glance, not the data.
+_SHOWN_ROWS = 10
+_SHOWN_BANDS = 60
+
+
+def _shown(value: object) -> str:
+    """A table cell as a notebook shows it: empty for a missing value."""
+    if value is None:
+        return ""
+    if isinstance(value, (float, _np.floating)):
+        return "" if _math.isnan(value) else f"{value:.6g}"
+    return str(value)
+
+
+def _html_table(caption: str, columns: Sequence[str], rows: Sequence[Sequence[object]],
+                more: int = 0) -> str:
+    """A small HTML table, every text escaped."""
+    def escape(value: object) -> str:
+        return _html.escape(_shown(value))
+
+    head = "".join(f"<th>{escape(name)}</th>" for name in columns)
+    body = "".join("<tr>" + "".join(f"<td>{escape(cell)}</td>" for cell in row) + "</tr>"
+                   for row in rows)
+    rest = f"<p>… and {more} more</p>" if more else ""
+    return (f"<div><p>{escape(caption)}</p><table><thead><tr>{head}</tr></thead>"
+            f"<tbody>{body}</tbody></table>{rest}</div>")
+
+
+def _settings_text(parameters: dict[str, float]) -> str:
+    return ", ".join(f"{name} {value:g}" for name, value in parameters.items())
+
+
 class Pattern:
     """A grown pattern: one entry per element drawn, elements 1 to n.
 
-    Arrays (read-only): `index`; `angle` and `divergence` in degrees
-    (`divergence` is NaN for the seeds and while unset); `distance`, `x`,
-    `y` and `radius` in canvas pixels from the pattern centre, x to the
-    right and y downward (the canvas draws at 350 + x, 350 + y); `fill`,
-    'none', 'red', 'green' or 'blue'. `mean` is the mean divergence from
-    element 161 on (None when the run faulted); `parameters` the eleven
-    values it grew from.
+    `run` makes one; its arrays are read-only. Positions are in canvas
+    pixels from the pattern's centre, x to the right and y downward (the
+    canvas draws at 350 + x, 350 + y).
+
+    Parameters
+    ----------
+    grown : GrownPattern or None
+        The compiled module's run; None for a pattern unpickled.
+    parameters : dict of str to float
+        The eleven values it grew from.
+    columns : dict, optional
+        Its arrays, where there is no run to read them from.
+    mean : float, optional
+        Its mean, likewise.
+    mean_from : int
+        The first element the mean counts.
+
+    Examples
+    --------
+    >>> pattern = orbelle.run(Imax=300)
+    >>> len(pattern), pattern.index[0], pattern.fill[0]
+    (300, 1, 'none')
+    >>> pattern.divergence[160:163].tolist()
+    [139.0, 138.0, 135.0]
     """
 
-    def __init__(self, grown, parameters, columns=None, mean=None):
+    def __init__(self, grown: _orbelle.GrownPattern | None, parameters: dict[str, float],
+                 columns: _orbelle.Columns | None = None, mean: float | None = None,
+                 mean_from: int = 161) -> None:
         # A pattern unpickled has its arrays and no run behind them; the
         # run is made again only if an analysis asks for it.
         self._grown = grown
         self._parameters = dict(parameters)
-        columns = grown.columns() if columns is None else columns
-        for name in _ELEMENT_COLUMNS:
-            setattr(self, "_" + name, _frozen(_np.array(columns[name])))
+        if columns is None:
+            assert grown is not None
+            columns = grown.columns()
+        self._index = _frozen(_np.array(columns["index"], dtype=_np.int64))
+        self._angle = _frozen(_np.array(columns["angle"], dtype=_np.float64))
+        self._divergence = _frozen(_np.array(columns["divergence"], dtype=_np.float64))
+        self._distance = _frozen(_np.array(columns["distance"], dtype=_np.float64))
+        self._x = _frozen(_np.array(columns["x"], dtype=_np.float64))
+        self._y = _frozen(_np.array(columns["y"], dtype=_np.float64))
+        self._radius = _frozen(_np.array(columns["radius"], dtype=_np.float64))
+        self._fill = _texts(columns["fill"])
         self._mean = grown.mean if grown is not None else mean
-
-    index = property(lambda self: self._index)
-    angle = property(lambda self: self._angle)
-    divergence = property(lambda self: self._divergence)
-    distance = property(lambda self: self._distance)
-    x = property(lambda self: self._x)
-    y = property(lambda self: self._y)
-    radius = property(lambda self: self._radius)
-    fill = property(lambda self: self._fill)
-    mean = property(lambda self: self._mean)
+        self._mean_from = mean_from
 
     @property
-    def parameters(self):
+    def index(self) -> _Wholes:
+        """Each element's number, from 1."""
+        return self._index
+
+    @property
+    def angle(self) -> _Floats:
+        """Each element's angle, in degrees."""
+        return self._angle
+
+    @property
+    def divergence(self) -> _Floats:
+        """Each element's divergence from the one before, in degrees; NaN
+        for the seeds and where none was found."""
+        return self._divergence
+
+    @property
+    def distance(self) -> _Floats:
+        """Each element's distance from the centre, in pixels."""
+        return self._distance
+
+    @property
+    def x(self) -> _Floats:
+        """Each element's x, in pixels from the centre, to the right."""
+        return self._x
+
+    @property
+    def y(self) -> _Floats:
+        """Each element's y, in pixels from the centre, downward."""
+        return self._y
+
+    @property
+    def radius(self) -> _Floats:
+        """Each element's circle's radius, in pixels."""
+        return self._radius
+
+    @property
+    def fill(self) -> _Texts:
+        """Each element's marking fill: 'none', 'red', 'green' or 'blue'."""
+        return self._fill
+
+    @property
+    def mean(self) -> float | None:
+        """The mean divergence from element `mean_from` on; None when the
+        run faulted."""
+        return self._mean
+
+    @property
+    def mean_from(self) -> int:
+        """The first element the mean counts."""
+        return self._mean_from
+
+    @property
+    def parameters(self) -> dict[str, float]:
+        """The eleven values the pattern grew from (a copy)."""
         return dict(self._parameters)
 
-    def _run(self):
+    def _run(self) -> _orbelle.GrownPattern:
         """The run behind the arrays, grown again after unpickling."""
         if self._grown is None:
-            self._grown = _grown(self._parameters)
+            self._grown = _grown(self._parameters, self._mean_from)
         return self._grown
 
-    def __len__(self):
+    def __len__(self) -> int:
         return len(self._index)
 
-    def __reduce__(self):
+    def __reduce__(self) -> tuple[Any, ...]:
         columns = {name: getattr(self, name) for name in _ELEMENT_COLUMNS}
-        return _restored, (self._parameters, columns, self._mean)
+        return _restored, (self._parameters, columns, self._mean, self._mean_from)
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         mean = "faulted" if self._mean is None else repr(self._mean)
         return f"<orbelle.Pattern of {len(self)} elements, mean {mean}>"
 
-    def to_pandas(self):
-        """A DataFrame with orbelle-cli's element CSV columns."""
+    def to_pandas(self) -> pandas.DataFrame:
+        """The elements as a table.
+
+        Returns
+        -------
+        pandas.DataFrame
+            One row per element, with orbelle-cli's element CSV columns:
+            index, angle, divergence, distance, x, y, radius, fill.
+
+        Examples
+        --------
+        >>> orbelle.run(Imax=300).to_pandas().columns.tolist()
+        ['index', 'angle', 'divergence', 'distance', 'x', 'y', 'radius', 'fill']
+        """
         return _pandas().DataFrame({name: getattr(self, name) for name in _ELEMENT_COLUMNS})
 
 
-def _grown(values, mean_from=161):
+def _grown(values: dict[str, float], mean_from: int = 161) -> _orbelle.GrownPattern:
     return _orbelle.grow([values[name] for name in PARAMETERS], mean_from)
 
 
-def _mean_from(value):
+def _mean_from(value: object) -> int:
     # As orbelle-cli's --mean-from: a whole number from 4 to the last element.
     if isinstance(value, _numbers.Real) and not isinstance(value, (_numbers.Integral, bool)):
         raise ValueError(f"mean_from must be a whole number from 4 to 2000, not {value!r}")
     return _whole("mean_from", value, 4, 2000)
 
 
-def _restored(parameters, columns, mean):
-    return Pattern(None, parameters, columns, mean)
+def _restored(parameters: dict[str, float], columns: _orbelle.Columns, mean: float | None,
+              mean_from: int = 161) -> Pattern:
+    return Pattern(None, parameters, columns, mean, mean_from)
 
 
 class RunFault(ValueError, ArithmeticError):
-    """A run stopped on a fault: the values given make the model's
-    arithmetic fail (a division by zero, an overflow, the square root of a
-    negative candidate angle, an element past the last possible one).
+    """A run stopped on a fault.
 
-    `kind` and `cause` name it as orbelle-cli's JSON summary does, `element`
-    is the element it names (or None), `message` says it as orbelle-cli
-    does. `pattern` holds what grew before it, and its arrays are on the
-    exception too (`fault.angle`, `fault.x`, …).
+    The values given make the model's arithmetic fail: a division by zero,
+    an overflow, the square root of a negative candidate angle, an element
+    past the last possible one. The pattern's arrays are on the exception
+    too (``fault.angle``, ``fault.x``, …).
+
+    Parameters
+    ----------
+    fault : dict
+        The fault as the compiled module reports it: kind, cause, element
+        and message.
+    pattern : Pattern
+        What grew before the fault.
+
+    Attributes
+    ----------
+    kind, cause : str
+        The fault's kind and cause, as orbelle-cli's JSON summary names them.
+    element : int or None
+        The element the fault names, if it names one.
+    message : str
+        The fault as orbelle-cli says it.
+    pattern : Pattern
+        What grew before the fault.
+
+    Examples
+    --------
+    >>> try:
+    ...     orbelle.run(Imax=2001)
+    ... except orbelle.RunFault as fault:
+    ...     print(fault.kind, fault.element, len(fault.pattern))
+    indexOutOfRange 2001 2000
     """
 
-    def __init__(self, fault, pattern):
+    def __init__(self, fault: _orbelle.Fault, pattern: Pattern) -> None:
         super().__init__(fault["message"])
-        self.kind = fault["kind"]
-        self.cause = fault["cause"]
-        self.element = fault["element"]
-        self.message = fault["message"]
+        self.kind: str = fault["kind"]
+        self.cause: str = fault["cause"]
+        self.element: int | None = fault["element"]
+        self.message: str = fault["message"]
         self.pattern = pattern
-        self._fault = dict(fault)
+        self._fault = fault
         for name in _ELEMENT_COLUMNS:
             setattr(self, name, getattr(pattern, name))
 
-    def __reduce__(self):
+    def __reduce__(self) -> tuple[Any, ...]:
         return RunFault, (self._fault, self.pattern)
 
 
 class DegenerateRunWarning(UserWarning):
-    """Runs whose numbers are the model's degenerate values, as orbelle-cli
-    warns of them: a zone so wide the run may not end (said before it), an
-    empty zone or an Imax below 161 (no divergence enters the mean), an
-    Imax that is not whole (the mean divides by Imax - 160, not by the
-    count of divergences). The results stay what the model computes.
+    """Runs whose numbers are the model's degenerate values.
 
-    `code` is the short name orbelle-cli's JSON summary gives it:
-    'wideZone', 'emptyZone', 'noDivergence' or 'fractionalImax'.
+    As orbelle-cli warns of them: a zone so wide the run may not end (said
+    before it), an empty zone or an Imax below 161 (no divergence enters
+    the mean), an Imax that is not whole (the mean divides by Imax - 160,
+    not by the count of divergences). The results stay what the model
+    computes.
+
+    Parameters
+    ----------
+    message : str
+        The warning's text, orbelle-cli's.
+    code : str
+        Its short name.
+
+    Attributes
+    ----------
+    code : str
+        The short name orbelle-cli's JSON summary gives it: 'wideZone',
+        'emptyZone', 'noDivergence' or 'fractionalImax'.
+
+    Examples
+    --------
+    >>> import warnings
+    >>> with warnings.catch_warnings(record=True) as caught:
+    ...     warnings.simplefilter("always")
+    ...     _ = orbelle.run(Imax=100)
+    >>> caught[0].message.code
+    'noDivergence'
     """
 
-    def __init__(self, message, code):
+    def __init__(self, message: str, code: str) -> None:
         super().__init__(message)
         self.code = code
 
-    def __reduce__(self):
+    def __reduce__(self) -> tuple[Any, ...]:
         return DegenerateRunWarning, (self.args[0], self.code)
 
 
-def _warn(warnings):
-    # Called from a public function: the warning names its caller's line.
+def _warn(warnings: Iterable[tuple[str, str]]) -> None:
+    # Called from a public function, itself called through the keyword
+    # check: the warning names its caller's line.
     for code, text in warnings:
-        _warnings.warn(DegenerateRunWarning(text, code), stacklevel=3)
+        _warnings.warn(DegenerateRunWarning(text, code), stacklevel=4)
 
 
-def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
-        stepsPerDegree=1, pc=84, mean_from=161):
-    """Grows one pattern, as the window's «Dessine» does; returns a Pattern.
-    Its mean counts elements `mean_from` to Imax, as orbelle-cli's
-    --mean-from does.
+@_checked_keywords
+def run(f1: float = 360, f2: float = 840, f3: float = 1440, M: float = 130, MM: float = 150,
+        A: float = 21, B: float = 34, C: float = 55, Imax: float = 1200,
+        stepsPerDegree: float = 1, pc: float = 84, mean_from: int = 161) -> Pattern:
+    """Grows one pattern, as the window's «Dessine» does.
 
-    Raises RunFault where the run faults, KeyboardInterrupt on Ctrl-C.
+    Parameters
+    ----------
+    f1, f2, f3 : float
+        The three seeds' angles, in degrees.
+    M, MM : float
+        The zone the next element's divergence is looked for in, degrees.
+    A, B, C : float
+        The marking periods: every A-th, B-th and C-th element is filled
+        red, green and blue.
+    Imax : float
+        The last element.
+    stepsPerDegree : float
+        The candidates tried per degree of the zone.
+    pc : float
+        The pattern's scale, in percent.
+    mean_from : int
+        The first element the mean counts, as orbelle-cli's --mean-from.
+
+    Returns
+    -------
+    Pattern
+        The grown pattern.
+
+    Raises
+    ------
+    RunFault
+        Where the run faults; it holds what grew before.
+    TypeError, ValueError
+        For an unknown keyword (the message names the one meant) or a value
+        that is not a finite real number.
+    KeyboardInterrupt
+        On Ctrl-C, which stops the run at once.
+
+    Warns
+    -----
+    DegenerateRunWarning
+        For the model's degenerate values.
+
+    Examples
+    --------
+    >>> orbelle.run(MM=150).mean
+    137.5096153846154
+    >>> orbelle.run(Imax=500, mean_from=300).mean_from
+    300
+    >>> orbelle.run(imax=1000)
+    Traceback (most recent call last):
+    TypeError: run() got an unexpected keyword argument 'imax'; did you mean 'Imax'?
     """
     given = dict(f1=f1, f2=f2, f3=f3, M=M, MM=MM, A=A, B=B, C=C, Imax=Imax,
                  stepsPerDegree=stepsPerDegree, pc=pc)
@@ -263,9 +555,11 @@ def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
     mean_from = _mean_from(mean_from)
     _warn(_orbelle.run_warnings(ordered, None))
     grown = _grown(values, mean_from)
-    pattern = Pattern(grown, values)
+    pattern = Pattern(grown, values, mean_from=mean_from)
     if grown.status == "faulted":
-        raise RunFault(grown.fault, pattern)
+        fault = grown.fault
+        assert fault is not None
+        raise RunFault(fault, pattern)
     _warn(_orbelle.run_warnings(ordered, True))
     return pattern
 
@@ -273,69 +567,171 @@ def run(f1=360, f2=840, f3=1440, M=130, MM=150, A=21, B=34, C=55, Imax=1200,
 class Band:
     """One band of a pattern's elements and its parastichies.
 
-    `band` numbers it from 1; `first` and `last` are its elements,
-    `innerRadius` and `outerRadius` their distances from the centre in
-    pixels. `m` and `n` are its dominant parastichy pair m/n (None without
-    one), `pairClass` its class ('Fibonacci', 'Lucas', 'multijugate',
-    'distichous', 'other', 'disordered', 'rows', 'arms' or 'none'), `share`
-    the part of its `contacts` the pair explains (None without contacts),
-    `neighbourShare` the share of the neighbouring band that continues its
-    pair (None where none does), `rows` its straight rows, `arms` its
-    spiral arms with nothing across them,
-    `mean` its mean divergence (None without one), and `marking` the
-    periods (A, B, C) that draw its spirals, or None.
+    `analyse` makes them.
+
+    Parameters
+    ----------
+    **fields
+        The attributes below, by name.
+
+    Attributes
+    ----------
+    band : int
+        Its number, from 1, inner to outer.
+    first, last : int
+        Its first and last elements.
+    inner_radius, outer_radius : float
+        Their distances from the centre, in pixels.
+    m, n : int or None
+        Its dominant parastichy pair m/n; None without one.
+    pair_class : str
+        The pair's class: 'Fibonacci', 'Lucas', 'multijugate',
+        'distichous', 'other', 'disordered', 'rows', 'arms' or 'none'.
+    rows : int
+        Its straight rows.
+    arms : int
+        Its spiral arms with nothing across them.
+    share : float or None
+        The part of its contacts the pair explains; None without contacts.
+    neighbour_share : float or None
+        The share of the neighbouring band that continues its pair; None
+        where none does.
+    contacts : int
+        The contacts between its elements.
+    mean : float or None
+        Its mean divergence, None without one.
+    marking : tuple of int or None
+        The periods (A, B, C) that draw its spirals, or None.
+
+    Examples
+    --------
+    >>> band = orbelle.analyse(orbelle.run())[-1]
+    >>> band.first, band.last, band.pair, band.pair_class, band.marking
+    (1101, 1200, '34/55', 'Fibonacci', (34, 55, 89))
     """
 
-    _FIELDS = ("band", "first", "last", "innerRadius", "outerRadius", "m", "n", "pairClass",
-               "rows", "arms", "share", "neighbourShare", "contacts", "mean", "marking")
+    _FIELDS = ("band", "first", "last", "inner_radius", "outer_radius", "m", "n", "pair_class",
+               "rows", "arms", "share", "neighbour_share", "contacts", "mean", "marking")
     __slots__ = _FIELDS
 
-    def __init__(self, **fields):
+    band: int
+    first: int
+    last: int
+    inner_radius: float
+    outer_radius: float
+    m: int | None
+    n: int | None
+    pair_class: str
+    rows: int
+    arms: int
+    share: float | None
+    neighbour_share: float | None
+    contacts: int
+    mean: float | None
+    marking: tuple[int, int, int] | None
+
+    def __init__(self, **fields: Any) -> None:
         for name in self._FIELDS:
             setattr(self, name, fields[name])
 
     @property
-    def pair(self):
-        """'m/n', or None without a pair."""
+    def pair(self) -> str | None:
+        """The pair as 'm/n', or None without a pair."""
         return None if self.m is None else f"{self.m}/{self.n}"
 
-    def __eq__(self, other):
+    def __eq__(self, other: object) -> bool:
         return isinstance(other, Band) and all(
             getattr(self, f) == getattr(other, f) for f in self._FIELDS)
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         pair = self.pair or "no pair"
         return (f"<orbelle.Band {self.band}: elements {self.first}-{self.last}, "
-                f"{pair} {self.pairClass}>")
+                f"{pair} {self.pair_class}>")
 
-    def _row(self):
+    def _row(self) -> dict[str, object]:
         row = {name: getattr(self, name) for name in self._FIELDS if name != "marking"}
-        row["class"] = row.pop("pairClass")
         a, b, c = self.marking or (None, None, None)
         row.update(A=a, B=b, C=c)
         return row
 
 
-class BandTable(list):
-    """The bands of a pattern, inner to outer."""
+class BandTable(list[Band]):
+    """The bands of a pattern, inner to outer: a list of `Band`.
 
-    _COLUMNS = ("band", "first", "last", "innerRadius", "outerRadius", "m", "n", "class",
-                "rows", "arms", "share", "neighbourShare", "contacts", "mean", "A", "B", "C")
+    Parameters
+    ----------
+    iterable : iterable of Band, optional
+        The bands.
 
-    def to_pandas(self):
-        """A DataFrame with orbelle-cli's analysis CSV columns; missing values are NA."""
+    Examples
+    --------
+    >>> table = orbelle.analyse(orbelle.run(Imax=300))
+    >>> len(table), table[0].band
+    (3, 1)
+    """
+
+    _COLUMNS = ("band", "first", "last", "inner_radius", "outer_radius", "m", "n", "pair_class",
+                "rows", "arms", "share", "neighbour_share", "contacts", "mean", "A", "B", "C")
+
+    def to_pandas(self) -> pandas.DataFrame:
+        """The bands as a table.
+
+        Returns
+        -------
+        pandas.DataFrame
+            One row per band, columns band, first, last, inner_radius,
+            outer_radius, m, n, pair_class, rows, arms, share,
+            neighbour_share, contacts, mean, A, B, C (orbelle-cli analyse's
+            CSV columns, in the module's names); missing values are NA.
+
+        Examples
+        --------
+        >>> frame = orbelle.analyse(orbelle.run()).to_pandas()
+        >>> frame.loc[11, ["m", "n", "pair_class"]].tolist()
+        [34, 55, 'Fibonacci']
+        """
         pandas = _pandas()
         frame = pandas.DataFrame([band._row() for band in self], columns=self._COLUMNS)
         for name in ("m", "n", "A", "B", "C"):
             frame[name] = frame[name].astype("Int64")
-        for name in ("share", "neighbourShare", "mean"):
+        for name in ("share", "neighbour_share", "mean"):
             frame[name] = frame[name].astype(float)
         return frame
 
+    def _repr_html_(self) -> str:
+        columns = ("band", "first", "last", "inner_radius", "outer_radius", "pair", "pair_class",
+                   "rows", "arms", "share", "neighbour_share", "contacts", "mean", "marking")
+        rows = [[band.band, band.first, band.last, band.inner_radius, band.outer_radius,
+                 band.pair, band.pair_class, band.rows, band.arms, band.share,
+                 band.neighbour_share, band.contacts, band.mean,
+                 "/".join(f"{period}" for period in band.marking) if band.marking else None]
+                for band in self[:_SHOWN_BANDS]]
+        return _html_table(f"{len(self)} bands", columns, rows, max(0, len(self) - _SHOWN_BANDS))
 
-def analyse(pattern, bands=None):
+
+def analyse(pattern: Pattern, bands: int | None = None) -> BandTable:
     """The parastichies of a pattern, band by band, as orbelle-cli analyse
-    reads them: bands of 100 elements, or `bands` bands of equal size."""
+    reads them.
+
+    Parameters
+    ----------
+    pattern : Pattern
+        The pattern to analyse.
+    bands : int, optional
+        How many bands of equal size to cut it into, from 1 to its count of
+        elements; by default bands of 100 elements.
+
+    Returns
+    -------
+    BandTable
+        The bands, inner to outer.
+
+    Examples
+    --------
+    >>> pattern = orbelle.run()
+    >>> [band.pair for band in orbelle.analyse(pattern, bands=3)]
+    ['21/34', '34/55', '34/55']
+    """
     if not isinstance(pattern, Pattern):
         raise TypeError(f"analyse() takes a Pattern, not {type(pattern).__name__}")
     count = 0
@@ -353,222 +749,798 @@ def analyse(pattern, bands=None):
 
 class SweepDivergences:
     """A sweep's divergences in long form, as orbelle-cli sweep
-    --divergences writes them: per element from 161 on that has one, its
-    `value` of the parameter, `element` and `divergence`, value by value."""
+    --divergences writes them: one row per element from 161 on that has a
+    divergence, value by value.
 
-    def __init__(self, parameter, table):
+    Parameters
+    ----------
+    parameter : str
+        The parameter swept.
+    table : dict
+        The compiled module's columns.
+
+    Attributes
+    ----------
+    parameter : str
+        The parameter swept.
+    value : numpy.ndarray of float
+        Each row's value of the parameter.
+    element : numpy.ndarray of int
+        Each row's element.
+    divergence : numpy.ndarray of float
+        Each row's divergence, in degrees.
+
+    Examples
+    --------
+    >>> table = orbelle.sweep("MM", [140, 150], Imax=300, divergences=True).divergences
+    >>> len(table), table.element[0]
+    (280, 161)
+    """
+
+    def __init__(self, parameter: str, table: _orbelle.DivergenceTable) -> None:
         self.parameter = parameter
-        self.value = _frozen(_np.asarray(table["value"]))
-        self.element = _frozen(_np.asarray(table["element"]))
-        self.divergence = _frozen(_np.asarray(table["divergence"]))
+        self.value: _Floats = _frozen(_np.array(table["value"], dtype=_np.float64))
+        self.element: _Wholes = _frozen(_np.array(table["element"], dtype=_np.int64))
+        self.divergence: _Floats = _frozen(_np.array(table["divergence"], dtype=_np.float64))
 
-    def __len__(self):
+    def __len__(self) -> int:
         return len(self.value)
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"<orbelle.SweepDivergences of {self.parameter}, {len(self)} rows>"
 
-    def to_pandas(self):
-        """A DataFrame with orbelle-cli sweep --divergences' columns."""
+    def to_pandas(self) -> pandas.DataFrame:
+        """The divergences as a table.
+
+        Returns
+        -------
+        pandas.DataFrame
+            Columns <parameter>, element and divergence, as orbelle-cli
+            sweep --divergences writes them.
+
+        Examples
+        --------
+        >>> sweep = orbelle.sweep("MM", [140, 150], Imax=300, divergences=True)
+        >>> sweep.divergences.to_pandas().columns.tolist()
+        ['MM', 'element', 'divergence']
+        """
         return _pandas().DataFrame({self.parameter: self.value, "element": self.element,
                                     "divergence": self.divergence})
 
 
+# The long names of a sweep's and a map's arrays, for the labels of an
+# xarray Dataset's plots.
+_LONG_NAMES = {
+    "mean": "mean divergence (degrees)",
+    "no_mean": "why there is no mean",
+    "deviation": "standard deviation of the divergences (degrees)",
+    "last": "last divergence (degrees)",
+    "m": "outermost band's parastichy m",
+    "n": "outermost band's parastichy n",
+    "pair": "outermost band's parastichy pair",
+    "pair_class": "outermost band's pair class",
+    "rows": "outermost band's straight rows",
+    "arms": "outermost band's spiral arms",
+    "share": "share of the contacts the pair explains",
+    "neighbour_share": "share of the band inside that continues the pair",
+    "fault": "fault",
+    "fault_kind": "fault kind",
+}
+
+
+def _paired(pandas: Any, array: _Wholes, keep: _npt.NDArray[_np.bool_]) -> Any:
+    """A whole-number column, NA where `keep` is false."""
+    return pandas.Series(array.ravel(), dtype="Int64").where(keep.ravel(), pandas.NA)
+
+
 class Sweep:
-    """One run per value of a parameter: `values`, and per value the `mean`
-    divergence, the standard `deviation` of the divergences it counts (from
-    element `meanFrom` on) and the `last` divergence (NaN where none), the
-    outermost band's pair `m`/`n` (0 without one), `pairClass` ('faulted'
-    where the run did not complete) and `share` (NaN without contacts), as
-    a map has them, the `fault` message and `faultKind` ('' where none).
-    `divergences` is a SweepDivergences when asked for, else None."""
+    """One run per value of a parameter.
 
-    def __init__(self, parameter, values, result, mean_from=161):
+    `sweep` makes one. Every array has one entry per value, in the order of
+    the values; all are read-only.
+
+    Parameters
+    ----------
+    parameter : str
+        The parameter swept.
+    values : sequence of float
+        Its values.
+    result : dict
+        The compiled module's result.
+    mean_from : int
+        The first element each mean counts.
+    parameters : dict of str to float, optional
+        The other parameters' values.
+
+    Attributes
+    ----------
+    parameter : str
+        The parameter swept.
+    values : numpy.ndarray of float
+        Its values.
+    mean_from : int
+        The first element each mean counts.
+    parameters : dict of str to float
+        The other ten parameters' values, the same for every run.
+    mean : numpy.ndarray of float
+        Each run's mean divergence, as the model computes it; NaN where the
+        run faulted.
+    no_mean : numpy.ndarray of str
+        Why a run has no mean to show, as orbelle-cli's noMean column says
+        it: 'faulted', 'empty zone' or 'no mean'; '' where it has one.
+    deviation : numpy.ndarray of float
+        The standard deviation of the divergences the mean counts.
+    last : numpy.ndarray of float
+        The last element's divergence (NaN where none).
+    m, n : numpy.ndarray of int
+        The outermost band's pair m/n, as a map has it; 0 without one.
+    pair_class : numpy.ndarray of str
+        Its class; 'faulted' where the run did not complete.
+    share : numpy.ndarray of float
+        The part of the outermost band's contacts its pair explains; NaN
+        without contacts.
+    fault : numpy.ndarray of str
+        The fault's message; '' where none.
+    fault_kind : numpy.ndarray of str
+        The fault's kind, as orbelle-cli's JSON summary names it; '' where
+        none.
+    divergences : SweepDivergences or None
+        The divergences behind the bifurcation diagram, when asked for.
+
+    Examples
+    --------
+    >>> sweep = orbelle.sweep("Imax", [160, 300])
+    >>> sweep.no_mean.tolist(), sweep.fault_kind.tolist()
+    (['faulted', ''], ['divisionByZero', ''])
+    """
+
+    def __init__(self, parameter: str, values: Sequence[float], result: _orbelle.SweepResult,
+                 mean_from: int = 161, parameters: dict[str, float] | None = None) -> None:
         self.parameter = parameter
-        self.meanFrom = mean_from
-        self.values = _frozen(_np.array(values, dtype=float))
-        for name in ("mean", "deviation", "last", "m", "n", "share"):
-            setattr(self, name, _frozen(_np.asarray(result[name])))
-        self.pairClass = _frozen(_np.array(result["pairClass"], dtype=object).astype(str))
-        self.divergences = (SweepDivergences(parameter, result["divergences"])
-                            if "divergences" in result else None)
-        self.fault = _frozen(_np.array(result["fault"], dtype=object).astype(str))
-        self.faultKind = _frozen(_np.array(result["faultKind"], dtype=object).astype(str))
+        self.mean_from = mean_from
+        self.parameters = {name: value for name, value in (parameters or {}).items()
+                           if name != parameter}
+        self.values: _Floats = _frozen(_np.array(values, dtype=_np.float64))
+        self.mean: _Floats = _frozen(_np.array(result["mean"], dtype=_np.float64))
+        self.no_mean = _texts(result["no_mean"])
+        self.deviation: _Floats = _frozen(_np.array(result["deviation"], dtype=_np.float64))
+        self.last: _Floats = _frozen(_np.array(result["last"], dtype=_np.float64))
+        self.m: _Wholes = _frozen(_np.array(result["m"], dtype=_np.int64))
+        self.n: _Wholes = _frozen(_np.array(result["n"], dtype=_np.int64))
+        self.pair_class = _texts(result["pair_class"])
+        self.share: _Floats = _frozen(_np.array(result["share"], dtype=_np.float64))
+        self.fault = _texts(result["fault"])
+        self.fault_kind = _texts(result["fault_kind"])
+        table = result.get("divergences")
+        self.divergences = SweepDivergences(parameter, table) if table is not None else None
 
-    def __len__(self):
+    def __len__(self) -> int:
         return len(self.values)
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return f"<orbelle.Sweep of {self.parameter} over {len(self)} values>"
 
-    def to_pandas(self):
-        """A DataFrame with orbelle-cli sweep's CSV columns."""
+    def _arrays(self) -> dict[str, _npt.NDArray[Any]]:
+        return {"mean": self.mean, "no_mean": self.no_mean, "deviation": self.deviation,
+                "last": self.last, "m": self.m, "n": self.n, "pair_class": self.pair_class,
+                "share": self.share, "fault": self.fault, "fault_kind": self.fault_kind}
+
+    def to_pandas(self) -> pandas.DataFrame:
+        """The runs as a table.
+
+        Returns
+        -------
+        pandas.DataFrame
+            One row per value, columns <parameter>, mean, no_mean,
+            deviation, last, m, n, pair_class, share, fault, fault_kind
+            (orbelle-cli sweep's CSV columns in the module's names, and the
+            fault's kind); m and n are NA without a pair.
+
+        Examples
+        --------
+        >>> frame = orbelle.sweep("MM", [140, 150], Imax=300).to_pandas()
+        >>> frame.columns.tolist()[:4]
+        ['MM', 'mean', 'no_mean', 'deviation']
+        """
         pandas = _pandas()
+        columns: dict[str, Any] = {self.parameter: self.values, **self._arrays()}
         paired = self.m >= 1
+        columns["m"] = _paired(pandas, self.m, paired)
+        columns["n"] = _paired(pandas, self.n, paired)
+        return pandas.DataFrame(columns)
 
-        def whole(array):
-            return pandas.Series(array, dtype="Int64").where(paired, pandas.NA)
+    def to_xarray(self) -> xarray.Dataset:
+        """The runs as a labelled Dataset.
 
-        return pandas.DataFrame({self.parameter: self.values, "mean": self.mean,
-                                 "deviation": self.deviation, "last": self.last,
-                                 "m": whole(self.m), "n": whole(self.n), "class": self.pairClass,
-                                 "share": self.share, "fault": self.fault})
+        Returns
+        -------
+        xarray.Dataset
+            One dimension and coordinate named after the parameter, its
+            values; a variable for each array (mean, no_mean, deviation,
+            last, m, n, pair_class, share, fault, fault_kind); attrs
+            'mean_from' and the other parameters' values.
+
+        Examples
+        --------
+        >>> data = orbelle.sweep("MM", [140, 150], Imax=300).to_xarray()
+        >>> data["mean"].sel(MM=150).item()
+        137.55
+        >>> data.attrs["mean_from"], data.attrs["M"]
+        (161, 130.0)
+        """
+        xr = _xarray()
+        variables = {name: ((self.parameter,), array, {"long_name": _LONG_NAMES[name]})
+                     for name, array in self._arrays().items()}
+        attrs: dict[str, object] = {"mean_from": self.mean_from, **self.parameters}
+        data: xarray.Dataset = xr.Dataset(variables, coords={self.parameter: self.values},
+                                              attrs=attrs)
+        return data
+
+    def _repr_html_(self) -> str:
+        faulted = int((self.fault_kind != "").sum())
+        caption = (f"Sweep of {self.parameter} over {len(self)} values, {faulted} faulted; "
+                   f"mean from element {self.mean_from}; {_settings_text(self.parameters)}")
+        columns = (self.parameter, "mean", "no_mean", "deviation", "last", "pair", "pair_class",
+                   "share", "fault")
+        rows = [[self.values[k], self.mean[k], self.no_mean[k], self.deviation[k], self.last[k],
+                 f"{self.m[k]}/{self.n[k]}" if self.m[k] >= 1 else "", self.pair_class[k],
+                 self.share[k], self.fault[k]] for k in range(min(len(self), _SHOWN_ROWS))]
+        return _html_table(caption, columns, rows, max(0, len(self) - _SHOWN_ROWS))
 
 
-def _stopped(status):
+def _stopped(status: Sequence[str]) -> None:
     # A run the module did not stop itself: only a signal stops them, and
     # its exception has been raised already.
     if "stopped" in status:
         raise KeyboardInterrupt
 
 
-def sweep(param, values, jobs=None, mean_from=161, divergences=False, **fixed):
-    """One run per value of `param`, the other parameters as given (or
-    their defaults), on `jobs` threads (every core by default); returns a
-    Sweep with the results in the order of `values`. Each mean counts
-    elements `mean_from` to Imax; with `divergences` the Sweep keeps the
-    divergences behind the bifurcation diagram too."""
-    index = _parameter(param)
-    values = _value_list(param, values)
-    _runs(len(values), "a sweep")
-    settings = _fixed(fixed, varied=(param,))
+class _TextBar:
+    """A progress bar on standard error, where tqdm is not to be had."""
+
+    _WIDTH = 30
+    # Runs that end by the thousand a second would flood the terminal.
+    _INTERVAL = 0.1
+
+    def __init__(self, label: str, unit: str) -> None:
+        self._label, self._unit = label, unit
+        self._drawn = False
+        self._last = -_math.inf
+
+    def update(self, done: int, total: int) -> None:
+        now = _time.monotonic()
+        if done < total and now - self._last < self._INTERVAL:
+            return
+        self._last = now
+        filled = self._WIDTH * done // max(total, 1)
+        bar = "#" * filled + "-" * (self._WIDTH - filled)
+        _sys.stderr.write(f"\r{self._label} [{bar}] {done}/{total} {self._unit}")
+        _sys.stderr.flush()
+        self._drawn = True
+
+    def close(self) -> None:
+        if self._drawn:
+            _sys.stderr.write("\n")
+            _sys.stderr.flush()
+
+
+class _Bar:
+    """progress=True: a tqdm bar when tqdm is importable, else a text bar;
+    made at the first report, when the total is known."""
+
+    def __init__(self, label: str, unit: str) -> None:
+        self._label, self._unit = label, unit
+        self._tqdm: Any = None
+        self._text: _TextBar | None = None
+
+    def __call__(self, done: int, total: int) -> None:
+        if self._tqdm is None and self._text is None:
+            try:
+                # Imported by the package's name, which a tqdm hidden after
+                # its submodules were imported keeps hidden.
+                import tqdm.auto
+            except ImportError:
+                self._text = _TextBar(self._label, self._unit)
+            else:
+                self._tqdm = tqdm.auto.tqdm(total=total, desc=self._label, unit=self._unit)
+        if self._text is not None:
+            self._text.update(done, total)
+        else:
+            self._tqdm.update(done - self._tqdm.n)
+
+    def close(self) -> None:
+        if self._tqdm is not None:
+            self._tqdm.close()
+        if self._text is not None:
+            self._text.close()
+
+
+def _progress(progress: object, label: str,
+              unit: str = "runs") -> tuple[Callable[[int, int], object] | None, Callable[[], None]]:
+    """The callable a batch reports to, and what ends its report."""
+    if progress is None or (isinstance(progress, (bool, _np.bool_)) and not progress):
+        return None, lambda: None
+    if isinstance(progress, (bool, _np.bool_)):
+        bar = _Bar(label, unit)
+        return bar, bar.close
+    if callable(progress):
+        return cast(Callable[[int, int], object], progress), lambda: None
+    raise TypeError("progress must be True, False, None or a callable progress(done, total), "
+                    f"not {type(progress).__name__}")
+
+
+@_checked_keywords
+def sweep(parameter: str, values: Iterable[float], *, jobs: int | None = None,
+          mean_from: int = 161, divergences: bool = False, progress: Progress = None,
+          **fixed: float) -> Sweep:
+    """One run per value of a parameter, on every core.
+
+    Parameters
+    ----------
+    parameter : str
+        The parameter swept, one of `PARAMETERS`.
+    values : iterable of float
+        Its values, in the order the results come in.
+    jobs : int, optional
+        The threads the runs share, from 1 to 1024; every core by default.
+    mean_from : int
+        The first element each mean counts, as orbelle-cli's --mean-from.
+    divergences : bool
+        Whether to keep every run's divergences too (`Sweep.divergences`),
+        for a bifurcation diagram.
+    progress : bool or callable, optional
+        True shows a progress bar (tqdm's when it is installed, else a
+        text bar on standard error); a callable is called as
+        ``progress(done, total)`` with the count of runs done, on the
+        calling thread, as runs end; None or False shows nothing.
+    **fixed : float
+        The other parameters' values, by name; the defaults otherwise.
+
+    Returns
+    -------
+    Sweep
+        The results in the order of `values`.
+
+    Raises
+    ------
+    TypeError, ValueError
+        For an unknown keyword or parameter (the message names the one
+        meant), or a value out of its range.
+    KeyboardInterrupt
+        On Ctrl-C, which stops the runs at once.
+
+    Warns
+    -----
+    DegenerateRunWarning
+        For runs of the model's degenerate values, once for the sweep.
+
+    Examples
+    --------
+    >>> sweep = orbelle.sweep("MM", [140, 145, 150], Imax=600)
+    >>> sweep.values.tolist()
+    [140.0, 145.0, 150.0]
+    >>> seen = []
+    >>> _ = orbelle.sweep("MM", [140, 150], Imax=300,
+    ...                   progress=lambda done, total: seen.append((done, total)))
+    >>> seen[-1]
+    (2, 2)
+    """
+    index = _parameter(parameter)
+    value_list = _value_list(parameter, values)
+    _runs(len(value_list), "a sweep")
+    settings = _fixed(fixed, varied=(parameter,))
     ordered = [settings[name] for name in PARAMETERS]
-    _warn(_orbelle.sweep_warnings(index, values, ordered, _jobs(jobs), None))
+    _warn(_orbelle.sweep_warnings(index, value_list, ordered, _jobs(jobs), None))
     mean_from = _mean_from(mean_from)
     if not isinstance(divergences, (bool, _np.bool_)):
         raise TypeError(f"divergences must be True or False, not {type(divergences).__name__}")
-    result = _orbelle.sweep(index, values, ordered, _jobs(jobs), mean_from, bool(divergences))
+    report, end = _progress(progress, f"sweep of {parameter}")
+    try:
+        result = _orbelle.sweep(index, value_list, ordered, _jobs(jobs), mean_from,
+                                bool(divergences), report)
+    finally:
+        end()
     _stopped(result["status"])
-    _warn(_orbelle.sweep_warnings(index, values, ordered, _jobs(jobs), list(result["status"])))
-    return Sweep(param, values, result, mean_from)
+    _warn(_orbelle.sweep_warnings(index, value_list, ordered, _jobs(jobs), list(result["status"])))
+    return Sweep(parameter, value_list, result, mean_from, settings)
 
 
 class Map:
-    """One run per pair of values: `xs` of `xParameter` by `ys` of
-    `yParameter`. Arrays of shape (len(xs), len(ys)): `mean` (NaN where
-    none), the outermost band's pair `m`/`n` (0 without one) and
-    `pairClass` ('faulted' where the run did not complete), its straight
-    `rows` and spiral `arms` (-1 where the run did not complete), the
-    `share` of its contacts the pair explains and the `neighbourShare` of
-    the band inside it where that one continues the pair (NaN where none),
-    the `fault` message ('' where none). `values` is `mean` or
-    `pairClass`, as `measure` says."""
+    """One run per pair of values of two parameters.
 
-    _ARRAYS = ("mean", "m", "n", "rows", "arms", "share", "neighbourShare")
+    `map` makes one. Every array has the shape (len(xs), len(ys)): entry
+    [i, j] is the run of xs[i] and ys[j]; all are read-only.
 
-    def __init__(self, x, xs, y, ys, measure, result):
-        self.xParameter, self.yParameter, self.measure = x, y, measure
-        self.xs = _frozen(_np.array(xs, dtype=float))
-        self.ys = _frozen(_np.array(ys, dtype=float))
+    Parameters
+    ----------
+    x : str
+        The first parameter.
+    xs : sequence of float
+        Its values.
+    y : str
+        The second parameter.
+    ys : sequence of float
+        Its values.
+    measure : {'mean', 'pair', 'class'}
+        What `values` shows.
+    result : dict
+        The compiled module's result.
+    mean_from : int
+        The first element each mean counts.
+    parameters : dict of str to float, optional
+        The other parameters' values.
+
+    Attributes
+    ----------
+    x_parameter, y_parameter : str
+        The two parameters.
+    xs, ys : numpy.ndarray of float
+        Their values.
+    measure : {'mean', 'pair', 'class'}
+        What `values` shows.
+    mean_from : int
+        The first element each mean counts.
+    parameters : dict of str to float
+        The other nine parameters' values, the same for every run.
+    mean : numpy.ndarray of float
+        Each run's mean divergence as the model computes it; NaN where the
+        run faulted.
+    no_mean : numpy.ndarray of str
+        Why a run has no mean to show, as orbelle-cli's noMean column says
+        it: 'faulted', 'empty zone' or 'no mean'; '' where it has one.
+    m, n : numpy.ndarray of int
+        The outermost band's pair m/n; 0 without one.
+    pair : numpy.ndarray of str
+        The same as 'm/n'; '' without one.
+    pair_class : numpy.ndarray of str
+        Its class; 'faulted' where the run did not complete.
+    rows, arms : numpy.ndarray of int
+        The outermost band's straight rows and spiral arms; -1 where the
+        run did not complete.
+    share : numpy.ndarray of float
+        The part of the outermost band's contacts its pair explains; NaN
+        without contacts.
+    neighbour_share : numpy.ndarray of float
+        The share of the band inside it, where that band continues the
+        pair; NaN where none does.
+    fault : numpy.ndarray of str
+        The fault's message; '' where none.
+    fault_kind : numpy.ndarray of str
+        The fault's kind, as orbelle-cli's JSON summary names it; '' where
+        none.
+
+    Examples
+    --------
+    >>> grid = orbelle.map("M", [-400, 130], "MM", [150], Imax=400)
+    >>> grid.shape, grid.fault_kind.tolist(), grid.pair.tolist()
+    ((2, 1), [['invalidArgument'], ['']], [[''], ['21/34']])
+    """
+
+    def __init__(self, x: str, xs: Sequence[float], y: str, ys: Sequence[float],
+                 measure: Measure, result: _orbelle.MapResult, mean_from: int = 161,
+                 parameters: dict[str, float] | None = None) -> None:
+        self.x_parameter, self.y_parameter = x, y
+        self.measure: Measure = measure
+        self.mean_from = mean_from
+        self.parameters = {name: value for name, value in (parameters or {}).items()
+                           if name not in (x, y)}
+        self.xs: _Floats = _frozen(_np.array(xs, dtype=_np.float64))
+        self.ys: _Floats = _frozen(_np.array(ys, dtype=_np.float64))
         shape = (len(xs), len(ys))
-        for name in self._ARRAYS:
-            setattr(self, name, _frozen(_np.asarray(result[name]).reshape(shape)))
-        for name in ("pairClass", "fault"):
-            array = _np.array(result[name], dtype=object).astype(str).reshape(shape)
-            setattr(self, name, _frozen(array))
+
+        def real(name: Literal["mean", "share", "neighbour_share"]) -> _Floats:
+            return _frozen(_np.array(result[name], dtype=_np.float64).reshape(shape))
+
+        def whole(name: Literal["m", "n", "rows", "arms"]) -> _Wholes:
+            return _frozen(_np.array(result[name], dtype=_np.int64).reshape(shape))
+
+        def text(name: Literal["no_mean", "pair_class", "fault", "fault_kind"]) -> _Texts:
+            return _frozen(_np.array(result[name], dtype=_np.str_).reshape(shape))
+
+        self.mean = real("mean")
+        self.no_mean = text("no_mean")
+        self.m, self.n = whole("m"), whole("n")
+        pairs = [f"{m}/{n}" if m >= 1 else "" for m, n in zip(self.m.ravel(), self.n.ravel())]
+        self.pair: _Texts = _frozen(_np.array(pairs, dtype=_np.str_).reshape(shape))
+        self.pair_class = text("pair_class")
+        self.rows, self.arms = whole("rows"), whole("arms")
+        self.share = real("share")
+        self.neighbour_share = real("neighbour_share")
+        self.fault = text("fault")
+        self.fault_kind = text("fault_kind")
 
     @property
-    def values(self):
-        return self.mean if self.measure == "mean" else self.pairClass
+    def values(self) -> _npt.NDArray[Any]:
+        """What `measure` says: `mean`, `pair` or `pair_class`."""
+        return {"mean": self.mean, "pair": self.pair, "class": self.pair_class}[self.measure]
 
     @property
-    def shape(self):
-        return self.mean.shape
+    def shape(self) -> tuple[int, int]:
+        """(len(xs), len(ys))."""
+        return len(self.xs), len(self.ys)
 
-    def __repr__(self):
-        return (f"<orbelle.Map of {self.xParameter} × {self.yParameter}, "
+    def __repr__(self) -> str:
+        return (f"<orbelle.Map of {self.x_parameter} × {self.y_parameter}, "
                 f"{self.shape[0]} × {self.shape[1]} runs>")
 
-    def to_pandas(self):
-        """A DataFrame with orbelle-cli map's CSV columns, in its row order."""
+    def _arrays(self) -> dict[str, _npt.NDArray[Any]]:
+        return {"mean": self.mean, "no_mean": self.no_mean, "m": self.m, "n": self.n,
+                "pair": self.pair, "pair_class": self.pair_class, "rows": self.rows,
+                "arms": self.arms, "share": self.share, "neighbour_share": self.neighbour_share,
+                "fault": self.fault, "fault_kind": self.fault_kind}
+
+    def to_pandas(self) -> pandas.DataFrame:
+        """The runs as a table, in orbelle-cli map's row order: x after x,
+        every y within.
+
+        Returns
+        -------
+        pandas.DataFrame
+            One row per run, columns <x_parameter>, <y_parameter>, mean,
+            no_mean, m, n, pair_class, rows, arms, share, neighbour_share,
+            fault, fault_kind (orbelle-cli map's CSV columns in the module's
+            names, and the fault's kind); m and n are NA without a pair,
+            rows and arms where the run did not complete.
+
+        Examples
+        --------
+        >>> frame = orbelle.map("M", [120, 130], "MM", [140, 150], Imax=300).to_pandas()
+        >>> frame[["M", "MM"]].values.tolist()
+        [[120.0, 140.0], [120.0, 150.0], [130.0, 140.0], [130.0, 150.0]]
+        """
         pandas = _pandas()
-        xs = _np.repeat(self.xs, len(self.ys))
-        ys = _np.tile(self.ys, len(self.xs))
-        paired = self.m.ravel() >= 1
-        completed = self.rows.ravel() >= 0
+        columns: dict[str, Any] = {
+            self.x_parameter: _np.repeat(self.xs, len(self.ys)),
+            self.y_parameter: _np.tile(self.ys, len(self.xs))}
+        for name, array in self._arrays().items():
+            if name != "pair":
+                columns[name] = array.ravel()
+        for name, keep in (("m", self.m >= 1), ("n", self.m >= 1), ("rows", self.rows >= 0),
+                           ("arms", self.rows >= 0)):
+            columns[name] = _paired(pandas, getattr(self, name), keep)
+        return pandas.DataFrame(columns)
 
-        def whole(array, keep):
-            return pandas.Series(array.ravel(), dtype="Int64").where(keep, pandas.NA)
+    def to_xarray(self) -> xarray.Dataset:
+        """The runs as a labelled Dataset.
 
-        return pandas.DataFrame({
-            self.xParameter: xs, self.yParameter: ys, "mean": self.mean.ravel(),
-            "m": whole(self.m, paired), "n": whole(self.n, paired),
-            "class": self.pairClass.ravel(), "rows": whole(self.rows, completed),
-            "arms": whole(self.arms, completed), "share": self.share.ravel(),
-            "neighbourShare": self.neighbourShare.ravel(), "fault": self.fault.ravel()})
+        Returns
+        -------
+        xarray.Dataset
+            Two dimensions and coordinates named after the parameters, their
+            values; a variable for each array (mean, no_mean, m, n, pair,
+            pair_class, rows, arms, share, neighbour_share, fault,
+            fault_kind); attrs 'measure', 'mean_from' and the other
+            parameters' values.
+
+        Examples
+        --------
+        >>> data = orbelle.map("M", [120, 130], "MM", [140, 150], Imax=300).to_xarray()
+        >>> data["pair"].sel(M=130, MM=150).item()
+        '21/34'
+        >>> data.attrs["measure"]
+        'mean'
+        """
+        xr = _xarray()
+        dims = (self.x_parameter, self.y_parameter)
+        variables = {name: (dims, array, {"long_name": _LONG_NAMES[name]})
+                     for name, array in self._arrays().items()}
+        attrs: dict[str, object] = {"measure": self.measure, "mean_from": self.mean_from,
+                                    **self.parameters}
+        data: xarray.Dataset = xr.Dataset(
+            variables, coords={self.x_parameter: self.xs, self.y_parameter: self.ys}, attrs=attrs)
+        return data
+
+    def _repr_html_(self) -> str:
+        cells = self.shape[0] * self.shape[1]
+        faulted = int((self.fault_kind != "").sum())
+        caption = (f"Map of {self.x_parameter} × {self.y_parameter}, {self.shape[0]} × "
+                   f"{self.shape[1]} runs, {faulted} faulted; measure {self.measure}; mean from "
+                   f"element {self.mean_from}; {_settings_text(self.parameters)}")
+        columns = (self.x_parameter, self.y_parameter, "mean", "no_mean", "pair", "pair_class",
+                   "rows", "arms", "share", "fault")
+        rows = []
+        for k in range(min(cells, _SHOWN_ROWS)):
+            i, j = divmod(k, self.shape[1])
+            rows.append([self.xs[i], self.ys[j], self.mean[i, j], self.no_mean[i, j],
+                         self.pair[i, j], self.pair_class[i, j],
+                         self.rows[i, j] if self.rows[i, j] >= 0 else None,
+                         self.arms[i, j] if self.rows[i, j] >= 0 else None, self.share[i, j],
+                         self.fault[i, j]])
+        return _html_table(caption, columns, rows, max(0, cells - _SHOWN_ROWS))
 
 
-_MEASURES = ("mean", "pair")
+_MEASURES = ("mean", "pair", "class")
 
 
-def _map_block(x, xs, y, ys, settings, jobs):
-    """One block of a map, as a Dask worker runs it: the raw result."""
-    return _orbelle.map(x, xs, y, ys, settings, jobs)
+@_checked_keywords
+def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[float], *,
+        measure: Measure = "mean", jobs: int | None = None, client: Any = None,
+        block: int | None = None, mean_from: int = 161, progress: Progress = None,
+        **fixed: float) -> Map:
+    """One run per pair of values of two parameters, on every core or over
+    a Dask cluster.
 
+    Parameters
+    ----------
+    x_parameter : str
+        The first parameter, one of `PARAMETERS`: the rows of the arrays.
+    xs : iterable of float
+        Its values.
+    y_parameter : str
+        The second parameter, another one: the columns.
+    ys : iterable of float
+        Its values.
+    measure : {'mean', 'pair', 'class'}
+        What `Map.values` shows, as orbelle-cli map's --measure: the mean
+        divergence, the outermost band's pair 'm/n' or its class.
+    jobs : int, optional
+        Locally, the threads the runs share (every core by default); with
+        a client, the threads each task runs on (1 by default).
+    client : distributed.Client, optional
+        A Dask client: the grid is cut into blocks, each a task a worker
+        runs on its own cores; the result is the local one, to the bit.
+    block : int, optional
+        With a client, about how many runs a task holds.
+    mean_from : int
+        The first element each mean counts, as orbelle-cli's --mean-from.
+    progress : bool or callable, optional
+        True shows a progress bar (tqdm's when it is installed, else a
+        text bar on standard error); a callable is called as
+        ``progress(done, total)`` on the calling thread, with the count of
+        runs done, or over Dask of blocks done; None or False shows
+        nothing.
+    **fixed : float
+        The other parameters' values, by name; the defaults otherwise.
 
-def map(p1, values1, p2, values2, measure="mean", jobs=None, client=None, block=None,
-        mean_from=161, **fixed):
-    """One run per pair of values of `p1` and `p2`, the other parameters as
-    given (or their defaults); returns a Map, in the order of the values.
+    Returns
+    -------
+    Map
+        The results, entry [i, j] for xs[i] and ys[j].
 
-    Locally it runs on `jobs` threads (every core by default). With a
-    `client` (a dask.distributed Client) the grid is cut into blocks of
-    about `block` runs, each one task that a worker runs on its own cores;
-    the result is the same, to the bit. Each mean counts elements
-    `mean_from` to Imax.
+    Raises
+    ------
+    TypeError, ValueError
+        For an unknown keyword or parameter (the message names the one
+        meant), or a value out of its range.
+    KeyboardInterrupt
+        On Ctrl-C, which stops the runs at once.
+
+    Warns
+    -----
+    DegenerateRunWarning
+        For runs of the model's degenerate values, once for the map.
+
+    Examples
+    --------
+    >>> grid = orbelle.map("M", [120, 130], "MM", [140, 150], measure="class")
+    >>> grid.values.tolist()
+    [['other', 'disordered'], ['other', 'Fibonacci']]
     """
-    x, y = _parameter(p1, "first parameter"), _parameter(p2, "second parameter")
+    x, y = _parameter(x_parameter, "x parameter"), _parameter(y_parameter, "y parameter")
     mean_from = _mean_from(mean_from)
     if x == y:
-        raise ValueError(f"a map needs two different parameters, not {p1} twice")
+        raise ValueError(f"a map needs two different parameters, not {x_parameter} twice")
     if not isinstance(measure, str) or measure not in _MEASURES:
-        raise ValueError(f"measure must be 'mean' or 'pair', not {measure!r}")
-    xs, ys = _value_list(p1, values1), _value_list(p2, values2)
-    _runs(len(xs) * len(ys), "a map")
-    settings = _fixed(fixed, varied=(p1, p2))
+        raise ValueError(f"measure must be 'mean', 'pair' or 'class', not {measure!r}")
+    x_values, y_values = _value_list(x_parameter, xs), _value_list(y_parameter, ys)
+    _runs(len(x_values) * len(y_values), "a map")
+    settings = _fixed(fixed, varied=(x_parameter, y_parameter))
     ordered = [settings[name] for name in PARAMETERS]
-    _warn(_orbelle.map_warnings(x, xs, y, ys, ordered, _jobs(jobs), None))
+    _warn(_orbelle.map_warnings(x, x_values, y, y_values, ordered, _jobs(jobs), None))
+    label = f"map of {x_parameter} × {y_parameter}"
     if client is None:
         if block is not None:
             raise TypeError("block is the size of a Dask task: give it with a client")
-        result = _orbelle.map(x, xs, y, ys, ordered, _jobs(jobs), mean_from)
+        report, end = _progress(progress, label)
+        try:
+            result = _orbelle.map(x, x_values, y, y_values, ordered, _jobs(jobs), mean_from,
+                                  report)
+        finally:
+            end()
     else:
         from . import _distributed
         if block is not None:
             block = _whole("block", block, 1, _MAX_RUNS)
+        report, end = _progress(progress, label, "blocks")
         # A task runs on one of its worker's threads unless told otherwise:
         # the worker's threads are what Dask shares the cores out as.
-        result = _distributed.map(client, x, xs, y, ys, ordered, _jobs(jobs, default=1), block,
-                                  mean_from)
+        try:
+            result = _distributed.map(client, x, x_values, y, y_values, ordered,
+                                      _jobs(jobs, default=1), block, mean_from, report)
+        finally:
+            end()
     _stopped(result["status"])
-    _warn(_orbelle.map_warnings(x, xs, y, ys, ordered, _jobs(jobs), list(result["status"])))
-    return Map(p1, xs, p2, ys, measure, result)
+    _warn(_orbelle.map_warnings(x, x_values, y, y_values, ordered, _jobs(jobs),
+                                list(result["status"])))
+    return Map(x_parameter, x_values, y_parameter, y_values, measure, result, mean_from, settings)
 
 
-def spaced(start, stop, count):
-    """`count` values evenly spaced from start to stop, both included,
-    exactly as `orbelle-cli map` spaces a parameter's values."""
+def spaced(start: float, stop: float, count: int) -> _Floats:
+    """Values evenly spaced, exactly as orbelle-cli map spaces a
+    parameter's values.
+
+    Parameters
+    ----------
+    start, stop : float
+        The first and last values, both included.
+    count : int
+        How many.
+
+    Returns
+    -------
+    numpy.ndarray of float
+        Value k is start + k (stop - start) / (count - 1), the last one
+        stop exactly.
+
+    Examples
+    --------
+    >>> orbelle.spaced(0, 1, 5).tolist()
+    [0.0, 0.25, 0.5, 0.75, 1.0]
+    """
     count = _whole("count", count, 1, _MAX_RUNS)
-    return _np.array(_orbelle.spaced(_number("start", start), _number("stop", stop), count))
+    return _np.array(_orbelle.spaced(_number("start", start), _number("stop", stop), count),
+                     dtype=_np.float64)
 
 
-def stepped(start, stop, step):
+def stepped(start: float, stop: float, step: float) -> _Floats:
     """The values from start by step as long as they do not pass stop,
-    exactly as `orbelle-cli sweep PARAM START STOP STEP` makes them from
-    the same numbers: each is worked out from start, and rounded to as many
-    decimals as start and step are written with, so that 135 + 3 × 0.1 is
-    135.3."""
+    exactly as orbelle-cli sweep makes them from the same numbers.
+
+    Each is worked out from start and rounded to as many decimals as start
+    and step are written with, so that 135 + 3 × 0.1 is 135.3.
+
+    Parameters
+    ----------
+    start, stop : float
+        The first value, and the one not to pass.
+    step : float
+        The step, towards stop.
+
+    Returns
+    -------
+    numpy.ndarray of float
+        The values.
+
+    Raises
+    ------
+    ValueError
+        Where the step leads away from stop, or to a million values or
+        more.
+
+    Examples
+    --------
+    >>> orbelle.stepped(135, 135.3, 0.1).tolist()
+    [135.0, 135.1, 135.2, 135.3]
+    """
     values = _orbelle.stepped(_number("start", start), _number("stop", stop),
                               _number("step", step))
     if values is None:
         raise ValueError(f"step {step!r} does not lead from {start!r} to {stop!r} in fewer than "
                          "a million values")
-    return _np.array(values)
+    return _np.array(values, dtype=_np.float64)
 
 
-def plot(pattern, ax=None):
-    """Draws the pattern with Matplotlib, as the window paints it: each
-    element a circle with a black outline, filled red, green or blue where
-    the marking says; returns the Axes. Needs Matplotlib."""
+def plot(pattern: Pattern, ax: Any = None) -> Any:
+    """Draws the pattern with Matplotlib, as the window paints it.
+
+    Each element is a circle with a black outline, filled red, green or
+    blue where the marking says.
+
+    Parameters
+    ----------
+    pattern : Pattern
+        The pattern to draw.
+    ax : matplotlib.axes.Axes, optional
+        Where to draw it; a new figure's by default.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on.
+
+    Examples
+    --------
+    >>> ax = orbelle.plot(orbelle.run(Imax=300))
+    """
     from . import _plot
     return _plot.plot(pattern, ax)

@@ -4,20 +4,31 @@ its own two values alone, so the blocks put together are the local map to
 the bit, however they are cut and wherever they run; a task whose worker
 dies is run again elsewhere by the scheduler."""
 
+from __future__ import annotations
+
+import importlib
 import math
 import os
+from collections.abc import Callable
+from typing import Any, cast
 
 import numpy as np
+import numpy.typing as npt
 
 from . import _orbelle
 
+_REAL = ("mean", "share", "neighbour_share")
+_WHOLE = ("m", "n", "rows", "arms")
+_TEXT = ("pair_class", "fault", "fault_kind", "no_mean", "status")
 
-def _task(x, xs, y, ys, settings, jobs, mean_from=161):
+
+def _task(x: int, xs: list[float], y: int, ys: list[float], settings: list[float], jobs: int,
+          mean_from: int = 161) -> _orbelle.MapResult:
     """One block, on a worker, on `jobs` threads."""
     return _orbelle.map(x, xs, y, ys, settings, jobs, mean_from)
 
 
-def blocks(nx, ny, block):
+def blocks(nx: int, ny: int, block: int) -> list[tuple[range, range]]:
     """Rectangles (x range, y range) of about `block` cells each that tile
     the grid, x value after x value: whole rows of y values when a block
     holds one or more, else parts of one."""
@@ -28,18 +39,22 @@ def blocks(nx, ny, block):
             for i in range(nx) for j in range(0, ny, block)]
 
 
-def _default_block(client, cells):
+def _default_block(client: Any, cells: int) -> int:
     # A few tasks for each worker thread, so that a slow or lost worker
     # holds back little of the map.
-    threads = sum(client.nthreads().values())
+    threads = int(sum(client.nthreads().values()))
     return max(1, math.ceil(cells / (4 * max(1, threads))))
 
 
-def map(client, x, xs, y, ys, settings, jobs, block, mean_from=161):
+def map(client: Any, x: int, xs: list[float], y: int, ys: list[float], settings: list[float],
+        jobs: int, block: int | None, mean_from: int = 161,
+        progress: Callable[[int, int], object] | None = None) -> _orbelle.MapResult:
     """The map's raw result, as the C++ map gives it for the whole grid;
-    `jobs` and `block` are checked already."""
-    from distributed import Client
-    if not isinstance(client, Client):
+    `jobs` and `block` are checked already. `progress(done, total)` hears
+    of the blocks as they finish, on this thread."""
+    # Dask's functions are untyped: the module is used as Any.
+    distributed: Any = importlib.import_module("distributed")
+    if not isinstance(client, distributed.Client):
         raise TypeError(f"client must be a dask.distributed Client, not {type(client).__name__}")
     nx, ny = len(xs), len(ys)
     if block is None:
@@ -53,20 +68,26 @@ def map(client, x, xs, y, ys, settings, jobs, block, mean_from=161):
                          [mean_from] * len(pieces), pure=False,
                          key=[f"orbelle-map-block-{k}-{token}" for k in range(len(pieces))])
     try:
-        results = client.gather(futures)
+        if progress is not None:
+            progress(0, len(futures))
+            for done, _ in enumerate(distributed.as_completed(futures), start=1):
+                progress(done, len(futures))
+        results: list[_orbelle.MapResult] = client.gather(futures)
     except BaseException:
         client.cancel(futures)
         raise
-    real = {name: np.empty((nx, ny)) for name in ("mean", "share", "neighbourShare")}
-    whole = {name: np.empty((nx, ny), dtype=np.int64) for name in ("m", "n", "rows", "arms")}
-    texts = {name: np.empty((nx, ny), dtype=object) for name in ("pairClass", "fault", "status")}
+    real = {name: np.empty((nx, ny)) for name in _REAL}
+    whole = {name: np.empty((nx, ny), dtype=np.int64) for name in _WHOLE}
+    texts = {name: np.empty((nx, ny), dtype=object) for name in _TEXT}
+    numbers: dict[str, npt.NDArray[Any]] = {**real, **whole}
     for (xr, yr), result in zip(pieces, results):
         area = (slice(xr.start, xr.stop), slice(yr.start, yr.stop))
         shape = (len(xr), len(yr))
-        for name, array in {**real, **whole}.items():
-            array[area] = np.asarray(result[name]).reshape(shape)
+        raw = cast(dict[str, Any], result)
+        for name, array in numbers.items():
+            array[area] = np.asarray(raw[name]).reshape(shape)
         for name, array in texts.items():
-            array[area] = np.array(result[name], dtype=object).reshape(shape)
-    out = {**real, **whole}
+            array[area] = np.array(raw[name], dtype=object).reshape(shape)
+    out: dict[str, Any] = dict(numbers)
     out.update({name: list(array.ravel()) for name, array in texts.items()})
-    return out
+    return cast("_orbelle.MapResult", out)

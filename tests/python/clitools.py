@@ -152,13 +152,24 @@ def missing(value):
     return isinstance(value, str) and value == ""
 
 
-def assert_frame_matches_csv(frame, rows, header, what=""):
-    """A DataFrame holds a CSV's columns in its order and its rows in order:
-    numbers to the bit, empty fields as missing values."""
-    assert list(frame.columns) == header, what
+# The module's names for orbelle-cli's CSV columns, where they differ:
+# snake_case, and the class as the pair's. The parameters keep theirs.
+MODULE_COLUMNS = {"class": "pair_class", "noMean": "no_mean", "innerRadius": "inner_radius",
+                  "outerRadius": "outer_radius", "neighbourShare": "neighbour_share"}
+
+
+def module_column(name):
+    return MODULE_COLUMNS.get(name, name)
+
+
+def assert_frame_matches_csv(frame, rows, header, what="", more=()):
+    """A DataFrame holds a CSV's columns under the module's names, in its
+    order, then the module's own columns `more`, and the CSV's rows in
+    order: numbers to the bit, empty fields as missing values."""
+    assert list(frame.columns) == [module_column(name) for name in header] + list(more), what
     assert len(frame) == len(rows), what
     for name in header:
-        column = frame[name].tolist()
+        column = frame[module_column(name)].tolist()
         for i, row in enumerate(rows):
             text, value = row[name], column[i]
             where = f"{what} row {i} column {name}"

@@ -5,8 +5,8 @@ import math
 import pytest
 
 import orbelle
-from clitools import (assert_frame_matches_csv, cli, needs_cli, number, options, read_csv,
-                      same_float)
+from clitools import (assert_frame_matches_csv, cli, module_column, needs_cli, number, options,
+                      read_csv, same_float)
 
 pytestmark = needs_cli
 
@@ -38,13 +38,13 @@ def assert_band(band, row):
     for name in ("band", "first", "last", "rows", "arms", "contacts"):
         assert getattr(band, name) == int(row[name]), name
     for name in ("innerRadius", "outerRadius"):
-        assert same_float(getattr(band, name), float(row[name])), name
+        assert same_float(getattr(band, module_column(name)), float(row[name])), name
     assert band.m == optional_int(row["m"])
     assert band.n == optional_int(row["n"])
-    assert band.pairClass == row["class"]
+    assert band.pair_class == row["class"]
     for name in ("share", "neighbourShare", "mean"):
         expected = number(row[name])
-        assert same_float(getattr(band, name), None if math.isnan(expected) else expected), name
+        assert same_float(getattr(band, module_column(name)), None if math.isnan(expected) else expected), name
     marking = tuple(optional_int(row[c]) for c in "ABC")
     assert band.marking == (None if marking == (None, None, None) else marking)
 

@@ -45,10 +45,11 @@ def test_sweep_equals_cli(command, fixed, jobs, tmp_path):
     for name in ("mean", "deviation", "last"):
         assert_same_bits(getattr(result, name), [number(row[name]) for row in computed], name)
     np.testing.assert_array_equal(result.fault, [row["fault"] for row in rows])
-    np.testing.assert_array_equal(result.faultKind, kinds)
-    # The module's frame has the CSV's columns but the reason for no mean.
-    shown = [name for name in header if name != "noMean"]
-    assert_frame_matches_csv(result.to_pandas(), computed, shown, "sweep")
+    np.testing.assert_array_equal(result.fault_kind, kinds)
+    np.testing.assert_array_equal(result.no_mean, [row["noMean"] for row in rows])
+    frame = result.to_pandas()
+    assert_frame_matches_csv(frame, computed, header, "sweep", more=["fault_kind"])
+    assert frame["fault_kind"].tolist() == kinds
 
 
 MAPS = {
@@ -60,19 +61,24 @@ MAPS = {
 
 @needs_cli
 @pytest.mark.parametrize("command, fixed", MAPS.values(), ids=MAPS.keys())
-@pytest.mark.parametrize("measure", ["mean", "pair"])
+@pytest.mark.parametrize("measure", ["mean", "pair", "class"])
 @JOBS
 def test_map_equals_cli(command, fixed, measure, jobs, tmp_path):
     x, y = command[0], command[4]
-    cli("map", *command, "--measure", measure, "--csv", str(tmp_path / "m.csv"), *options(fixed))
+    cli("map", *command, "--measure", measure, "--csv", str(tmp_path / "m.csv"),
+        "--json", str(tmp_path / "m.json"), *options(fixed))
     rows, header = read_csv(tmp_path / "m.csv")
+    with open(tmp_path / "m.json") as f:
+        summary = json.load(f)
+    assert summary["map"]["measure"] == measure
+    kinds = [(row["fault"] or {}).get("kind", "") for row in summary["rows"]]
     # The CLI's own values, x after x with every y within.
     xs = list(dict.fromkeys(float(row[x]) for row in rows))
     ys = list(dict.fromkeys(float(row[y]) for row in rows))
     assert len(rows) == len(xs) * len(ys)
 
     grid = orbelle.map(x, xs, y, ys, measure=measure, jobs=jobs, **fixed)
-    assert (grid.xParameter, grid.yParameter, grid.measure) == (x, y, measure)
+    assert (grid.x_parameter, grid.y_parameter, grid.measure) == (x, y, measure)
     assert_same_bits(grid.xs, xs, "xs")
     assert_same_bits(grid.ys, ys, "ys")
     shape = (len(xs), len(ys))
@@ -89,29 +95,33 @@ def test_map_equals_cli(command, fixed, measure, jobs, tmp_path):
         "mean": np.array([number(row["mean"]) for row in computed]).reshape(shape),
         "m": np.array([int(row["m"] or 0) for row in rows]).reshape(shape),
         "n": np.array([int(row["n"] or 0) for row in rows]).reshape(shape),
-        "pairClass": np.array([row["class"] for row in rows]).reshape(shape),
+        "pair_class": np.array([row["class"] for row in rows]).reshape(shape),
+        "pair": np.array([f"{row['m']}/{row['n']}" if row["m"] else "" for row in rows]).reshape(shape),
+        "no_mean": np.array([row["noMean"] for row in rows]).reshape(shape),
+        "fault_kind": np.array(kinds).reshape(shape),
         "rows": np.array([-1 if row["rows"] == "" else int(row["rows"]) for row in rows]).reshape(shape),
         "arms": np.array([-1 if row["arms"] == "" else int(row["arms"]) for row in rows]).reshape(shape),
         "share": np.array([number(row["share"]) for row in rows]).reshape(shape),
-        "neighbourShare": np.array([number(row["neighbourShare"]) for row in rows]).reshape(shape),
+        "neighbour_share": np.array([number(row["neighbourShare"]) for row in rows]).reshape(shape),
         "fault": np.array([row["fault"] for row in rows]).reshape(shape),
     }
     assert np.array_equal(expect["rows"] == -1, faulted)
     assert_same_bits(grid.mean, expect["mean"], "mean")
-    for name in ("share", "neighbourShare"):
+    for name in ("share", "neighbour_share"):
         assert_same_bits(getattr(grid, name), expect[name], name)
     for name in ("m", "n", "rows", "arms"):
         assert getattr(grid, name).dtype == np.int64, name
         np.testing.assert_array_equal(getattr(grid, name), expect[name], err_msg=name)
-    for name in ("pairClass", "fault"):
+    for name in ("pair_class", "pair", "no_mean", "fault", "fault_kind"):
+        assert getattr(grid, name).shape == shape, name
         np.testing.assert_array_equal(getattr(grid, name), expect[name], err_msg=name)
     if measure == "mean":
         assert_same_bits(grid.values, expect["mean"], "values")
     else:
-        np.testing.assert_array_equal(grid.values, expect["pairClass"])
-    # The module's frame has the CSV's columns but the reason for no mean.
-    shown = [name for name in header if name != "noMean"]
-    assert_frame_matches_csv(grid.to_pandas(), computed, shown, "map")
+        np.testing.assert_array_equal(grid.values, expect["pair" if measure == "pair" else "pair_class"])
+    frame = grid.to_pandas()
+    assert_frame_matches_csv(frame, computed, header, "map", more=["fault_kind"])
+    assert frame["fault_kind"].tolist() == kinds
 
 
 def computed_mean(x, x_text, y, y_text, fixed):

@@ -36,13 +36,13 @@ def client(cluster):
 
 
 def assert_same_map(actual, expected):
-    assert (actual.xParameter, actual.yParameter, actual.measure) == \
-        (expected.xParameter, expected.yParameter, expected.measure)
+    assert (actual.x_parameter, actual.y_parameter, actual.measure) == \
+        (expected.x_parameter, expected.y_parameter, expected.measure)
     assert_same_bits(actual.xs, expected.xs, "xs")
     assert_same_bits(actual.ys, expected.ys, "ys")
-    for name in ("mean", "share", "neighbourShare"):
+    for name in ("mean", "share", "neighbour_share"):
         assert_same_bits(getattr(actual, name), getattr(expected, name), name)
-    for name in ("m", "n", "rows", "arms", "pairClass", "fault"):
+    for name in ("m", "n", "rows", "arms", "pair", "pair_class", "no_mean", "fault", "fault_kind"):
         assert getattr(actual, name).dtype == getattr(expected, name).dtype, name
         np.testing.assert_array_equal(getattr(actual, name), getattr(expected, name), err_msg=name)
 
@@ -61,7 +61,7 @@ def test_distributed_map_equals_local(client, light_local, block, measure):
     grid = orbelle.map(*LIGHT, measure=measure, client=client, block=block, **LIGHT_FIXED)
     assert_same_map(grid, light_local[measure])
     if measure == "pair":
-        np.testing.assert_array_equal(grid.values, light_local[measure].pairClass)
+        np.testing.assert_array_equal(grid.values, light_local[measure].pair)
 
 
 def test_a_client_by_scheduler_address(cluster, light_local):
@@ -102,3 +102,12 @@ def test_distributed_map_survives_a_killed_worker(client):
 def test_bad_block(client, block):
     with pytest.raises((ValueError, TypeError), match=r"\bblock\b"):
         orbelle.map(*LIGHT, client=client, block=block, **LIGHT_FIXED)
+
+
+def test_distributed_progress_counts_blocks(client, light_local):
+    calls = []
+    # 20 cells in blocks of whole rows of 4: five tasks.
+    grid = orbelle.map(*LIGHT, client=client, block=4, progress=lambda d, t: calls.append((d, t)),
+                       **LIGHT_FIXED)
+    assert_same_map(grid, light_local["mean"])
+    assert calls == [(k, 5) for k in range(6)]

@@ -45,8 +45,8 @@ CASES = {
     "map-unknown-x": (lambda: orbelle.map("Q", GRID[0], "MM", GRID[1]), ValueError, r"\bQ\b"),
     "map-unknown-y": (lambda: orbelle.map("M", GRID[0], "Q", GRID[1]), ValueError, r"\bQ\b"),
     "map-same-parameter": (lambda: orbelle.map("M", GRID[0], "M", GRID[1]), ValueError, r"\bM\b"),
-    "map-no-x-values": (lambda: orbelle.map("M", [], "MM", GRID[1]), ValueError, r"\bM\b|values1"),
-    "map-no-y-values": (lambda: orbelle.map("M", GRID[0], "MM", []), ValueError, r"\bMM\b|values2"),
+    "map-no-x-values": (lambda: orbelle.map("M", [], "MM", GRID[1]), ValueError, r"\bM\b"),
+    "map-no-y-values": (lambda: orbelle.map("M", GRID[0], "MM", []), ValueError, r"\bMM\b"),
     "map-nan-x": (lambda: orbelle.map("M", [nan], "MM", GRID[1]), ValueError, r"\bM\b"),
     "map-inf-y": (lambda: orbelle.map("M", GRID[0], "MM", [140, -inf]), ValueError, r"\bMM\b"),
     "map-inf-fixed": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], pc=inf), ValueError, r"\bpc\b"),
@@ -63,6 +63,34 @@ CASES = {
     "map-client-not-a-client": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1],
                                                     client="tcp://localhost:8786"),
                                 TypeError, r"\bclient\b"),
+    # Keywords: an unknown one names the nearest known one, the same but
+    # for case first; the sweep's and the map's options are keyword-only.
+    "run-keyword-case": (lambda: orbelle.run(imax=1000), TypeError,
+                         r"^run\(\) got an unexpected keyword argument 'imax'; did you mean 'Imax'\?$"),
+    "run-keyword-typo": (lambda: orbelle.run(stepsPerDgree=2), TypeError,
+                         r"'stepsPerDgree'; did you mean 'stepsPerDegree'\?$"),
+    "run-keyword-unlike-any": (lambda: orbelle.run(zzz=1), TypeError,
+                               r"'zzz'; it takes f1, f2, f3, M, MM, .*, mean_from$"),
+    "sweep-keyword-typo": (lambda: orbelle.sweep("MM", [140], jobz=2), TypeError,
+                           r"^sweep\(\) got an unexpected keyword argument 'jobz'; did you mean 'jobs'\?$"),
+    "sweep-keyword-camel": (lambda: orbelle.sweep("MM", [140], meanFrom=200), TypeError,
+                            r"'meanFrom'; did you mean 'mean_from'\?$"),
+    "sweep-keyword-parameter-case": (lambda: orbelle.sweep("MM", [140], PC=50), TypeError,
+                                     r"'PC'; did you mean 'pc'\?$"),
+    "sweep-jobs-positional": (lambda: orbelle.sweep("MM", [140], 2), TypeError, r"positional"),
+    "sweep-parameter-case": (lambda: orbelle.sweep("mm", [140]), ValueError,
+                             r"'mm': did you mean 'MM'\?$"),
+    "map-keyword-case": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], imax=3), TypeError,
+                         r"^map\(\) got an unexpected keyword argument 'imax'; did you mean 'Imax'\?$"),
+    "map-keyword-option": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], measures="pair"),
+                           TypeError, r"'measures'; did you mean 'measure'\?$"),
+    "map-y-parameter-typo": (lambda: orbelle.map("M", GRID[0], "MMM", GRID[1]), ValueError,
+                             r"'MMM': did you mean 'MM'\?$"),
+    # progress=
+    "sweep-progress-number": (lambda: orbelle.sweep("MM", [140], progress=3), TypeError,
+                              r"\bprogress\b.*\bint\b"),
+    "map-progress-text": (lambda: orbelle.map("M", GRID[0], "MM", GRID[1], progress="yes"),
+                          TypeError, r"\bprogress\b.*\bstr\b"),
     # spaced() and stepped()
     "spaced-no-count": (lambda: orbelle.spaced(1, 2, 0), ValueError, r"\bcount\b"),
     "spaced-huge-count": (lambda: orbelle.spaced(1, 2, 2**40), ValueError, r"\bcount\b"),
@@ -91,6 +119,17 @@ BANDS = {
 def test_bad_bands(pattern, bands, error):
     with pytest.raises(error, match=r"\bbands\b"):
         orbelle.analyse(pattern, bands=bands)
+
+
+@pytest.mark.parametrize("function", [orbelle.run, orbelle.sweep, orbelle.map],
+                         ids=["run", "sweep", "map"])
+def test_checked_functions_keep_their_signature(function):
+    """The keyword check leaves the signature that help() and the
+    reference show."""
+    import inspect
+    names = list(inspect.signature(function).parameters)
+    assert "mean_from" in names
+    assert names[-1] == ("mean_from" if function is orbelle.run else "fixed")
 
 
 def test_bands_at_the_limits(pattern):

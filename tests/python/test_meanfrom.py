@@ -17,6 +17,7 @@ STARTS = pytest.mark.parametrize("mean_from", [4, 161, 300, 500],
 @STARTS
 def test_run_mean_is_the_clis(mean_from):
     pattern = orbelle.run(Imax=500, mean_from=mean_from)
+    assert pattern.mean_from == mean_from
     shown = cli("--Imax", "500", "--mean-from", str(mean_from)).stdout.strip()
     assert_same_bits([pattern.mean], [float(shown)], "mean")
     # The sum of the pattern's own divergences from that element on.
@@ -33,7 +34,7 @@ def test_element_161_is_the_default():
     chosen = orbelle.sweep("MM", [140, 150], Imax=400, mean_from=161)
     for name in ("mean", "deviation"):
         assert_same_bits(getattr(plain, name), getattr(chosen, name), name)
-    assert plain.meanFrom == chosen.meanFrom == 161
+    assert plain.mean_from == chosen.mean_from == 161
 
 
 @needs_cli
@@ -78,7 +79,9 @@ def test_the_sweeps_pair_is_the_map_cells():
     grid = orbelle.map("MM", values, "M", [130], Imax=600)
     np.testing.assert_array_equal(result.m, grid.m.ravel())
     np.testing.assert_array_equal(result.n, grid.n.ravel())
-    np.testing.assert_array_equal(result.pairClass, grid.pairClass.ravel())
+    np.testing.assert_array_equal(result.pair_class, grid.pair_class.ravel())
+    np.testing.assert_array_equal(result.no_mean, grid.no_mean.ravel())
+    np.testing.assert_array_equal(result.fault_kind, grid.fault_kind.ravel())
     assert_same_bits(result.share, grid.share.ravel(), "share")
     assert (result.m >= 1).any()
 

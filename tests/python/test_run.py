@@ -200,6 +200,7 @@ def test_pattern_pickles(parameters):
     pattern = grow(parameters)[0]
     copy = pickle.loads(pickle.dumps(pattern))
     assert copy.parameters == pattern.parameters
+    assert copy.mean_from == pattern.mean_from
     assert same_float(copy.mean, pattern.mean)
     for name in FLOAT_ELEMENT_COLUMNS:
         assert_same_bits(getattr(copy, name), getattr(pattern, name), name)

@@ -35,6 +35,13 @@ LONG_CALLS = {
     "sweep": "orbelle.sweep('MM', [140 + k for k in range(32)], stepsPerDegree=1e7)",
     "map": "orbelle.map('M', [120 + k for k in range(16)], 'MM', [140 + k for k in range(16)], "
            "stepsPerDegree=1e7)",
+    # A progress callable runs Python code on the waiting thread: Ctrl-C
+    # may land in it, and must stop the runs all the same.
+    "sweep-with-progress": "orbelle.sweep('MM', [140 + k for k in range(32)], stepsPerDegree=1e7, "
+                           "progress=lambda done, total: None)",
+    "map-with-progress": "orbelle.map('M', [120 + k for k in range(16)], 'MM', "
+                         "[140 + k for k in range(16)], stepsPerDegree=1e7, "
+                         "progress=lambda done, total: None)",
 }
 
 # What another Python thread counts to while the call goes on: it could not
