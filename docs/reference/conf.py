@@ -37,6 +37,8 @@ numpydoc_validation_checks = {"GL08", "SS01", "PR02", "RT01"}
 nitpicky = True
 nitpick_ignore_regex = [
     (r"py:.*", r"(numpy|np|pandas|pd|xarray|xr|matplotlib|distributed|dask|tqdm)(\..*)?"),
+    # Python's own, whose inventory is not here either.
+    (r"py:.*", r"(collections|typing|os|numbers)\..*"),
     (r"py:.*", r"(int|float|str|bool|bytes|tuple|list|dict|set|object|callable|None|"
                r"sequence|iterable|array_like|array-like|optional|default|"
                r"[A-Z][A-Za-z]*(Error|Warning|Exception|Interrupt))"),

@@ -7,7 +7,8 @@ On top of numpydoc's checks for every object (conf.py), it warns, so that
   documents without a docstring;
 - for a function or method whose parameters are not all documented (a
   class's own constructor is the module's business: its users get its
-  objects from run, analyse, sweep and map, and catch its exceptions);
+  objects from run, analyse, sweep and map, and catch its exceptions, so
+  the reference shows no constructor signature either);
 - for a public function or class without an Examples section.
 """
 
@@ -51,7 +52,16 @@ def _covered(app, env):
             logger.warning(f"{MODULE}.{name} is in __all__ but not in the reference")
 
 
+def _unsigned(app, what, name, obj, options, signature, return_annotation):
+    # A class's constructor is the module's own: it takes the compiled
+    # side's results, which are no part of the interface.
+    if what in ("class", "exception") and name.startswith(MODULE + "."):
+        return "", None
+    return None
+
+
 def setup(app):
+    app.connect("autodoc-process-signature", _unsigned)
     # Before numpydoc's handler (priority 500), which rewrites the lines.
     app.connect("autodoc-process-docstring", _checked, priority=400)
     app.connect("env-check-consistency", _covered)
