@@ -22,26 +22,28 @@ std::vector<double> MapRunner::values(double from, double to, int count)
     if (count < 1)
         return result;
     result.reserve(static_cast<std::size_t>(count));
-    const double span = to - from;
-    const auto intervals = static_cast<double>(count - 1);
-    for (int k = 0; k < count; ++k) {
-        const double part = static_cast<double>(k) * span;
-        if (k == 0) {
-            result.push_back(from);
-        } else if (k == count - 1) {
-            result.push_back(to);
-        } else if (std::isfinite(part)) {
-            result.push_back(from + part / intervals);
-        } else {
-            // Bounds so far apart that their difference, or k times it,
-            // overflows: weighing each bound on its own stays finite.
-            const double t = static_cast<double>(k) / intervals;
-            result.push_back(from * (1 - t) + to * t);
-        }
-    }
-    if (from > to)
-        std::reverse(result.begin(), result.end());
+    for (int k = 0; k < count; ++k)
+        result.push_back(valueAt(from, to, count, k));
     return result;
+}
+
+double MapRunner::valueAt(double from, double to, int count, int k)
+{
+    // Spaced from FROM towards TO, then read backwards when TO is the
+    // smaller, so that the values increase.
+    const int step = from > to ? count - 1 - k : k;
+    if (step == 0)
+        return from;
+    if (step == count - 1)
+        return to;
+    const double part = static_cast<double>(step) * (to - from);
+    const auto intervals = static_cast<double>(count - 1);
+    if (std::isfinite(part))
+        return from + part / intervals;
+    // Bounds so far apart that their difference, or k times it, overflows:
+    // weighing each bound on its own stays finite.
+    const double t = static_cast<double>(step) / intervals;
+    return from * (1 - t) + to * t;
 }
 
 MapPoint MapRunner::runOne(double x, double y) const

@@ -22,6 +22,9 @@ public:
     // FROM alone for a count of 1. In increasing order, whichever bound is
     // the larger.
     static std::vector<double> values(double from, double to, int count);
+    // Value k of values(from, to, count), alone: a caller can fill its own
+    // storage, a huge count included, without a second copy.
+    static double valueAt(double from, double to, int count, int k);
 
     // Called on the calling thread with the number of runs done: as runs
     // finish, at least ten times a second while they go on, and at the end.

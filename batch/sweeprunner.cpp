@@ -41,10 +41,22 @@ int SweepRunner::roundingDecimals(std::string_view fromText, std::string_view st
 std::optional<std::vector<double>> SweepRunner::values(double from, double to, double step,
                                                        int decimals)
 {
+    const std::optional<long> count = valueCount(from, to, step);
+    if (!count)
+        return std::nullopt;
+    std::vector<double> result;
+    result.reserve(static_cast<std::size_t>(*count));
+    for (long k = 0; k < *count; ++k)
+        result.push_back(valueAt(from, to, step, decimals, k));
+    return result;
+}
+
+std::optional<long> SweepRunner::valueCount(double from, double to, double step)
+{
     if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(step))
         return std::nullopt;
     if (from == to)
-        return std::vector<double>{from};
+        return 1;
     if (step == 0 || (to - from) / step < 0)
         return std::nullopt;
     // Each value is computed from FROM, so that no rounding piles up, and
@@ -58,22 +70,25 @@ std::optional<std::vector<double>> SweepRunner::values(double from, double to, d
     // Values 0 to last: a span just under a million is a million of them.
     if (static_cast<double>(last) + 1 >= kMaxValues)
         return std::nullopt;
-    std::vector<double> result;
-    result.reserve(static_cast<std::size_t>(last) + 1);
+    return last + 1;
+}
+
+double SweepRunner::valueAt(double from, double to, double step, int decimals, long k)
+{
+    // FROM itself, its sign of zero included, when it is the only value.
+    if (from == to)
+        return from;
+    double value = from + static_cast<double>(k) * step;
+    // Only the value a rounding's width past TO can overflow, at the end of
+    // the doubles' range: it is TO.
+    if (!std::isfinite(value))
+        value = to;
     // Dividing a whole number by an exact power of ten rounds once, to the
     // double nearest the decimal value.
     const double scale = decimals >= 0 && decimals <= 15 ? std::pow(10.0, decimals) : 0;
-    for (long k = 0; k <= last; ++k) {
-        double value = from + static_cast<double>(k) * step;
-        // Only the value a rounding's width past TO can overflow, at the end
-        // of the doubles' range: it is TO.
-        if (!std::isfinite(value))
-            value = to;
-        if (scale != 0 && std::abs(value * scale) < 0x1p53)
-            value = std::round(value * scale) / scale;
-        result.push_back(value);
-    }
-    return result;
+    if (scale != 0 && std::abs(value * scale) < 0x1p53)
+        value = std::round(value * scale) / scale;
+    return value;
 }
 
 SweepPoint SweepRunner::runOne(std::size_t index, double value) const

@@ -29,6 +29,11 @@ public:
     // next to it.
     static std::optional<std::vector<double>> values(double from, double to, double step,
                                                       int decimals = -1);
+    // How many values values() makes, alone; nothing where it makes none.
+    static std::optional<long> valueCount(double from, double to, double step);
+    // Value k of values(from, to, step, decimals), alone: a caller can
+    // fill its own storage without a second copy.
+    static double valueAt(double from, double to, double step, int decimals, long k);
 
     // The digits after the decimal point of a plain number text; -1 for a
     // text with an exponent.

@@ -1,11 +1,13 @@
 // The C++ side of the Python module `orbelle`: runs, sweeps and maps on
 // the same core as orbelle-cli, the GIL released while they compute. The
 // package's Python side checks the arguments and builds the objects.
+#include "batchfootprint.h"
 #include "elementcsv.h"
 #include "faultmessage.h"
 #include "grownpattern.h"
 #include "maprunner.h"
 #include "meanabsence.h"
+#include "memoryroom.h"
 #include "numberlocale.h"
 #include "progressreport.h"
 #include "runwarnings.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -105,6 +108,16 @@ auto watched(Work&& work)
     }();
     watch.raisePending();
     return result;
+}
+
+// Throws MemoryError, saying how much is needed and how much there is,
+// when `bytes` more would not fit in the memory the process can have.
+void requireRoom(std::uint64_t bytes, const std::string& what)
+{
+    if (const std::optional<std::string> shortage = MemoryRoom::shortage(bytes, what)) {
+        PyErr_SetString(PyExc_MemoryError, shortage->c_str());
+        throw py::error_already_set();
+    }
 }
 
 std::unique_ptr<GrownPattern> grow(const Values& values, int meanFrom)
@@ -201,10 +214,29 @@ int jobsOf(int jobs)
     return jobs;
 }
 
+// The sweep's results, with the divergences it keeps, each run's up to
+// its own Imax.
+void requireSweepRoom(int parameter, const std::vector<double>& values, const Values& fixed,
+                      bool divergences)
+{
+    std::uint64_t rows = 0;
+    if (divergences) {
+        const auto imax = static_cast<std::size_t>(Parameter::Imax);
+        double last = fixed[imax];
+        if (parameterAt(parameter) == Parameter::Imax && !values.empty())
+            last = *std::max_element(values.begin(), values.end());
+        rows = BatchFootprint::divergenceRows(last);
+    }
+    requireRoom(BatchFootprint::sweep(values.size(), rows),
+                "a sweep of " + std::to_string(values.size()) + " runs" +
+                    (divergences ? " with their divergences" : ""));
+}
+
 py::dict sweep(int parameter, const std::vector<double>& values, const Values& fixed, int jobs,
                int meanFrom, bool divergences, py::object progress)
 {
     ProgressReport report(std::move(progress), static_cast<int>(values.size()));
+    requireSweepRoom(parameter, values, fixed, divergences);
     const SweepRunner runner(parameterAt(parameter), GrownPattern::textsOf(fixed), GrownPattern::locale());
     // Each run's divergences as orbelle-cli sweep --divergences writes
     // them: elements from 161 on that have one. A run writes only its own.
@@ -293,6 +325,8 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
 {
     if (xParameter == yParameter)
         throw std::invalid_argument("a map needs two different parameters");
+    requireRoom(BatchFootprint::map(xs.size() * ys.size()),
+                "a map of " + std::to_string(xs.size() * ys.size()) + " runs");
     const MapRunner runner(parameterAt(xParameter), parameterAt(yParameter),
                            GrownPattern::textsOf(fixed), GrownPattern::locale());
     // More runs than an int counts are the runner's to refuse.
@@ -425,18 +459,59 @@ py::list mapWarnings(int xParameter, const std::vector<double>& xs, int yParamet
                          });
 }
 
-std::vector<double> spaced(double from, double to, int count)
+// Values made one by one straight into the NumPy array the caller gets,
+// with the GIL released and Ctrl-C heard; refused before the array is
+// allocated when it would not fit.
+template <class ValueAt>
+py::array_t<double> filled(long count, const std::string& what, ValueAt valueAt)
 {
-    return MapRunner::values(from, to, count);
+    requireRoom(static_cast<std::uint64_t>(count) * sizeof(double), what);
+    py::array_t<double> result(static_cast<py::ssize_t>(count));
+    double* values = result.mutable_data();
+    // A poll costs a clock read: one per block of values.
+    constexpr long kPollEvery = 1 << 16;
+    watched([&](SignalWatch& watch) {
+        for (long k = 0; k < count; ++k) {
+            if (k % kPollEvery == 0 && watch.check())
+                break;
+            values[k] = valueAt(k);
+        }
+        return 0;
+    });
+    return result;
+}
+
+py::array_t<double> spaced(double from, double to, int count)
+{
+    if (count < 1)
+        throw std::invalid_argument("count must be at least 1");
+    return filled(count, "spaced() of " + std::to_string(count) + " values",
+                  [=](long k) { return MapRunner::valueAt(from, to, count, static_cast<int>(k)); });
 }
 
 // A sweep's values from three numbers as orbelle-cli reads them from
 // their shortest texts.
-std::optional<std::vector<double>> stepped(double from, double to, double step)
+py::object stepped(double from, double to, double step)
 {
+    const std::optional<long> count = SweepRunner::valueCount(from, to, step);
+    if (!count)
+        return py::none();
     const int decimals = SweepRunner::roundingDecimals(GrownPattern::locale().toText(from),
                                                        GrownPattern::locale().toText(step));
-    return SweepRunner::values(from, to, step, decimals);
+    return filled(*count, "stepped() of " + std::to_string(*count) + " values", [=](long k) {
+        return SweepRunner::valueAt(from, to, step, decimals, k);
+    });
+}
+
+// Refuses a sweep or a map whose results would not fit, before its runs
+// and their warnings start.
+void requireBatchRoom(const std::string& kind, std::uint64_t runs)
+{
+    if (kind != "sweep" && kind != "map")
+        throw std::invalid_argument("a batch is a sweep or a map");
+    const std::uint64_t bytes =
+        kind == "sweep" ? BatchFootprint::sweep(runs) : BatchFootprint::map(runs);
+    requireRoom(bytes, "a " + kind + " of " + std::to_string(runs) + " runs");
 }
 
 } // namespace
@@ -489,4 +564,6 @@ PYBIND11_MODULE(_orbelle, module)
                "map spaces them.");
     module.def("stepped", &stepped, py::arg("start"), py::arg("stop"), py::arg("step"),
                "A sweep's values, as orbelle-cli sweep makes them; None where it refuses them.");
+    module.def("require_batch_room", &requireBatchRoom, py::arg("kind"), py::arg("runs"),
+               "Raises MemoryError when a 'sweep' or 'map' of that many runs would not fit.");
 }

@@ -178,8 +178,12 @@ def _jobs(jobs: object, default: int | None = None) -> int:
 
 
 def _runs(count: int, what: str) -> None:
+    """Refuses `what` ('a sweep' or 'a map') of `count` runs that one call
+    cannot count, or whose results would not fit in memory (MemoryError),
+    before anything of it is made."""
     if count > _MAX_RUNS:
         raise ValueError(f"{what} of {count} runs is more than the {_MAX_RUNS} one call can make")
+    _orbelle.require_batch_room(what.split()[-1], count)
 
 
 def _frozen(array: _npt.NDArray[_Scalar]) -> _npt.NDArray[_Scalar]:
@@ -1114,6 +1118,16 @@ def sweep(parameter: str, values: Iterable[float], *, jobs: int | None = None,
     DegenerateRunWarning
         For runs of the model's degenerate values, once for the sweep.
 
+    Notes
+    -----
+    A sweep whose results would not fit in the memory the process can have
+    is refused with MemoryError before its runs start. Ctrl-C stops the
+    runs with KeyboardInterrupt, but Python hears it on its main thread
+    only: a sweep called from another thread goes on to its end while the
+    main thread gets the KeyboardInterrupt (and the interpreter, exiting,
+    waits for that thread). Run a sweep you may want to stop from the main
+    thread, or in a process of its own.
+
     Examples
     --------
     >>> sweep = orbelle.sweep("MM", [140, 145, 150], Imax=600)
@@ -1410,6 +1424,16 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
     DegenerateRunWarning
         For runs of the model's degenerate values, once for the map.
 
+    Notes
+    -----
+    A map whose results would not fit in the memory the process can have
+    is refused with MemoryError before its runs start. Ctrl-C stops a local
+    map with KeyboardInterrupt, but Python hears it on its main thread
+    only: a map called from another thread goes on to its end while the
+    main thread gets the KeyboardInterrupt (and the interpreter, exiting,
+    waits for that thread). Run a map you may want to stop from the main
+    thread, or in a process of its own.
+
     Examples
     --------
     >>> grid = orbelle.map("M", [120, 130], "MM", [140, 150], measure="class")
@@ -1472,14 +1496,28 @@ def spaced(start: float, stop: float, count: int) -> _Floats:
         Value k is start + k (stop - start) / (count - 1), the last one
         stop exactly.
 
+    Notes
+    -----
+    The values are made with the GIL released, so other Python threads run
+    meanwhile, and Ctrl-C stops them with KeyboardInterrupt. A count whose
+    array would not fit in the memory the process can have (its address
+    space and data limits, its cgroup's limit, the memory the system has
+    available) is refused with MemoryError, naming the bytes it needs and
+    those there are, before anything is allocated.
+
+    Python hears Ctrl-C on its main thread only: called from another
+    thread, spaced() goes on to its end while the main thread gets the
+    KeyboardInterrupt.
+
     Examples
     --------
     >>> orbelle.spaced(0, 1, 5).tolist()
     [0.0, 0.25, 0.5, 0.75, 1.0]
     """
     count = _whole("count", count, 1, _MAX_RUNS)
-    return _np.array(_orbelle.spaced(_number("start", start), _number("stop", stop), count),
-                     dtype=_np.float64)
+    # The module's own array: one copy, however many values.
+    return _np.asarray(_orbelle.spaced(_number("start", start), _number("stop", stop), count),
+                       dtype=_np.float64)
 
 
 def stepped(start: float, stop: float, step: float) -> _Floats:
@@ -1507,6 +1545,13 @@ def stepped(start: float, stop: float, step: float) -> _Floats:
         Where the step leads away from stop, or to a million values or
         more.
 
+    Notes
+    -----
+    As for spaced(): made with the GIL released, stopped by Ctrl-C, and
+    refused with MemoryError before anything is allocated when the array
+    would not fit; called from a thread other than the main one, it is not
+    stopped by Ctrl-C.
+
     Examples
     --------
     >>> orbelle.stepped(135, 135.3, 0.1).tolist()
@@ -1517,7 +1562,7 @@ def stepped(start: float, stop: float, step: float) -> _Floats:
     if values is None:
         raise ValueError(f"step {step!r} does not lead from {start!r} to {stop!r} in fewer than "
                          "a million values")
-    return _np.array(values, dtype=_np.float64)
+    return _np.asarray(values, dtype=_np.float64)
 
 
 def plot(pattern: Pattern, ax: Any = None) -> Any:
