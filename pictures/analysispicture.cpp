@@ -1,6 +1,7 @@
 #include "analysispicture.h"
 
 #include "charttext.h"
+#include "colourtable.h"
 #include "elementtable.h"
 #include "parastichylines.h"
 
@@ -28,8 +29,10 @@ constexpr double kLabelGap = 5;
 constexpr double kFamilyGap = 18;
 constexpr double kWidth = AnalysisPicture::kLegendWidth - kGap - kRight;
 
-const QString kHeading = QStringLiteral("Parastichies");
-const QString kKey = QStringLiteral("a colour to each family of spirals");
+const QString kHeading = QString::fromUtf8(ColourTable::kAnalysisHeading.data(),
+                                           static_cast<qsizetype>(ColourTable::kAnalysisHeading.size()));
+const QString kKey = QString::fromUtf8(ColourTable::kAnalysisKey.data(),
+                                       static_cast<qsizetype>(ColourTable::kAnalysisKey.size()));
 
 QFont rowFont() { return ChartText::font(12); }
 QFont noteFont() { return ChartText::font(11); }

@@ -2,6 +2,7 @@
 
 #include "bifurcationdensity.h"
 #include "chartfile.h"
+#include "colourtable.h"
 #include "charttext.h"
 #include "outputsink.h"
 #include "picturemetadata.h"
@@ -48,36 +49,39 @@ static_assert(kBarLeft + kBarWidth + 60 <= kWidth, "the colour bar's labels fit"
 constexpr int kMostXTicks = 12;
 constexpr int kMostYTicks = 13;
 
-const QColor kMeanColour(210, 40, 40);
-const QColor kGoldenColour(245, 140, 0);
-const QColor kLucasColour(0, 150, 230);
+// The colour table's: a strong red mean over the density's greens and
+// violets, the references in an orange and a blue of their own.
+const QColor kMeanColour(ColourTable::kSweepMeanColour);
+static_assert(ColourTable::kSweepReferences.size() == 2
+                  && ColourTable::kSweepReferences[0].angle == kGoldenAngle
+                  && ColourTable::kSweepReferences[1].angle == kLucasAngle,
+              "the colour table's references are the golden and the Lucas angles");
 
-// Viridis at tenths, from its violet (0) to its yellow (1).
-constexpr std::array<std::array<int, 3>, 11> kViridis{{{0x44, 0x01, 0x54},
-                                                        {0x48, 0x24, 0x75},
-                                                        {0x41, 0x44, 0x87},
-                                                        {0x35, 0x5f, 0x8d},
-                                                        {0x2a, 0x78, 0x8e},
-                                                        {0x21, 0x91, 0x8c},
-                                                        {0x22, 0xa8, 0x84},
-                                                        {0x44, 0xbf, 0x70},
-                                                        {0x7a, 0xd1, 0x51},
-                                                        {0xbd, 0xdf, 0x26},
-                                                        {0xfd, 0xe7, 0x25}}};
+// Viridis at even steps, from its violet (0) to its yellow (1).
+constexpr const auto& kViridis = ColourTable::kSweepViridis;
+constexpr std::size_t kViridisSteps = kViridis.size() - 1;
 // One divergence a pixel is viridis's yellow-green, dark enough on white;
 // the densest pixel its violet.
-constexpr double kPalest = 0.8;
+constexpr double kPalest = ColourTable::kSweepPalest;
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QColor viridis(double position)
 {
-    const double at = std::clamp(position, 0.0, 1.0) * 10;
-    const auto k = std::min(static_cast<std::size_t>(at), std::size_t{9});
+    const double at = std::clamp(position, 0.0, 1.0) * kViridisSteps;
+    const auto k = std::min(static_cast<std::size_t>(at), kViridisSteps - 1);
     const double f = at - static_cast<double>(k);
-    const auto mix = [&](std::size_t channel) {
-        return static_cast<int>(std::lround(kViridis[k][channel] * (1 - f)
-                                            + kViridis[k + 1][channel] * f));
+    const auto mix = [&](int shift) {
+        const auto channel = [shift](std::uint32_t colour) {
+            return static_cast<int>((colour >> shift) & 0xff);
+        };
+        return static_cast<int>(std::lround(channel(kViridis[k]) * (1 - f)
+                                            + channel(kViridis[k + 1]) * f));
     };
-    return QColor(mix(0), mix(1), mix(2));
+    return QColor(mix(16), mix(8), mix(0));
 }
 
 // Where a count lies on the log scale, 0 for one and 1 for the highest.
@@ -90,7 +94,7 @@ double scaleOf(std::uint32_t count, std::uint32_t highest)
 
 QPen meanPen()
 {
-    QPen pen(kMeanColour, 2.5);
+    QPen pen(kMeanColour, ColourTable::kSweepMeanWidth);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
@@ -98,8 +102,8 @@ QPen meanPen()
 
 QPen referencePen(const QColor& colour)
 {
-    QPen pen(colour, 1.5);
-    pen.setDashPattern({4, 3});
+    QPen pen(colour, ColourTable::kSweepReferenceWidth);
+    pen.setDashPattern({ColourTable::kSweepReferenceDashes[0], ColourTable::kSweepReferenceDashes[1]});
     return pen;
 }
 
@@ -285,16 +289,16 @@ void BifurcationChart::thinMeanLine(const std::vector<SweepPoint>& points)
 
 void BifurcationChart::addReferences()
 {
-    const auto add = [&](const QString& name, double angle, const QColor& colour) {
+    for (const ColourTable::Reference& reference : ColourTable::kSweepReferences) {
+        const QString name = fromView(reference.label);
+        const double angle = reference.angle;
         if (angle >= bottom_ && angle <= top_)
-            references_.push_back({name, angle, referencePen(colour)});
+            references_.push_back({name, angle, referencePen(QColor(reference.colour))});
         else
             notes_.append(QStringLiteral("The %1 lies %2 the divergences, off the axis.")
                               .arg(name, angle < bottom_ ? QStringLiteral("below")
                                                          : QStringLiteral("above")));
-    };
-    add(QStringLiteral("golden angle 137.5078°"), kGoldenAngle, kGoldenColour);
-    add(QStringLiteral("Lucas angle 99.5016°"), kLucasAngle, kLucasColour);
+    }
 }
 
 void BifurcationChart::addNotes(const std::vector<SweepPoint>& points,
@@ -344,10 +348,10 @@ void BifurcationChart::addTicks()
 void BifurcationChart::addLegend()
 {
     if (highest_ > 0)
-        legend_.push_back({QStringLiteral("divergences from element 161 on, per pixel (log scale)"),
+        legend_.push_back({fromView(ColourTable::kSweepDensityLabel).arg(kFirstAveragedElement),
                            true, QPen()});
     if (!meanLine_.empty())
-        legend_.push_back({QStringLiteral("mean divergence"), false, meanPen()});
+        legend_.push_back({fromView(ColourTable::kSweepMeanLabel), false, meanPen()});
     for (const Reference& reference : references_)
         legend_.push_back({reference.name, false, reference.pen});
 }

@@ -35,19 +35,19 @@ constexpr int kMaxTicks = 8;
 const QColor kText(0x20, 0x20, 0x20);
 const QColor kFrame(0x60, 0x60, 0x60);
 
-// The ramp's anchors, evenly spaced from fraction 0 to 1: navy, violet,
-// raspberry, orange, gold and cream, of lightness (CIE L*) 8, 23, 41, 64,
-// 82 and 96. Between anchors the ramp mixes linear light, so its luminance
-// only rises from one anchor to the next.
-constexpr std::array<QRgb, 6> kRamp = {0x15133b, 0x4b1d78, 0xa8326e, 0xec7b3a, 0xf8c552, 0xfbf3c9};
+// The ramp's anchors (the colour table's), evenly spaced from fraction 0
+// to 1: navy, violet, raspberry, orange, gold and cream, of lightness (CIE
+// L*) 8, 23, 41, 64, 82 and 96. Between anchors the ramp mixes linear
+// light, so its luminance only rises from one anchor to the next.
+constexpr const auto& kRamp = ColourTable::kMapRamp;
+static_assert(kRamp.size() >= 2);
 
-// The named pairs' hues: Okabe and Ito's seven, which stay apart for
-// protanopes, deuteranopes and tritanopes, and a dark wine after them, far
-// in lightness from the reddish purple and the vermilion. Ordered so that
-// pairs next to each other in the legend, often next to each other on the
-// map (21/34 beside 34/55), differ most.
-constexpr std::array<QRgb, MapPicture::kNamedPairs> kPairHues = {
-    0x0072b2, 0xe69f00, 0x009e73, 0xcc79a7, 0x56b4e9, 0xd55e00, 0xf0e442, 0x882255};
+// The named pairs' hues, in the colour table: Okabe and Ito's seven, which
+// stay apart for protanopes, deuteranopes and tritanopes, and a dark wine
+// after them, far in lightness from the reddish purple and the vermilion.
+// Ordered so that pairs next to each other in the legend, often next to
+// each other on the map (21/34 beside 34/55), differ most.
+constexpr const auto& kPairHues = ColourTable::kMapPairs;
 
 double toLinear(int channel)
 {
@@ -100,9 +100,21 @@ double along(double value, double first, double last, int count, int length)
     return (index + 0.5) * length / count;
 }
 
-// The reasons for no mean, in the legend's order.
+// The reasons for no mean, in the legend's order: the colour table's.
 constexpr std::array<MeanAbsence::Reason, 3> kAbsences = {
     MeanAbsence::Reason::noDivergence, MeanAbsence::Reason::emptyZone, MeanAbsence::Reason::faulted};
+static_assert(kAbsences.size() == ColourTable::kMapNoMean.size());
+
+// The colour table's entry of a class on a class map. A class the table
+// does not name is drawn as its last entry, none.
+std::size_t classEntry(PairClass pairClass)
+{
+    const std::string_view name = pairClassName(pairClass);
+    for (const ColourTable::ClassOf& of : ColourTable::kMapClassOf)
+        if (of.pairClass == name)
+            return of.entry;
+    return ColourTable::kMapClasses.size() - 1;
+}
 
 QString pairName(const MapPicture::Pair& pair)
 {
@@ -169,21 +181,18 @@ MapPicture::MapPicture(const MapGrid& grid, Measure measure, const PictureOption
     case Measure::pair:
         for (std::size_t k = 0; k < namedPairs_.size(); ++k)
             categories_.push_back({pairName(namedPairs_[k]), pairColour(static_cast<int>(k))});
-        categories_.push_back({QStringLiteral("other pairs"), otherPairsColour()});
-        categories_.push_back({QStringLiteral("no pair"), noPairColour()});
+        categories_.push_back({fromView(ColourTable::kMapOtherPairs.label), otherPairsColour()});
+        categories_.push_back({fromView(ColourTable::kMapNoPair.label), noPairColour()});
         break;
     case Measure::pairClass:
-        for (const PairClass pairClass :
-             {PairClass::fibonacci, PairClass::lucas, PairClass::multijugate, PairClass::distichous})
-            categories_.push_back({fromView(pairClassName(pairClass)), classColour(pairClass)});
-        categories_.push_back({QStringLiteral("rows"), rowsColour()});
-        categories_.push_back({fromView(pairClassName(PairClass::other)), classColour(PairClass::other)});
-        categories_.push_back({fromView(pairClassName(PairClass::none)), classColour(PairClass::none)});
+        // The classes a reader looks for, then rows, other and none.
+        for (const ColourTable::Entry& entry : ColourTable::kMapClasses)
+            categories_.push_back({fromView(entry.label), QColor(entry.colour)});
         break;
     }
     firstAbsence_ = static_cast<int>(categories_.size());
-    for (const MeanAbsence::Reason reason : kAbsences)
-        categories_.push_back({QString::fromLatin1(MeanAbsence::nameOf(reason)), absenceColour(reason)});
+    for (std::size_t k = 0; k < kAbsences.size(); ++k)
+        categories_.push_back({fromView(ColourTable::kMapNoMean[k].label), absenceColour(kAbsences[k])});
 
     cells_.reserve(grid_.points.size());
     for (const MapPoint& point : grid_.points)
@@ -210,31 +219,13 @@ QColor MapPicture::classColour(PairClass pairClass)
     // Hues that stay apart for the common kinds of colour blindness, for
     // the classes a reader looks for. "Other" is what most of a map's
     // disordered runs are: a light grey that leaves them in the
-    // background. The rare "none" is a dark grey.
-    switch (pairClass) {
-    case PairClass::fibonacci:
-        return QColor(0xe6, 0x9f, 0x00);
-    case PairClass::lucas:
-        return QColor(0x56, 0xb4, 0xe9);
-    case PairClass::multijugate:
-        return QColor(0x00, 0x9e, 0x73);
-    case PairClass::distichous:
-        return QColor(0xcc, 0x79, 0xa7);
-    case PairClass::other:
-    case PairClass::disordered:
-    case PairClass::arms:
-        return QColor(0xdd, 0xdd, 0xdd);
-    case PairClass::rows:
-        return rowsColour();
-    case PairClass::none:
-        break;
-    }
-    return QColor(0x3d, 0x3d, 0x3d);
+    // background. The rare "none" is a dark grey, rows a grey of their own.
+    return QColor(ColourTable::kMapClasses[classEntry(pairClass)].colour);
 }
 
 QColor MapPicture::rowsColour()
 {
-    return QColor(0x74, 0x74, 0x74);
+    return classColour(PairClass::rows);
 }
 
 QColor MapPicture::pairColour(int rank)
@@ -244,12 +235,12 @@ QColor MapPicture::pairColour(int rank)
 
 QColor MapPicture::otherPairsColour()
 {
-    return classColour(PairClass::other);
+    return QColor(ColourTable::kMapOtherPairs.colour);
 }
 
 QColor MapPicture::noPairColour()
 {
-    return classColour(PairClass::none);
+    return QColor(ColourTable::kMapNoPair.colour);
 }
 
 QColor MapPicture::absenceColour(MeanAbsence::Reason reason)
@@ -260,15 +251,8 @@ QColor MapPicture::absenceColour(MeanAbsence::Reason reason)
     // and worth seeing, is black; no divergence to average (a map over
     // Imax below 161) a dark olive; an empty zone, half of a map over M
     // and MM, a quiet light stone, yellower than the greys.
-    switch (reason) {
-    case MeanAbsence::Reason::faulted:
-        return QColor(0x00, 0x00, 0x00);
-    case MeanAbsence::Reason::noDivergence:
-        return QColor(0x44, 0x33, 0x11);
-    case MeanAbsence::Reason::emptyZone:
-        break;
-    }
-    return QColor(0xd9, 0xd2, 0xb6);
+    const auto place = std::find(kAbsences.begin(), kAbsences.end(), reason) - kAbsences.begin();
+    return QColor(ColourTable::kMapNoMean[static_cast<std::size_t>(place)].colour);
 }
 
 QColor MapPicture::paler(const QColor& colour)
@@ -282,16 +266,11 @@ QColor MapPicture::paler(const QColor& colour)
 
 int MapPicture::categoryOfClass(const MapPoint& point) const
 {
-    switch (point.pairClass) {
-    case PairClass::fibonacci: return 0;
-    case PairClass::lucas: return 1;
-    case PairClass::multijugate: return 2;
-    case PairClass::distichous: return 3;
-    case PairClass::none: return 6;
-    case PairClass::rows: return 4;
-    case PairClass::other: case PairClass::disordered: case PairClass::arms: break;
-    }
-    return point.rows > 0 ? 4 : 5;
+    // Straight rows across a band of no class of its own are shown as rows.
+    const std::size_t entry = classEntry(point.pairClass);
+    if (point.rows > 0 && entry == classEntry(PairClass::other))
+        return static_cast<int>(classEntry(PairClass::rows));
+    return static_cast<int>(entry);
 }
 
 int MapPicture::categoryOfPair(const MapPoint& point) const
@@ -414,7 +393,7 @@ std::vector<MapPicture::LegendEntry> MapPicture::legend() const
     if (paleRamp || (mostPale != pale.end() && *mostPale > 0)) {
         const QColor shown = paleRamp ? *paleRamp
                                       : categories_[static_cast<std::size_t>(mostPale - pale.begin())].colour;
-        entries.push_back({QStringLiteral("disordered (share < %1)").arg(kOrderedShare), shown,
+        entries.push_back({fromView(ColourTable::kMapDisorderedLabel).arg(kOrderedShare), shown,
                            paler(shown)});
     }
     for (std::size_t k = static_cast<std::size_t>(firstAbsence_); k < categories_.size(); ++k)
@@ -602,7 +581,7 @@ void MapPicture::paintScale(QPainter& painter) const
     painter.setPen(kText);
     painter.setFont(font(14, true));
     painter.drawText(QRect(kLegendLeft, kScaleBar.top() - 36, kSize.width() - kLegendLeft, 24),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("mean divergence (°)"));
+                     Qt::AlignLeft | Qt::AlignVCenter, fromView(ColourTable::kMapScaleTitle));
     if (!lowest_)
         return;
     // The paler scale only where disordered cells are drawn by it.
@@ -650,7 +629,7 @@ void MapPicture::paintLegend(QPainter& painter) const
         painter.setPen(kText);
         painter.setFont(font(14, true));
         painter.drawText(QRect(kLegendLeft, top - 36, kSize.width() - kLegendLeft, 24),
-                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("outermost band"));
+                         Qt::AlignLeft | Qt::AlignVCenter, fromView(ColourTable::kMapLegendTitle));
     }
     painter.setFont(font(14));
     for (std::size_t k = 0; k < entries.size(); ++k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colourtable.h"
 #include "mapgrid.h"
 #include "patternanalysis.h"
 #include "pictureoptions.h"
@@ -46,13 +47,15 @@ public:
     // at 0.66, with fewest cells between 0.58 and 0.64: the analysis's own
     // threshold of an ordered band.
     static constexpr double kOrderedShare = PatternAnalysis::kOrderedShare;
+    static_assert(ColourTable::kMapDisorderedShare == kOrderedShare,
+                  "the colour table's legend says the analysis's threshold");
     // How far a disordered cell's colour goes towards white.
-    static constexpr double kPaleness = 0.55;
+    static constexpr double kPaleness = ColourTable::kMapPaleness;
     // The pairs a pair map names, each in a colour of its own; the others
     // share one. Eight hues are as many as stay apart for the common
     // colour-vision deficiencies, and on docs/cli.md's map the eight most
     // frequent ordered pairs hold four fifths of its ordered cells.
-    static constexpr int kNamedPairs = 8;
+    static constexpr int kNamedPairs = static_cast<int>(ColourTable::kMapPairs.size());
 
     MapPicture(const MapGrid& grid, Measure measure, const PictureOptions& options = {});
 

@@ -1,5 +1,6 @@
 #include "parastichylines.h"
 
+#include "colourtable.h"
 #include "elementtable.h"
 
 #include <QPainter>
@@ -11,7 +12,7 @@
 namespace {
 
 // Wider than the circles' outlines, so that the colours show over them.
-constexpr double kLineWidth = 1.5;
+constexpr double kLineWidth = ColourTable::kAnalysisLineWidth;
 
 } // namespace
 
@@ -29,13 +30,11 @@ ParastichyLines::Families ParastichyLines::familiesOf(const PatternAnalysis& ana
 
 ParastichyLines::Colours ParastichyLines::colours(std::size_t drawn)
 {
-    // Warm and cool colours at least 35 apart (CIE76) from one another.
-    static constexpr std::array<std::pair<QRgb, QRgb>, kMostDrawn> kColours = {{
-        {0xe66101, 0x2166ac}, // orange, blue
-        {0xb2182b, 0x4d9221}, // crimson, green
-        {0xc69000, 0x762a83}, // gold, purple
-        {0xc51b7d, 0x35b2c9}, // magenta, cyan
-    }};
+    // The colour table's: warm and cool colours at least 35 apart (CIE76)
+    // from one another, orange and blue, crimson and green, gold and
+    // purple, magenta and cyan.
+    constexpr const auto& kColours = ColourTable::kAnalysisFamilies;
+    static_assert(kColours.size() == kMostDrawn);
     const auto& [m, n] = kColours[drawn % kColours.size()];
     return {QColor(m), QColor(n)};
 }

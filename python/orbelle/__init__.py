@@ -51,6 +51,7 @@ if TYPE_CHECKING:
 __all__ = [
     "PARAMETERS", "DEFAULTS", "Pattern", "RunFault", "DegenerateRunWarning", "Band", "BandTable", "Sweep", "SweepDivergences", "Map",
     "run", "analyse", "sweep", "map", "spaced", "stepped", "plot",
+    "plot_sweep", "plot_map", "plot_bands",
 ]
 
 __version__: str = _orbelle.VERSION
@@ -382,6 +383,13 @@ class Pattern:
         ['index', 'angle', 'divergence', 'distance', 'x', 'y', 'radius', 'fill']
         """
         return _pandas().DataFrame({name: getattr(self, name) for name in _ELEMENT_COLUMNS})
+
+    def _repr_png_(self) -> bytes | None:
+        """The pattern as a notebook shows it: the PNG `orbelle-cli --png`
+        writes for its parameters (metadata included) where orbelle-cli's
+        pictures module is installed, else drawn with Matplotlib."""
+        from . import _pictures
+        return _pictures.png(self, PARAMETERS, __version__)
 
 
 def _grown(values: dict[str, float], mean_from: int = 161) -> _orbelle.GrownPattern:
@@ -1589,3 +1597,102 @@ def plot(pattern: Pattern, ax: Any = None) -> Any:
     """
     from . import _plot
     return _plot.plot(pattern, ax)
+
+
+def plot_sweep(sweep: Sweep, ax: Any = None) -> Any:
+    """Draws a sweep with Matplotlib as orbelle-cli's sweep chart does.
+
+    With the divergences kept (``sweep(..., divergences=True)``), the
+    density bifurcation diagram: the divergences from element 161 on
+    counted per pixel, on a log scale in the chart's colours; over it the
+    mean divergence, a line with a gap at each run without a mean, and the
+    golden and Lucas angles where they lie on the axis. Without them, the
+    mean and the angles alone. Needs Matplotlib.
+
+    Parameters
+    ----------
+    sweep : Sweep
+        The sweep to draw.
+    ax : matplotlib.axes.Axes, optional
+        Where to draw it; a new figure's by default.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on.
+
+    Examples
+    --------
+    >>> sweep = orbelle.sweep("MM", [140, 145, 150], Imax=400, divergences=True)
+    >>> ax = orbelle.plot_sweep(sweep)
+    >>> ax.get_xlabel()
+    'MM'
+    """
+    from . import _plot
+    return _plot.plot_sweep(sweep, ax)
+
+
+def plot_map(map: Map, ax: Any = None) -> Any:
+    """Draws a map with Matplotlib as orbelle-cli's map picture does.
+
+    Each run is a cell, coloured by its mean on the map's colour scale, or
+    for measure 'pair' and 'class' by its outermost band's pair or class in
+    the picture's colours and legend; a run without a mean in its reason's
+    colour, outside the scale, and a disordered band's cell paler. The axes
+    are the two parameters, at their values. Needs Matplotlib.
+
+    Parameters
+    ----------
+    map : Map
+        The map to draw.
+    ax : matplotlib.axes.Axes, optional
+        Where to draw it; a new figure's by default.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on.
+
+    Examples
+    --------
+    >>> grid = orbelle.map("M", [120, 130], "MM", [140, 150], measure="pair", Imax=400)
+    >>> ax = orbelle.plot_map(grid)
+    >>> ax.get_xlabel(), ax.get_ylabel()
+    ('M', 'MM')
+    """
+    from . import _plot
+    return _plot.plot_map(map, ax)
+
+
+def plot_bands(pattern: Pattern, bands: BandTable, ax: Any = None) -> Any:
+    """Draws a pattern's bands and their parastichies with Matplotlib.
+
+    As orbelle-cli's analysis picture does: the pattern in outlines, each
+    band's two families of spirals over it, and their legend beside it.
+    Neighbouring bands of one pair make one stretch; the four outermost
+    stretches with spirals are drawn, each family in its colour: the joins
+    from each element to those of its three nearest inner neighbours that
+    lie m or n elements before it (its rows' or arms' multiples). Needs
+    Matplotlib.
+
+    Parameters
+    ----------
+    pattern : Pattern
+        The pattern.
+    bands : BandTable
+        Its bands, as ``analyse(pattern)`` gives them.
+    ax : matplotlib.axes.Axes, optional
+        Where to draw it; a new figure's by default.
+
+    Returns
+    -------
+    matplotlib.axes.Axes
+        The axes drawn on.
+
+    Examples
+    --------
+    >>> pattern = orbelle.run()
+    >>> ax = orbelle.plot_bands(pattern, orbelle.analyse(pattern))
+    """
+    from . import _plot
+    return _plot.plot_bands(pattern, bands, ax)
