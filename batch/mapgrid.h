@@ -4,6 +4,7 @@
 #include "runparameters.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The runs of a map: the values of one parameter along x, of another along
@@ -15,6 +16,10 @@ struct MapGrid {
     std::vector<double> xs;
     std::vector<double> ys;
     std::vector<MapPoint> points;
+    // A refined map's record, in the points' order: 1 where the cell was
+    // run, 0 where it shows a run nearby (see MapRefinement). Empty for a
+    // map that ran every cell.
+    std::vector<std::uint8_t> wasRun;
 
     const MapPoint& at(std::size_t i, std::size_t j) const { return points[i * ys.size() + j]; }
 };

@@ -104,3 +104,17 @@ MapGrid MapRunner::run(const std::vector<double>& xs, const std::vector<double>&
     });
     return grid;
 }
+
+std::vector<MapPoint> MapRunner::runCells(
+    const std::vector<double>& xs, const std::vector<double>& ys,
+    const std::vector<MapRefinement::Cell>& cells, int jobs) const
+{
+    if (cells.size() > static_cast<std::size_t>(INT_MAX))
+        throw std::length_error("more than " + std::to_string(INT_MAX) + " runs at once");
+    RunPool pool(jobs);
+    pool.onProgress = onProgress;
+    return pool.map<MapPoint>(static_cast<int>(cells.size()), [&](int k) {
+        const MapRefinement::Cell& cell = cells[static_cast<std::size_t>(k)];
+        return runOne(xs.at(cell.i), ys.at(cell.j));
+    });
+}

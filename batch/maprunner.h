@@ -2,6 +2,7 @@
 
 #include "commandlineview.h"
 #include "mapgrid.h"
+#include "maprefinement.h"
 #include "referenceangles.h"
 
 #include <functional>
@@ -38,6 +39,10 @@ public:
     // Throws std::length_error, before any run, for more runs than an int
     // counts.
     MapGrid run(const std::vector<double>& xs, const std::vector<double>& ys, int jobs) const;
+    // The runs of some points of a grid, (xs[i], ys[j]) for each (i, j) of
+    // `cells`, in their order: a refinement's level.
+    std::vector<MapPoint> runCells(const std::vector<double>& xs, const std::vector<double>& ys,
+                                   const std::vector<MapRefinement::Cell>& cells, int jobs) const;
 
 private:
     MapPoint runOne(double x, double y) const;

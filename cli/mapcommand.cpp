@@ -5,6 +5,7 @@
 #include "interruption.h"
 #include "mapcsv.h"
 #include "mapline.h"
+#include "maprefinement.h"
 #include "pictures.h"
 #include "maprunner.h"
 #include "outputfile.h"
@@ -17,6 +18,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,49 @@ namespace {
 bool writeAll(OutputFile& file, const QByteArray& bytes)
 {
     return file.device().write(bytes) == bytes.size();
+}
+
+MapRefinement::Differ differOf(const MapLine& line)
+{
+    switch (line.measure()) {
+    case Pictures::MapMeasure::pair:
+        return MapRefinement::differInPair();
+    case Pictures::MapMeasure::pairClass:
+        return MapRefinement::differInClass();
+    case Pictures::MapMeasure::mean:
+        break;
+    }
+    return MapRefinement::differInMean(line.refineTolerance());
+}
+
+// The starting grid, then each level's new points, each batch over every
+// job; an interruption ends it between two batches or within one, its
+// runs left unfinished.
+MapGrid runRefined(MapRunner& runner, const MapLine& line)
+{
+    const MapLine::Axis& x = line.x();
+    const MapLine::Axis& y = line.y();
+    MapRefinement refinement(x.values.size(), y.values.size(), line.refineLevels(),
+                             differOf(line));
+    while (!refinement.done() && !Interruption::requested()) {
+        const std::string label =
+            refinement.runCount() == 0
+                ? std::string("mapping")
+                : "refining " + std::to_string(refinement.levelsDone() + 1) + "/"
+                      + std::to_string(refinement.levels());
+        ProgressBar bar(label.c_str(), static_cast<long>(refinement.pending().size()));
+        runner.onProgress = [&bar](int done) { bar.update(done); };
+        std::vector<MapPoint> points =
+            runner.runCells(x.values, y.values, refinement.pending(), line.jobs());
+        bar.finish();
+        runner.onProgress = nullptr;
+        if (Interruption::requested())
+            return {};
+        refinement.accept(std::move(points));
+    }
+    if (!refinement.done())
+        return {};
+    return refinement.grid(x.parameter, y.parameter, x.values, y.values);
 }
 
 } // namespace
@@ -45,16 +90,24 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
 
     const MapLine::Axis& x = line.x();
     const MapLine::Axis& y = line.y();
-    // Each run's parameters, in the grid's order, and what is said of them
-    // on standard error, for the summary too.
+    const int levels = line.refineLevels();
+    // The runs' parameters, cell (i, j) of the final grid.
+    const std::optional<RunParameters> fixed = RunWarnings::parametersOf(line.texts(), locale);
+    const auto parametersAt = [&](std::size_t i, std::size_t j) {
+        RunParameters run = *fixed;
+        run[x.parameter] = x.values[i];
+        run[y.parameter] = y.values[j];
+        return run;
+    };
+    // The runs asked for at first, in the grid's order, and what is said of
+    // them on standard error, for the summary too: a refined map's starting
+    // grid, its later runs being unknown yet.
+    const std::size_t startStep = std::size_t{1} << levels;
     std::vector<RunParameters> runs;
-    if (const std::optional<RunParameters> fixed = RunWarnings::parametersOf(line.texts(), locale))
-        for (const double xValue : x.values)
-            for (const double yValue : y.values) {
-                runs.push_back(*fixed);
-                runs.back()[x.parameter] = xValue;
-                runs.back()[y.parameter] = yValue;
-            }
+    if (fixed)
+        for (std::size_t i = 0; i < x.values.size(); i += startStep)
+            for (std::size_t j = 0; j < y.values.size(); j += startStep)
+                runs.push_back(parametersAt(i, j));
     std::vector<RunWarnings::Warning> warnings;
     if (const std::optional<RunWarnings::Warning> wide = RunWarnings::beforeRuns(runs, line.jobs())) {
         Report::warning(wide->text);
@@ -63,30 +116,37 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
 
     MapRunner runner(x.parameter, y.parameter, line.texts(), locale);
     runner.meanFrom = line.meanFrom();
-    ProgressBar bar("mapping", static_cast<long>(x.values.size() * y.values.size()));
-    runner.onProgress = [&bar](int done) { bar.update(done); };
     runner.stopRequested = [] { return Interruption::requested(); };
     MapGrid grid;
     // Whatever stops a run's thread, memory running out above all, stops
     // the map and leaves the files as they were.
     try {
-        grid = runner.run(x.values, y.values, line.jobs());
+        if (levels == 0) {
+            ProgressBar bar("mapping", static_cast<long>(x.values.size() * y.values.size()));
+            runner.onProgress = [&bar](int done) { bar.update(done); };
+            grid = runner.run(x.values, y.values, line.jobs());
+        } else {
+            grid = runRefined(runner, line);
+        }
     } catch (...) {
-        bar.finish();
         return Report::failure(QStringLiteral("the map stopped: %1")
                                    .arg(ExceptionText::of(std::current_exception())));
     }
-    bar.finish();
     if (Interruption::requested())
         return Report::interrupted();
     std::vector<RunParameters> completed;
-    if (!runs.empty())
+    std::size_t ran = 0;
+    if (fixed)
         for (std::size_t i = 0; i < x.values.size(); ++i)
-            for (std::size_t j = 0; j < y.values.size(); ++j)
-                if (grid.at(i, j).outcome.status == RunOutcome::Status::completed)
-                    completed.push_back(runs[i * y.values.size() + j]);
-    for (RunWarnings::Warning& warning :
-         RunWarnings::afterRuns(completed, runs.size(), line.meanFrom())) {
+            for (std::size_t j = 0; j < y.values.size(); ++j) {
+                const std::size_t k = i * y.values.size() + j;
+                if (!grid.wasRun.empty() && !grid.wasRun[k])
+                    continue;
+                ++ran;
+                if (grid.points[k].outcome.status == RunOutcome::Status::completed)
+                    completed.push_back(parametersAt(i, j));
+            }
+    for (RunWarnings::Warning& warning : RunWarnings::afterRuns(completed, ran, line.meanFrom())) {
         Report::warning(warning.text);
         warnings.push_back(std::move(warning));
     }
@@ -118,6 +178,11 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
             SummaryJson json(QStringLiteral("map"), options.software, options.command,
                              line.texts(), locale);
             json.setMap(grid, MapLine::nameOf(line.measure()));
+            if (levels > 0)
+                json.setRefinement(levels, line.xStartCount(), line.yStartCount(),
+                                   line.measure() == Pictures::MapMeasure::mean
+                                       ? std::optional<double>(line.refineTolerance())
+                                       : std::nullopt);
             json.setWarnings(warnings);
             json.setMeanFrom(line.meanFrom());
             outputs.listIn(json);

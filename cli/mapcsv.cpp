@@ -8,7 +8,8 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
 {
     std::string csv = std::string(parameterName(grid.xParameter)) + ','
                       + std::string(parameterName(grid.yParameter))
-                      + ",mean,noMean,m,n,class,rows,arms,share,neighbourShare,fault\n";
+                      + ",mean,noMean,m,n,class,rows,arms,share,neighbourShare,fault"
+                      + (grid.wasRun.empty() ? "\n" : ",run\n");
     for (std::size_t i = 0; i < grid.xs.size(); ++i) {
         for (std::size_t j = 0; j < grid.ys.size(); ++j) {
             const MapPoint& point = grid.at(i, j);
@@ -35,6 +36,8 @@ std::string MapCsv::write(const MapGrid& grid, const NumberLocale& locale)
             csv += ',';
             if (point.outcome.status == RunOutcome::Status::faulted)
                 csv += CsvText::quoted(FaultMessage::of(point.outcome.fault));
+            if (!grid.wasRun.empty())
+                csv += grid.wasRun[i * grid.ys.size() + j] != 0 ? ",1" : ",0";
             csv += '\n';
         }
     }

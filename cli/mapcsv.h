@@ -13,8 +13,9 @@ class NumberLocale;
 // pair), the share of its contacts that the pair explains, that of the
 // band inside it where that band continues its pair (neighbourShare), and
 // the fault's message when the run stopped. A faulted run has no pair, and the class "faulted"; a run
-// without contacts has no pair, no share and the class "none". Numbers
-// with the fewest digits that read back.
+// without contacts has no pair, no share and the class "none". A refined
+// map ends each row with `run`: 1 for a cell run, 0 for one filled from a
+// run nearby. Numbers with the fewest digits that read back.
 class MapCsv {
 public:
     static std::string write(const MapGrid& grid, const NumberLocale& locale);

@@ -1,8 +1,12 @@
 #include "mapline.h"
 
+#include "maprefinement.h"
 #include "maprunner.h"
 
 #include <QCommandLineParser>
+
+#include <cmath>
+#include <string>
 
 MapLine::MapLine()
     : line_(QStringLiteral("map")),
@@ -16,7 +20,26 @@ MapLine::MapLine()
                      QStringLiteral("What colours the cells: mean, the mean divergence (default); "
                                     "pair, the outermost band's parastichy pair, the most frequent "
                                     "each in a colour of its own; or class, that pair's class."),
-                     QStringLiteral("mean|pair|class"), QStringLiteral("mean"))
+                     QStringLiteral("mean|pair|class"), QStringLiteral("mean")),
+      refineOption_(QStringLiteral("refine"),
+                    QStringLiteral("Refine the map where it changes, this many levels: from the grid "
+                                   "given, split in two along each axis every cell whose corners, "
+                                   "or a neighbouring cell's, differ (in pair or class, or in mean "
+                                   "by more than --refine-tolerance) and run only the new points, "
+                                   "to (N - 1) 2^levels + 1 values per axis, at most %1. Cells "
+                                   "not run show a run of the cell they lie in. A region smaller "
+                                   "than the starting cells, between their corners, can be "
+                                   "missed. 0 is a plain map (default).")
+                        .arg(MapRefinement::kMaxValues),
+                    QStringLiteral("levels"), QStringLiteral("0")),
+      toleranceOption_(QStringLiteral("refine-tolerance"),
+                       QStringLiteral("With --refine and --measure mean: means this many degrees "
+                                      "apart or closer count as alike (default %1).")
+                           .arg(MapRefinement::kDefaultMeanTolerance),
+                       QStringLiteral("degrees")),
+      showRunsOption_(QStringLiteral("show-runs"),
+                      QStringLiteral("With --refine: the picture veils the cells that were "
+                                     "filled, not run."))
 {
     QCommandLineParser& parser = line_.parser();
     parser.setApplicationDescription(QStringLiteral(
@@ -45,6 +68,9 @@ MapLine::MapLine()
     line_.addParameters();
     outputs_.addTo(line_);
     line_.addOption(measureOption_);
+    line_.addOption(refineOption_);
+    line_.addOption(toleranceOption_);
+    line_.addOption(showRunsOption_);
     line_.addJobs();
 }
 
@@ -103,6 +129,66 @@ std::optional<LineVerdict> MapLine::readAxis(const QStringList& texts, const QSt
     return std::nullopt;
 }
 
+std::optional<LineVerdict> MapLine::readRefinement()
+{
+    const QCommandLineParser& parser = line_.parser();
+    const bool refining = parser.isSet(refineOption_);
+    // Levels past 1024 cells per axis fit no axis of two values or more.
+    constexpr int kMostLevels = 10;
+    bool ok = false;
+    const QString levelsText = parser.value(refineOption_);
+    const int levels = levelsText.toInt(&ok);
+    if (!ok || levels < 0 || levels > kMostLevels)
+        return line_.usage(QStringLiteral("--refine takes a whole number of levels from 0 to %1, "
+                                          "not '%2'")
+                               .arg(kMostLevels)
+                               .arg(levelsText));
+    const int starts[2] = {static_cast<int>(x_.values.size()), static_cast<int>(y_.values.size())};
+    if (levels > 0 && starts[0] == 1 && starts[1] == 1)
+        return line_.usage(
+            QStringLiteral("--refine splits cells: N1 or N2 needs 2 values at least"));
+    for (int k = 0; k < 2; ++k)
+        if (!MapRefinement::refinedCount(starts[k], levels)) {
+            int most = 0;
+            while (MapRefinement::refinedCount(starts[0], most + 1)
+                   && MapRefinement::refinedCount(starts[1], most + 1))
+                ++most;
+            return line_.usage(
+                QStringLiteral("--refine %1 would give %2 %3 values; a refined map has at most "
+                               "%4 per axis: --refine %5 at most here")
+                    .arg(levels)
+                    .arg((static_cast<long long>(starts[k]) - 1) * (1LL << levels) + 1)
+                    .arg(QString::fromLatin1(std::string(parameterName(k == 0 ? x_.parameter : y_.parameter)).c_str()))
+                    .arg(MapRefinement::kMaxValues)
+                    .arg(most));
+        }
+    double tolerance = MapRefinement::kDefaultMeanTolerance;
+    if (parser.isSet(toleranceOption_)) {
+        if (!refining || measure_ != Pictures::MapMeasure::mean)
+            return line_.usage(
+                QStringLiteral("--refine-tolerance is for a mean map refined: --refine with "
+                               "--measure mean"));
+        if (const std::optional<LineVerdict> bad =
+                line_.readNumber(parser.value(toleranceOption_), tolerance))
+            return *bad;
+        if (!(tolerance >= 0) || !std::isfinite(tolerance))
+            return line_.usage(QStringLiteral("--refine-tolerance takes degrees, 0 or more, not "
+                                              "'%1'")
+                                   .arg(parser.value(toleranceOption_)));
+    }
+    if (parser.isSet(showRunsOption_) && !refining)
+        return line_.usage(QStringLiteral("--show-runs shows a refined map's runs: give --refine"));
+    refineLevels_ = levels;
+    refineTolerance_ = tolerance;
+    xStart_ = starts[0];
+    yStart_ = starts[1];
+    if (levels > 0) {
+        x_.values = MapRefinement::values(x_.from, x_.to, starts[0], levels);
+        y_.values = MapRefinement::values(y_.from, y_.to, starts[1], levels);
+    }
+    return std::nullopt;
+}
+
 LineVerdict MapLine::read(const QStringList& arguments)
 {
     const QCommandLineParser& parser = line_.parser();
@@ -127,6 +213,8 @@ LineVerdict MapLine::read(const QStringList& arguments)
     if (!measure)
         return line_.usage(QStringLiteral("--measure takes mean, pair or class"));
     measure_ = *measure;
+    if (const std::optional<LineVerdict> bad = readRefinement())
+        return *bad;
     if (const std::optional<LineVerdict> bad = outputs_.read(line_))
         return *bad;
     if (!outputs_.anyOutput())
@@ -138,5 +226,6 @@ LineVerdict MapLine::read(const QStringList& arguments)
     pictures_ = outputs_.pictureOptions(line_.commandText({x_.parameter, y_.parameter}));
     pictures_.meanFrom = meanFrom;
     pictures_.changed = line_.changedText({x_.parameter, y_.parameter});
+    pictures_.showRuns = line_.parser().isSet(showRunsOption_);
     return LineVerdict::proceed();
 }

@@ -63,18 +63,39 @@ public:
     // The outputs it names, and how their pictures are drawn.
     const OutputOptions& outputs() const { return outputs_; }
 
+    // --refine LEVELS: 0 for a plain map. The axes' values are then the
+    // final grid's, (N - 1) 2^LEVELS + 1 of them, and the starting grid
+    // every 2^LEVELS-th.
+    int refineLevels() const { return refineLevels_; }
+    // --refine-tolerance, for a mean map: how far apart two means may be
+    // and count as alike.
+    double refineTolerance() const { return refineTolerance_; }
+    // --show-runs: the picture tells the cells run from those filled.
+    bool showRuns() const { return pictures_.showRuns; }
+    // The counts of values the command line gives, before refinement.
+    int xStartCount() const { return xStart_; }
+    int yStartCount() const { return yStart_; }
+
 private:
     std::optional<LineVerdict> readAxis(const QStringList& texts, const QString& name,
                                         Axis& axis) const;
+    std::optional<LineVerdict> readRefinement();
 
     SubcommandLine line_;
     OutputOptions outputs_;
     QCommandLineOption measureOption_;
+    QCommandLineOption refineOption_;
+    QCommandLineOption toleranceOption_;
+    QCommandLineOption showRunsOption_;
 
     Axis x_;
     Axis y_;
     int jobs_ = 1;
     Pictures::MapMeasure measure_ = Pictures::MapMeasure::mean;
+    int refineLevels_ = 0;
+    double refineTolerance_ = 0;
+    int xStart_ = 1;
+    int yStart_ = 1;
     CommandLineView::Texts texts_;
     PictureOptions pictures_;
 };

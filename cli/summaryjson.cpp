@@ -8,6 +8,9 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 QString nameOf(Parameter parameter)
@@ -173,7 +176,7 @@ void SummaryJson::setMap(const MapGrid& grid, const QString& measure)
             const MapPoint& point = grid.at(i, j);
             const bool completed = point.outcome.status == RunOutcome::Status::completed;
             const bool paired = completed && point.m >= 1;
-            rows.append(QJsonObject{
+            QJsonObject row{
                 {x, grid.xs[i]},
                 {y, grid.ys[j]},
                 {QStringLiteral("mean"), number(point.shownMean())},
@@ -189,9 +192,34 @@ void SummaryJson::setMap(const MapGrid& grid, const QString& measure)
                 {QStringLiteral("arms"), completed ? QJsonValue(point.arms) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("share"), number(point.share)},
                 {QStringLiteral("neighbourShare"), number(point.neighbourShare)},
-                {QStringLiteral("fault"), faultOf(point.outcome)}});
+                {QStringLiteral("fault"), faultOf(point.outcome)}};
+            if (!grid.wasRun.empty())
+                row.insert(QStringLiteral("run"), grid.wasRun[i * grid.ys.size() + j] != 0);
+            rows.append(row);
         }
     root_.insert(QStringLiteral("rows"), rows);
+    if (!grid.wasRun.empty()) {
+        const auto run = std::count(grid.wasRun.begin(), grid.wasRun.end(), std::uint8_t{1});
+        QJsonObject map = root_.value(QStringLiteral("map")).toObject();
+        map.insert(QStringLiteral("refine"),
+                   QJsonObject{{QStringLiteral("runs"), static_cast<qint64>(run)},
+                               {QStringLiteral("filled"),
+                                static_cast<qint64>(grid.wasRun.size()) - run}});
+        root_.insert(QStringLiteral("map"), map);
+    }
+}
+
+void SummaryJson::setRefinement(int levels, int xStartCount, int yStartCount,
+                                std::optional<double> tolerance)
+{
+    QJsonObject map = root_.value(QStringLiteral("map")).toObject();
+    QJsonObject refine = map.value(QStringLiteral("refine")).toObject();
+    refine.insert(QStringLiteral("levels"), levels);
+    refine.insert(QStringLiteral("xStartCount"), xStartCount);
+    refine.insert(QStringLiteral("yStartCount"), yStartCount);
+    refine.insert(QStringLiteral("tolerance"), number(tolerance));
+    map.insert(QStringLiteral("refine"), refine);
+    root_.insert(QStringLiteral("map"), map);
 }
 
 void SummaryJson::leaveOut(Parameter varied)

@@ -46,6 +46,11 @@ public:
     // The varied parameters leave the parameters: their values are the
     // rows'.
     void setMap(const MapGrid& grid, const QString& measure);
+    // A refined map's "refine": its levels, the starting grid's counts of
+    // values, a mean map's tolerance and the cells run and filled. Each
+    // row's "run" (from setMap) says which it was.
+    void setRefinement(int levels, int xStartCount, int yStartCount,
+                       std::optional<double> tolerance);
     void setAnalysis(const PatternAnalysis& analysis,
                      const std::vector<PatternAnalysis::Band>& bands);
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <tuple>
 
@@ -331,7 +332,8 @@ QColor MapPicture::colourOf(const MapPoint& point, const Cell& cell) const
 QColor MapPicture::cellColour(std::size_t i, std::size_t j) const
 {
     const std::size_t k = i * grid_.ys.size() + j;
-    return colourOf(grid_.points[k], cells_[k]);
+    const QColor colour = colourOf(grid_.points[k], cells_[k]);
+    return veilsFilled() && grid_.wasRun[k] == 0 ? veiled(colour) : colour;
 }
 
 QRect MapPicture::scaled(const QRect& layout) const
@@ -398,7 +400,28 @@ std::vector<MapPicture::LegendEntry> MapPicture::legend() const
     }
     for (std::size_t k = static_cast<std::size_t>(firstAbsence_); k < categories_.size(); ++k)
         add(k);
+    // Filled cells: the first one's colour beside its veiled self.
+    const auto filled = std::find(grid_.wasRun.begin(), grid_.wasRun.end(), std::uint8_t{0});
+    if (veilsFilled() && filled != grid_.wasRun.end()) {
+        const auto k = static_cast<std::size_t>(filled - grid_.wasRun.begin());
+        const QColor shown = colourOf(grid_.points[k], cells_[k]);
+        entries.push_back({QStringLiteral("filled, not run"), shown, veiled(shown)});
+    }
     return entries;
+}
+
+bool MapPicture::veilsFilled() const
+{
+    return options_.showRuns && grid_.wasRun.size() == grid_.points.size();
+}
+
+QColor MapPicture::veiled(const QColor& colour)
+{
+    const auto towardsBlack = [](int channel) {
+        return static_cast<int>(std::lround(channel * (1 - kVeil)));
+    };
+    return QColor(towardsBlack(colour.red()), towardsBlack(colour.green()),
+                  towardsBlack(colour.blue()));
 }
 
 QStringList MapPicture::legendNames() const
@@ -499,8 +522,12 @@ QString MapPicture::title() const
 
 QString MapPicture::subtitle() const
 {
-    const QString runs =
-        QStringLiteral("%1 × %2 runs").arg(grid_.xs.size()).arg(grid_.ys.size());
+    QString runs = QStringLiteral("%1 × %2 runs").arg(grid_.xs.size()).arg(grid_.ys.size());
+    if (!grid_.wasRun.empty())
+        runs = QStringLiteral("%1 × %2 cells refined, %3 run")
+                   .arg(grid_.xs.size())
+                   .arg(grid_.ys.size())
+                   .arg(std::count(grid_.wasRun.begin(), grid_.wasRun.end(), std::uint8_t{1}));
     if (options_.changed.isEmpty())
         return runs + QStringLiteral(", the other parameters at their defaults");
     return runs + QStringLiteral(" with ") + options_.changed;

@@ -105,6 +105,11 @@ public:
     static QColor absenceColour(MeanAbsence::Reason reason);
     // A disordered cell's colour: the same hue, towards white.
     static QColor paler(const QColor& colour);
+    // How far a refined map's filled cell goes towards black with
+    // --show-runs: away from the paler disordered cells, and light enough
+    // that its colour still tells its category.
+    static constexpr double kVeil = 0.3;
+    static QColor veiled(const QColor& colour);
 
     // Cell (i, j), in pixels: column i from the left, row j from the
     // bottom. Cells tile the plotting area without a gap; a cell narrower
@@ -138,6 +143,8 @@ private:
     };
 
     Cell cellOf(const MapPoint& point) const;
+    // Whether the filled cells of a refined map are drawn veiled.
+    bool veilsFilled() const;
     int categoryOfClass(const MapPoint& point) const;
     int categoryOfPair(const MapPoint& point) const;
     QColor colourOf(const MapPoint& point, const Cell& cell) const;

@@ -47,4 +47,6 @@ struct PictureOptions {
     // --mean-from: the first element the run's mean counts, where a
     // divergence chart's running mean starts.
     int meanFrom = kFirstAveragedElement;
+    // --show-runs: a refined map veils its cells that were filled, not run.
+    bool showRuns = false;
 };

@@ -116,6 +116,10 @@ private slots:
         QTest::addRow("map --png") << kMap + QStringList{"--png", "m.png"} << "m.png" << some;
         QTest::addRow("map --csv") << kMap + QStringList{"--png", "@m.png", "--csv", "m.csv"}
                                    << "m.csv" << qint64(0);
+        QTest::addRow("refined map --csv")
+            << QStringList{"map", "M", "120", "140", "3", "MM", "140", "160", "3", "--refine", "2",
+                           "--json", "@m.json", "--csv", "m.csv"}
+            << "m.csv" << qint64(0);
         QTest::addRow("analyse --svg") << QStringList{"analyse", "--svg", "a.svg"} << "a.svg"
                                        << some;
         QTest::addRow("analyse --png") << QStringList{"analyse", "--png", "a.png"} << "a.png"
