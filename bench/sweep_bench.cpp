@@ -45,7 +45,13 @@ void sweep64(benchmark::State& state)
 class MemorySink : public OutputSink {
 public:
     MemorySink() { buffer_.open(QIODevice::WriteOnly); }
-    QIODevice& device() override { return buffer_; }
+    bool write(const char* data, std::size_t size) override
+    {
+        return buffer_.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
+    }
+    bool seek(std::int64_t position) override { return buffer_.seek(position); }
+    std::int64_t position() const override { return buffer_.pos(); }
+    bool isSequential() const override { return false; }
     bool failed() const override { return false; }
     bool stopRequested() const override { return false; }
 

@@ -65,19 +65,20 @@ void encodeGrowth(benchmark::State& state, VideoFormat::Kind kind)
     QTemporaryDir dir;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        OutputFile file(dir.filePath(kind == VideoFormat::Kind::gif ? "v.gif" : "v.mp4"));
+        OutputFile file(
+            dir.filePath(kind == VideoFormat::Kind::gif ? "v.gif" : "v.mp4").toStdString());
         file.open();
         GrowthFrames frames(recording, options, timeline);
         frames.begin();
-        const VideoCodecs& codecs = *orbelleVideoCodecs2();
+        const VideoCodecs& codecs = *orbelleVideoCodecs3();
         const std::unique_ptr<VideoEncoder> encoding =
-            codecs.encoder(kind, file.device(), QSize(702, 702), VideoFormat::kDefaultGrowthFps);
+            codecs.encoder(kind, file, VideoSize{702, 702}, VideoFormat::kDefaultGrowthFps);
         VideoEncoder& encoder = *encoding;
         Clock::duration spent{};
         auto start = Clock::now();
         encoder.open({});
         std::unique_ptr<GifPalette> palette;
-        QString unmade;
+        std::string unmade;
         if (encoder.takesPaletteFrames()) {
             GrowthFrames finished(recording, options, timeline);
             finished.begin();

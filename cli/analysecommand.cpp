@@ -1,5 +1,6 @@
 #include "analysecommand.h"
 
+
 #include "analyseline.h"
 #include "analysiscsv.h"
 #include "analysistable.h"
@@ -30,16 +31,16 @@ namespace {
 
 bool writeAll(OutputFile& file, const std::string& text)
 {
-    return file.device().write(text.data(), static_cast<qint64>(text.size()))
-           == static_cast<qint64>(text.size());
+    return file.write(text);
 }
 
 } // namespace
 
-int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictures)
+int AnalyseCommand::execute(const std::vector<std::string>& arguments, const Pictures* pictures,
+                            const std::string& program)
 {
     AnalyseLine line;
-    if (const LineVerdict verdict = line.read(arguments); !verdict.proceeds())
+    if (const LineVerdict verdict = line.read(arguments, program); !verdict.proceeds())
         return verdict.tell();
     const PlainNumberLocale locale('.');
     CommandLineView view(line.texts(), locale);
@@ -57,7 +58,7 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
     if (OutputFile* png = outputs.file(Output::png)) {
         pngPicture = pictures->analysis(PictureFormat::png, *png, options);
         if (!pngPicture)
-            return Report::failure(QStringLiteral("not enough memory for the picture"));
+            return Report::failure("not enough memory for the picture");
         view.addPicture(pngPicture->surface());
     }
     if (OutputFile* svg = outputs.file(Output::svg)) {
@@ -89,16 +90,16 @@ int AnalyseCommand::execute(const QStringList& arguments, const Pictures* pictur
     bar.finish();
     if (outcome.status == RunOutcome::Status::closing)
         return Report::interrupted();
-    SummaryJson json(QStringLiteral("analyse"), options.software, options.command, line.texts(),
+    SummaryJson json("analyse", options.software, options.command, line.texts(),
                      locale);
     json.setMeanFrom(line.meanFrom());
     if (outcome.status == RunOutcome::Status::faulted) {
         // Of the files, only the summary is written: it says why.
-        const int status = Report::failure(QString::fromStdString(FaultMessage::of(outcome.fault)));
+        const int status = Report::failure(FaultMessage::of(outcome.fault));
         OutputFile* jsonFile = outputs.file(Output::json);
         if (!jsonFile)
             return status;
-        json.addOutput(QStringLiteral("json"), line.json());
+        json.addOutput("json", line.json());
         json.setFaulted(outcome.fault);
         json.setWarnings(warnings);
         if (!json.write(*jsonFile))

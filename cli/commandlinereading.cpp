@@ -5,26 +5,28 @@
 #include "singlerunline.h"
 #include "sweepline.h"
 
-CommandLineReading::CommandLineReading(QStringList arguments) : command_(commandOf(arguments))
+CommandLineReading::CommandLineReading(std::vector<std::string> arguments,
+                                       const std::string& program)
+    : command_(commandOf(arguments))
 {
     if (command_ != Command::singleRun)
-        arguments.removeFirst();
+        arguments.erase(arguments.begin());
     switch (command_) {
     case Command::singleRun:
         singleRun_ = std::make_unique<SingleRunLine>();
-        verdict_ = singleRun_->read(arguments);
+        verdict_ = singleRun_->read(arguments, program);
         break;
     case Command::sweep:
         sweep_ = std::make_unique<SweepLine>();
-        verdict_ = sweep_->read(arguments);
+        verdict_ = sweep_->read(arguments, program);
         break;
     case Command::map:
         map_ = std::make_unique<MapLine>();
-        verdict_ = map_->read(arguments);
+        verdict_ = map_->read(arguments, program);
         break;
     case Command::analyse:
         analyse_ = std::make_unique<AnalyseLine>();
-        verdict_ = analyse_->read(arguments);
+        verdict_ = analyse_->read(arguments, program);
         break;
     }
 }
@@ -48,15 +50,15 @@ bool CommandLineReading::drawsPictures() const
     return true;
 }
 
-CommandLineReading::Command CommandLineReading::commandOf(const QStringList& arguments)
+CommandLineReading::Command CommandLineReading::commandOf(const std::vector<std::string>& arguments)
 {
-    if (arguments.isEmpty())
+    if (arguments.empty())
         return Command::singleRun;
-    if (arguments.first() == QLatin1String("sweep"))
+    if (arguments.front() == "sweep")
         return Command::sweep;
-    if (arguments.first() == QLatin1String("map"))
+    if (arguments.front() == "map")
         return Command::map;
-    if (arguments.first() == QLatin1String("analyse"))
+    if (arguments.front() == "analyse")
         return Command::analyse;
     return Command::singleRun;
 }

@@ -2,9 +2,9 @@
 
 #include "lineverdict.h"
 
-#include <QStringList>
-
 #include <memory>
+#include <string>
+#include <vector>
 
 class AnalyseLine;
 class MapLine;
@@ -19,15 +19,17 @@ class CommandLineReading {
 public:
     enum class Command { singleRun, sweep, map, analyse };
 
-    // The arguments after the program's name.
-    explicit CommandLineReading(QStringList arguments);
+    // The arguments after the program's name; `program`, how the tool was
+    // called, for the help.
+    explicit CommandLineReading(std::vector<std::string> arguments,
+                                const std::string& program = "orbelle-cli");
     ~CommandLineReading();
     CommandLineReading(const CommandLineReading&) = delete;
     CommandLineReading& operator=(const CommandLineReading&) = delete;
 
     // The command a command line runs: its first argument names a
     // subcommand, or there is none and it is a single run.
-    static Command commandOf(const QStringList& arguments);
+    static Command commandOf(const std::vector<std::string>& arguments);
 
     Command command() const { return command_; }
     const LineVerdict& verdict() const { return verdict_; }

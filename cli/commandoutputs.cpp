@@ -50,7 +50,6 @@ void CommandOutputs::listIn(SummaryJson& summary) const
 {
     for (const Output output : options_.named())
         if (output != Output::json)
-            summary.addOutput(QString::fromLatin1(OutputOptions::kindOf(output).name),
-                              options_.path(output));
-    summary.addOutput(QStringLiteral("json"), options_.path(Output::json));
+            summary.addOutput(OutputOptions::kindOf(output).name, options_.path(output));
+    summary.addOutput("json", options_.path(Output::json));
 }

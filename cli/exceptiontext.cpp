@@ -2,15 +2,15 @@
 
 #include <new>
 
-QString ExceptionText::of(const std::exception_ptr& error)
+std::string ExceptionText::of(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("not enough memory");
+        return "not enough memory";
     } catch (const std::exception& thrown) {
-        return QString::fromLocal8Bit(thrown.what());
+        return thrown.what();
     } catch (...) {
-        return QStringLiteral("an unknown error");
+        return "an unknown error";
     }
 }

@@ -25,23 +25,22 @@ int GrowthVideo::write()
     const GrowthTimeline timeline(static_cast<int>(recording_.circles().size()), fps,
                                   options_.seconds.value_or(VideoFormat::kDefaultSeconds),
                                   VideoFormat::kHoldSeconds);
-    const QString noMemory = VideoCodecs::noMemory(side);
+    const std::string noMemory = VideoCodecs::noMemory(side);
     const std::unique_ptr<Pictures::GrowthFrames> frames =
         pictures_.growthFrames(recording_, options_, timeline);
     if (!frames)
         return Report::failure(noMemory);
 
-    QString unloaded;
+    std::string unloaded;
     const VideoCodecs* codecs = Modules::video(unloaded);
     if (!codecs)
         return Report::failure(unloaded);
     const std::unique_ptr<VideoEncoder> encoding =
-        codecs->encoder(kind_, file_.device(), QSize(side, side), fps);
+        codecs->encoder(kind_, file_, VideoSize{side, side}, fps);
     VideoEncoder& encoder = *encoding;
-    if (!encoder.open({QStringLiteral("Orbelle pattern growing"),
-                       QStringLiteral("A phyllotaxis pattern of %1 elements growing, made with %2")
-                           .arg(recording_.circles().size())
-                           .arg(options_.software),
+    if (!encoder.open({"Orbelle pattern growing",
+                       "A phyllotaxis pattern of " + std::to_string(recording_.circles().size())
+                           + " elements growing, made with " + options_.software,
                        options_.command}))
         return Report::failure(encoder, file_);
 
@@ -49,7 +48,7 @@ int GrowthVideo::write()
     // only grows, so every colour an earlier frame shows is one the last
     // frame shows too, and one palette for all keeps still pixels still.
     std::unique_ptr<GifPalette> palette;
-    QString unmade;
+    std::string unmade;
     if (encoder.takesPaletteFrames() && !Interruption::requested()) {
         const std::unique_ptr<Pictures::GrowthFrames> finished =
             pictures_.growthFrames(recording_, options_, timeline);

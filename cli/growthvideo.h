@@ -4,7 +4,7 @@
 #include "pictureoptions.h"
 #include "videoformat.h"
 
-#include <QString>
+#include <string>
 
 class OutputFile;
 class Pictures;

@@ -1,12 +1,12 @@
 #include "lineverdict.h"
 
 #include "report.h"
-
-#include <QList>
+#include "surrogateescape.h"
 
 #include <cstdio>
+#include <vector>
 
-LineVerdict LineVerdict::usage(const QString& message, const QString& command)
+LineVerdict LineVerdict::usage(const std::string& message, const std::string& command)
 {
     return LineVerdict(Kind::usage, oneLine(message), command);
 }
@@ -33,7 +33,7 @@ int LineVerdict::tell() const
     case Kind::fault:
         return Report::failure(text_);
     case Kind::print:
-        std::fputs(text_.toUtf8().constData(), stdout);
+        std::fputs(SurrogateEscape::readableBytes(text_).c_str(), stdout);
         return Report::finishOutput();
     case Kind::proceed:
         break;
@@ -41,44 +41,66 @@ int LineVerdict::tell() const
     return Report::kSuccess;
 }
 
-QString LineVerdict::quoted(const QString& text)
+std::string LineVerdict::quoted(const std::string& text)
 {
-    // Counted and cut by characters, never inside a surrogate pair.
-    QList<qsizetype> starts;
-    for (qsizetype at = 0; at < text.size(); ++at)
-        if (!(text[at].isLowSurrogate() && at > 0 && text[at - 1].isHighSurrogate()))
-            starts.append(at);
-    const qsizetype count = starts.size();
-    if (count <= kQuotedLimit)
-        return QLatin1Char('\'') + text + QLatin1Char('\'');
-    return QStringLiteral("'%1…%2' (%3 characters)")
-        .arg(text.left(starts[kQuotedEnds]), text.mid(starts[count - kQuotedEnds]))
-        .arg(count);
+    // Counted and cut by characters: a valid sequence or a lone byte.
+    std::vector<std::size_t> starts;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        starts.push_back(at);
+        char32_t code = 0;
+        const std::size_t length = SurrogateEscape::sequenceAt(text, at, code);
+        at += length > 0 ? length : 1;
+    }
+    const std::size_t count = starts.size();
+    if (count <= static_cast<std::size_t>(kQuotedLimit))
+        return '\'' + text + '\'';
+    return '\'' + text.substr(0, starts[kQuotedEnds]) + "\xE2\x80\xA6"
+           + text.substr(starts[count - kQuotedEnds]) + "' (" + std::to_string(count)
+           + " characters)";
 }
 
-QString LineVerdict::oneLine(const QString& text)
+std::string LineVerdict::oneLine(const std::string& text)
 {
-    QString line;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string line;
     line.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if (c.category() != QChar::Other_Control && code != 0x2028 && code != 0x2029) {
-            line += c;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t code = 0;
+        const std::size_t length = SurrogateEscape::sequenceAt(text, at, code);
+        if (length == 0) {
+            // A byte that is not UTF-8 stays, for the message to show.
+            line += text[at++];
             continue;
         }
+        const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+        if (!control && code != 0x2028 && code != 0x2029) {
+            line.append(text, at, length);
+            at += length;
+            continue;
+        }
+        at += length;
         switch (code) {
-        case u'\n':
-            line += QLatin1String("\\n");
+        case '\n':
+            line += "\\n";
             break;
-        case u'\r':
-            line += QLatin1String("\\r");
+        case '\r':
+            line += "\\r";
             break;
-        case u'\t':
-            line += QLatin1String("\\t");
+        case '\t':
+            line += "\\t";
             break;
         default:
-            line += code < 0x100 ? QStringLiteral("\\x%1").arg(int(code), 2, 16, QLatin1Char('0'))
-                                 : QStringLiteral("\\u%1").arg(int(code), 4, 16, QLatin1Char('0'));
+            if (code < 0x100) {
+                line += "\\x";
+                line += kHex[code >> 4];
+                line += kHex[code & 0xF];
+            } else {
+                line += "\\u";
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    line += kHex[(code >> shift) & 0xF];
+            }
         }
     }
     return line;

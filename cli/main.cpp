@@ -7,34 +7,18 @@
 #include "report.h"
 #include "singleruncommand.h"
 #include "standardstreams.h"
-#include "surrogateescape.h"
 #include "sweepcommand.h"
 
-#include <QCoreApplication>
-
+#include <clocale>
+#include <cstdlib>
 #include <memory>
-
-namespace {
-
-QtMessageHandler qtHandler = nullptr;
-
-// The offscreen platform asks for a runtime folder that a script's
-// environment often lacks; Qt falls back to one of its own, and saying so
-// on every run would bury the tool's own messages. Everything else Qt says
-// goes through.
-void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
-    qtHandler(type, context, message);
-}
-
-} // namespace
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
-    // Before Qt or anything else opens a file that could take the number
-    // of a closed standard stream.
+    // Before anything else opens a file that could take the number of a
+    // closed standard stream.
     StandardStreams::hold();
     // FFmpeg's filters bring in, through PocketSphinx, whichever libblas.so.3
     // the system chose. OpenBLAS starts a thread per core as it loads, each
@@ -42,50 +26,43 @@ int main(int argc, char* argv[])
     // short its threads retry for ever and the tool never ends. The tool
     // calls no BLAS at all, so it needs none of them; set before any thread
     // runs or the video module loads.
-    qputenv("OPENBLAS_NUM_THREADS", "1");
-    qtHandler = qInstallMessageHandler(filterMessages);
-    QCoreApplication::setApplicationName(QStringLiteral("orbelle-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORBELLE_VERSION));
+    ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
+    // The user's locale, as the tool has always taken it: the system's
+    // messages (a file's error) in the user's language. Numbers are read
+    // and written with a point whatever it says.
+    std::setlocale(LC_ALL, "");
 
     // An argument's bytes need not be UTF-8, a file name's above all; they
-    // are kept, not replaced by U+FFFD, so that the file written is the
-    // file named.
-    QStringList arguments;
-    for (int k = 1; k < argc; ++k)
-        arguments.append(SurrogateEscape::decode(argv[k]));
+    // are kept as they are, so that the file written is the file named.
+    std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const std::string program = argc > 0 ? argv[0] : "orbelle-cli";
 
     // Only pictures need a GUI application, with its platform and fonts:
     // the pictures module brings them, loaded only when the command line
     // draws (a missing module then costs no run); text (a mean, CSVs,
-    // summaries, the help) starts without them. Qt's own options (-style,
-    // -reverse, …) would be taken silently by the application object: it
-    // sees the program's name alone, and every argument is the tool's.
-    int qtArgc = 1;
-    std::unique_ptr<QCoreApplication> app;
+    // summaries, the help) starts without Qt at all.
     std::unique_ptr<Pictures> pictures;
-    if (CommandLineReading(arguments).drawsPictures()) {
-        QString unloaded;
+    if (CommandLineReading(arguments, program).drawsPictures()) {
+        std::string unloaded;
         pictures = Modules::pictures(unloaded);
         if (!pictures)
             return Report::failure(unloaded);
-    } else {
-        app = std::make_unique<QCoreApplication>(qtArgc, argv);
     }
     Interruption::install();
 
     // The same choice the command-line fuzzer reads the line by.
     const CommandLineReading::Command command = CommandLineReading::commandOf(arguments);
     if (command != CommandLineReading::Command::singleRun)
-        arguments.removeFirst();
+        arguments.erase(arguments.begin());
     switch (command) {
     case CommandLineReading::Command::sweep:
-        return SweepCommand::execute(arguments, pictures.get());
+        return SweepCommand::execute(arguments, pictures.get(), program);
     case CommandLineReading::Command::map:
-        return MapCommand::execute(arguments, pictures.get());
+        return MapCommand::execute(arguments, pictures.get(), program);
     case CommandLineReading::Command::analyse:
-        return AnalyseCommand::execute(arguments, pictures.get());
+        return AnalyseCommand::execute(arguments, pictures.get(), program);
     case CommandLineReading::Command::singleRun:
         break;
     }
-    return SingleRunCommand::execute(arguments, pictures.get());
+    return SingleRunCommand::execute(arguments, pictures.get(), program);
 }

@@ -24,9 +24,9 @@
 
 namespace {
 
-bool writeAll(OutputFile& file, const QByteArray& bytes)
+bool writeAll(OutputFile& file, const std::string& bytes)
 {
-    return file.device().write(bytes) == bytes.size();
+    return file.write(bytes);
 }
 
 MapRefinement::Differ differOf(const MapLine& line)
@@ -74,10 +74,11 @@ MapGrid runRefined(MapRunner& runner, const MapLine& line)
 
 } // namespace
 
-int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
+int MapCommand::execute(const std::vector<std::string>& arguments, const Pictures* pictures,
+                        const std::string& program)
 {
     MapLine line;
-    if (const LineVerdict verdict = line.read(arguments); !verdict.proceeds())
+    if (const LineVerdict verdict = line.read(arguments, program); !verdict.proceeds())
         return verdict.tell();
     const PlainNumberLocale locale('.');
 
@@ -129,8 +130,7 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
             grid = runRefined(runner, line);
         }
     } catch (...) {
-        return Report::failure(QStringLiteral("the map stopped: %1")
-                                   .arg(ExceptionText::of(std::current_exception())));
+        return Report::failure("the map stopped: " + ExceptionText::of(std::current_exception()));
     }
     if (Interruption::requested())
         return Report::interrupted();
@@ -165,17 +165,17 @@ int MapCommand::execute(const QStringList& arguments, const Pictures* pictures)
             case Pictures::Written::done:
                 return Report::kSuccess;
             case Pictures::Written::noMemory:
-                return Report::failure(QStringLiteral("not enough memory for the map's picture"));
+                return Report::failure("not enough memory for the map's picture");
             case Pictures::Written::failed:
                 break;
             }
             return Report::failure(file);
         case Output::csv:
-            return writeAll(file, QByteArray::fromStdString(MapCsv::write(grid, locale)))
+            return writeAll(file, MapCsv::write(grid, locale))
                        ? Report::kSuccess
                        : Report::failure(file);
         case Output::json: {
-            SummaryJson json(QStringLiteral("map"), options.software, options.command,
+            SummaryJson json("map", options.software, options.command,
                              line.texts(), locale);
             json.setMap(grid, MapLine::nameOf(line.measure()));
             if (levels > 0)

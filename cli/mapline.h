@@ -8,11 +8,9 @@
 #include "pictureoptions.h"
 #include "subcommandline.h"
 
-#include <QCommandLineOption>
-#include <QString>
-#include <QStringList>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 // The command line of a map, read and checked: the two parameters mapped
@@ -37,11 +35,13 @@ public:
 
     // A measure by the name --measure gives it ("mean", "pair", "class"),
     // and back: what the JSON calls it.
-    static std::optional<Pictures::MapMeasure> measureNamed(const QString& name);
-    static QString nameOf(Pictures::MapMeasure measure);
+    static std::optional<Pictures::MapMeasure> measureNamed(const std::string& name);
+    static std::string nameOf(Pictures::MapMeasure measure);
 
     // Whether the map goes on; the help or a usage error otherwise.
-    LineVerdict read(const QStringList& arguments);
+    // `program`: how the tool was called, for the help.
+    LineVerdict read(const std::vector<std::string>& arguments,
+                     const std::string& program = "orbelle-cli");
 
     // After a read that goes on:
     const Axis& x() const { return x_; }
@@ -50,13 +50,13 @@ public:
     Pictures::MapMeasure measure() const { return measure_; }
     const CommandLineView::Texts& texts() const { return texts_; }
     // The outputs given: a picture, --png or --svg, at least.
-    std::optional<QString> png() const { return outputs_.path(OutputOptions::Output::png); }
-    std::optional<QString> svg() const { return outputs_.path(OutputOptions::Output::svg); }
-    std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
-    std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
+    std::optional<std::string> png() const { return outputs_.path(OutputOptions::Output::png); }
+    std::optional<std::string> svg() const { return outputs_.path(OutputOptions::Output::svg); }
+    std::optional<std::string> csv() const { return outputs_.path(OutputOptions::Output::csv); }
+    std::optional<std::string> json() const { return outputs_.path(OutputOptions::Output::json); }
     PictureOptions pictureOptions() const { return pictures_; }
     // The command line that makes the same outputs again.
-    QString command() const { return pictures_.command; }
+    std::string command() const { return pictures_.command; }
     // --mean-from: the first element the mean counts.
     int meanFrom() const { return pictures_.meanFrom; }
 
@@ -77,16 +77,16 @@ public:
     int yStartCount() const { return yStart_; }
 
 private:
-    std::optional<LineVerdict> readAxis(const QStringList& texts, const QString& name,
+    std::optional<LineVerdict> readAxis(const std::vector<std::string>& texts, const std::string& name,
                                         Axis& axis) const;
     std::optional<LineVerdict> readRefinement();
 
     SubcommandLine line_;
     OutputOptions outputs_;
-    QCommandLineOption measureOption_;
-    QCommandLineOption refineOption_;
-    QCommandLineOption toleranceOption_;
-    QCommandLineOption showRunsOption_;
+    CommandLineOption measureOption_;
+    CommandLineOption refineOption_;
+    CommandLineOption toleranceOption_;
+    CommandLineOption showRunsOption_;
 
     Axis x_;
     Axis y_;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <memory>
+#include <string>
 
 class Pictures;
 class VideoCodecs;
@@ -17,10 +16,10 @@ class Modules {
 public:
     // The video codecs (orbelle-video.so), loaded on the first call; null,
     // with `error` saying why, when the module cannot be loaded.
-    static const VideoCodecs* video(QString& error);
+    static const VideoCodecs* video(std::string& error);
     // The pictures (orbelle-pictures.so), with the GUI application they
     // start: owned by the caller, which keeps them as long as it draws and
     // ends the application with them. Null, with `error` saying why, when
     // the module cannot be loaded.
-    static std::unique_ptr<Pictures> pictures(QString& error);
+    static std::unique_ptr<Pictures> pictures(std::string& error);
 };

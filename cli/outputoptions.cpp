@@ -1,33 +1,41 @@
 #include "outputoptions.h"
 
+#include "commandlineparser.h"
+#include "filename.h"
 #include "outputfile.h"
 #include "outputtargets.h"
 #include "subcommandline.h"
 
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QStringList>
+#include <algorithm>
 
 namespace {
 
 // "a", "a or b", "a, b or c".
-QString either(QStringList names)
+std::string either(std::vector<std::string> names)
 {
     if (names.size() < 2)
-        return names.join(QString());
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+        return names.empty() ? std::string() : names.front();
+    const std::string last = names.back();
+    names.pop_back();
+    std::string text;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        text += (k > 0 ? ", " : "") + names[k];
+    return text + " or " + last;
 }
 
 // Whether a whole number from `low` to `high` is what the text holds.
-std::optional<int> wholeNumber(const QString& text, int low, int high)
+std::optional<int> wholeNumber(const std::string& text, int low, int high)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < low || value > high)
+    const std::optional<int> value = SubcommandLine::wholeNumber(text);
+    if (!value || *value < low || *value > high)
         return std::nullopt;
     return value;
+}
+
+// A whole constant in a message.
+std::string whole(double value)
+{
+    return std::to_string(static_cast<long long>(value));
 }
 
 // kindOf() finds a kind by its place.
@@ -43,64 +51,63 @@ static_assert(inOrder());
 } // namespace
 
 OutputOptions::OutputOptions(std::initializer_list<Declared> outputs, bool patterns, Video video)
-    : patterns_(patterns), video_(video),
-      sizeOption_(QStringLiteral("size"), QString(), QStringLiteral("N")),
-      backgroundOption_(QStringLiteral("background"),
-                        QStringLiteral("The pictures' background: white (default) or transparent."),
-                        QStringLiteral("white|transparent")),
-      dpiOption_(QStringLiteral("dpi"),
-                 QStringLiteral("The resolution a PNG declares, in dots per inch, 1 to %1.")
-                     .arg(kMaxDpi),
-                 QStringLiteral("n")),
-      fitOption_(QStringLiteral("fit"), QStringLiteral("Scale the pattern to fill its picture.")),
-      fpsOption_(QStringLiteral("fps"),
-                 QStringLiteral("The video's frames a second, 1 to %1 (a GIF's at most %2; "
-                                "default %3).")
-                     .arg(VideoFormat::kMaxFps)
-                     .arg(VideoFormat::kMaxGifFps)
-                     .arg(video == Video::growth ? VideoFormat::kDefaultGrowthFps
-                                                 : VideoFormat::kDefaultSweepFps),
-                 QStringLiteral("N")),
-      secondsOption_(QStringLiteral("seconds"),
-                     QStringLiteral("How long the video's growth lasts, at most one element a "
-                                    "frame (default %1); the finished pattern is held %2 more.")
-                         .arg(VideoFormat::kDefaultSeconds)
-                         .arg(VideoFormat::kHoldSeconds),
-                     QStringLiteral("S"))
+    : patterns_(patterns), video_(video), sizeOption_("size", {}, "N"),
+      backgroundOption_("background", "The pictures' background: white (default) or transparent.",
+                        "white|transparent"),
+      dpiOption_("dpi",
+                 "The resolution a PNG declares, in dots per inch, 1 to " + std::to_string(kMaxDpi)
+                     + ".",
+                 "n"),
+      fitOption_("fit", "Scale the pattern to fill its picture."),
+      fpsOption_("fps",
+                 "The video's frames a second, 1 to " + std::to_string(VideoFormat::kMaxFps)
+                     + " (a GIF's at most " + std::to_string(VideoFormat::kMaxGifFps)
+                     + "; default "
+                     + std::to_string(video == Video::growth ? VideoFormat::kDefaultGrowthFps
+                                                             : VideoFormat::kDefaultSweepFps)
+                     + ").",
+                 "N"),
+      secondsOption_("seconds",
+                     "How long the video's growth lasts, at most one element a frame (default "
+                         + whole(VideoFormat::kDefaultSeconds) + "); the finished pattern is held "
+                         + whole(VideoFormat::kHoldSeconds) + " more.",
+                     "S")
 {
     for (const Kind& kind : kKinds)
-        outputs_.append(QCommandLineOption(QString::fromLatin1(kind.name), QString(),
-                                           QStringLiteral("file")));
+        outputs_.emplace_back(kind.name, std::string(), "file");
     for (const Declared& output : outputs) {
-        outputs_[static_cast<qsizetype>(output.output)].setDescription(output.description);
+        outputs_[static_cast<std::size_t>(output.output)].setDescription(output.description);
         declared_[static_cast<std::size_t>(output.output)] = true;
     }
     // What N means for each kind of picture the command draws.
-    QStringList kinds;
+    std::vector<std::string> kinds;
     if (patterns_)
-        kinds.append(QStringLiteral("a pattern N × N (default %1)").arg(PictureOptions::kDefaultSide));
+        kinds.push_back("a pattern N \xC3\x97 N (default " + std::to_string(PictureOptions::kDefaultSide)
+                        + ")");
     if (declared(Output::plot))
-        kinds.append(QStringLiteral("a chart N wide, 2/3 as high (default 1200)"));
+        kinds.emplace_back("a chart N wide, 2/3 as high (default 1200)");
     if (!patterns_ && !declared(Output::plot) && video_ == Video::none)
-        kinds.append(QStringLiteral("a map N wide, 4/5 as high (default 1000)"));
+        kinds.emplace_back("a map N wide, 4/5 as high (default 1000)");
     if (video_ != Video::none)
-        kinds.append(QStringLiteral("a video N × N, at most %1, an MP4's side even (default %2)")
-                         .arg(VideoFormat::kMaxSide)
-                         .arg(PictureOptions::kDefaultSide));
-    sizeOption_.setDescription(QStringLiteral("Size of every picture, N pixels from 1 to %1: %2.")
-                                   .arg(PictureOptions::kMaxSide)
-                                   .arg(kinds.join(QStringLiteral("; "))));
+        kinds.push_back("a video N \xC3\x97 N, at most " + std::to_string(VideoFormat::kMaxSide)
+                        + ", an MP4's side even (default "
+                        + std::to_string(PictureOptions::kDefaultSide) + ")");
+    std::string kindList;
+    for (std::size_t k = 0; k < kinds.size(); ++k)
+        kindList += (k > 0 ? "; " : "") + kinds[k];
+    sizeOption_.setDescription("Size of every picture, N pixels from 1 to "
+                               + std::to_string(PictureOptions::kMaxSide) + ": " + kindList + ".");
     // Taken, so that it can be refused in words, but not offered.
     if (!patterns_ && video_ == Video::none)
-        fitOption_.setFlags(QCommandLineOption::HiddenFromHelp);
+        fitOption_.hideFromHelp();
 }
 
 void OutputOptions::addTo(SubcommandLine& line) const
 {
     for (std::size_t k = 0; k < kOutputCount; ++k)
         if (declared_[k])
-            line.addOption(outputs_[static_cast<qsizetype>(k)]);
-    for (const QCommandLineOption* option :
+            line.addOption(outputs_[k]);
+    for (const CommandLineOption* option :
          {&sizeOption_, &backgroundOption_, &dpiOption_, &fitOption_})
         line.addOption(*option);
     if (video_ != Video::none)
@@ -109,7 +116,7 @@ void OutputOptions::addTo(SubcommandLine& line) const
         line.addOption(secondsOption_);
 }
 
-std::optional<QString> OutputOptions::path(Output output) const
+std::optional<std::string> OutputOptions::path(Output output) const
 {
     return paths_[static_cast<std::size_t>(output)];
 }
@@ -117,7 +124,7 @@ std::optional<QString> OutputOptions::path(Output output) const
 bool OutputOptions::anyOutput() const
 {
     return std::any_of(paths_.begin(), paths_.end(),
-                       [](const std::optional<QString>& path) { return path.has_value(); });
+                       [](const std::optional<std::string>& path) { return path.has_value(); });
 }
 
 bool OutputOptions::drawsPictures() const
@@ -135,7 +142,7 @@ std::vector<OutputOptions::Output> OutputOptions::named() const
     return outputs;
 }
 
-bool OutputOptions::isStandardOutput(const QString& path)
+bool OutputOptions::isStandardOutput(const std::string& path)
 {
     // Every name of it: whatever else the tool prints there would mix with
     // the output.
@@ -144,148 +151,143 @@ bool OutputOptions::isStandardOutput(const QString& path)
 
 bool OutputOptions::toStandardOutput() const
 {
-    return std::any_of(paths_.begin(), paths_.end(), [](const std::optional<QString>& path) {
+    return std::any_of(paths_.begin(), paths_.end(), [](const std::optional<std::string>& path) {
         return path && isStandardOutput(*path);
     });
 }
 
-QString OutputOptions::pictureOutputs(bool pngOnly) const
+std::string OutputOptions::pictureOutputs(bool pngOnly) const
 {
-    QStringList names;
+    std::vector<std::string> names;
     if (declared(Output::png))
-        names.append(QStringLiteral("--png"));
+        names.emplace_back("--png");
     if (declared(Output::svg) && !pngOnly)
-        names.append(QStringLiteral("--svg"));
+        names.emplace_back("--svg");
     if (declared(Output::plot))
-        names.append(pngOnly ? QStringLiteral("a .png --plot") : QStringLiteral("--plot"));
+        names.emplace_back(pngOnly ? "a .png --plot" : "--plot");
     if (declared(Output::video) && !pngOnly)
-        names.append(QStringLiteral("--video"));
+        names.emplace_back("--video");
     return either(names);
 }
 
 std::optional<LineVerdict> OutputOptions::read(const SubcommandLine& line)
 {
-    const QCommandLineParser& parser = line.parser();
+    const CommandLineParser& parser = line.parser();
     for (std::size_t k = 0; k < kOutputCount; ++k) {
-        const QCommandLineOption& output = outputs_[static_cast<qsizetype>(k)];
+        const CommandLineOption& output = outputs_[k];
         paths_[k] = declared_[k] && parser.isSet(output) ? std::optional(parser.value(output))
                                                          : std::nullopt;
     }
 
     for (std::size_t k = 0; k < kOutputCount; ++k)
-        if (paths_[k] && paths_[k]->isEmpty())
-            return line.usage(QStringLiteral("--%1 needs a file name ('-' for the standard output)")
-                                  .arg(QString::fromLatin1(kKinds[k].name)));
+        if (paths_[k] && paths_[k]->empty())
+            return line.usage("--" + std::string(kKinds[k].name)
+                              + " needs a file name ('-' for the standard output)");
     if (std::count_if(paths_.begin(), paths_.end(),
-                      [](const std::optional<QString>& path) {
+                      [](const std::optional<std::string>& path) {
                           return path && isStandardOutput(*path);
                       })
         > 1)
-        return line.usage(QStringLiteral("only one output can go to the standard output"));
+        return line.usage("only one output can go to the standard output");
 
     // A picture's format is its option's, and a name that says another is
     // a mistake; a name without a suffix (/dev/stdout) says none.
     for (const auto& [output, format] : {std::pair(Output::png, PictureFormat::png),
                                          std::pair(Output::svg, PictureFormat::svg)}) {
-        const std::optional<QString> name = path(output);
-        if (name && !QFileInfo(*name).suffix().isEmpty() && pictureFormatOf(*name) != format)
-            return line.usage(QStringLiteral("--%1 writes a .%1 file, not %2")
-                                  .arg(QString::fromLatin1(kindOf(output).name),
-                                       LineVerdict::quoted(*name)));
+        const std::optional<std::string> name = path(output);
+        if (name && !FileName(*name).suffix().empty() && pictureFormatOf(*name) != format) {
+            const std::string kind = kindOf(output).name;
+            return line.usage("--" + kind + " writes a ." + kind + " file, not "
+                              + LineVerdict::quoted(*name));
+        }
     }
     plotFormat_.reset();
-    if (const std::optional<QString> plot = path(Output::plot)) {
+    if (const std::optional<std::string> plot = path(Output::plot)) {
         if (isStandardOutput(*plot))
-            return line.usage(QStringLiteral(
+            return line.usage(
                 "--plot writes a .svg or a .png file and takes its format from the name, which "
-                "'-' does not give"));
+                "'-' does not give");
         plotFormat_ = pictureFormatOf(*plot);
         if (!plotFormat_)
-            return line.usage(QStringLiteral("--plot writes a .svg or a .png file"));
+            return line.usage("--plot writes a .svg or a .png file");
     }
 
     if (const std::optional<LineVerdict> bad = readVideo(line))
         return *bad;
 
     OutputTargets targets;
-    for (const std::optional<QString>& name : paths_)
+    for (const std::optional<std::string>& name : paths_)
         if (name && !targets.add(*name))
-            return line.usage(QStringLiteral("two outputs write the same file %1")
-                                  .arg(LineVerdict::quoted(*name)));
+            return line.usage("two outputs write the same file " + LineVerdict::quoted(*name));
 
-    const auto forPictures = [&](const QString& option) {
-        return line.usage(
-            QStringLiteral("%1 is for pictures; give %2").arg(option, pictureOutputs(false)));
+    const auto forPictures = [&](const std::string& option) {
+        return line.usage(option + " is for pictures; give " + pictureOutputs(false));
     };
     size_.reset();
     if (parser.isSet(sizeOption_)) {
         size_ = wholeNumber(parser.value(sizeOption_), 1, PictureOptions::kMaxSide);
         if (!size_)
-            return line.usage(QStringLiteral("--size takes a whole number of pixels from 1 to %1")
-                                  .arg(PictureOptions::kMaxSide));
+            return line.usage("--size takes a whole number of pixels from 1 to "
+                              + std::to_string(PictureOptions::kMaxSide));
         if (!drawsPictures())
-            return forPictures(QStringLiteral("--size"));
+            return forPictures("--size");
         if (videoFormat_ && *size_ > VideoFormat::kMaxSide)
-            return line.usage(QStringLiteral("--size of a video is at most %1 pixels")
-                                  .arg(VideoFormat::kMaxSide));
+            return line.usage("--size of a video is at most " + std::to_string(VideoFormat::kMaxSide)
+                              + " pixels");
     }
     // H.264 in 4:2:0 codes the colour of two by two pixels together, and
     // libx264 takes no odd side.
     if (videoFormat_ == VideoFormat::Kind::mp4 && size_.value_or(PictureOptions::kDefaultSide) % 2 != 0)
-        return line.usage(QStringLiteral("an .mp4 video takes an even --size"));
+        return line.usage("an .mp4 video takes an even --size");
     background_ = PictureOptions::Background::white;
     if (parser.isSet(backgroundOption_)) {
-        const QString background = parser.value(backgroundOption_);
-        if (background == QLatin1String("transparent"))
+        const std::string background = parser.value(backgroundOption_);
+        if (background == "transparent")
             background_ = PictureOptions::Background::transparent;
-        else if (background != QLatin1String("white"))
-            return line.usage(QStringLiteral("--background takes white or transparent"));
+        else if (background != "white")
+            return line.usage("--background takes white or transparent");
         if (!drawsPictures())
-            return forPictures(QStringLiteral("--background"));
+            return forPictures("--background");
         if (videoFormat_ && background_ == PictureOptions::Background::transparent)
-            return line.usage(QStringLiteral("a video has no transparent background"));
+            return line.usage("a video has no transparent background");
     }
     dpi_.reset();
     if (parser.isSet(dpiOption_)) {
         dpi_ = wholeNumber(parser.value(dpiOption_), 1, kMaxDpi);
         if (!dpi_)
-            return line.usage(
-                QStringLiteral("--dpi takes a whole number from 1 to %1").arg(kMaxDpi));
+            return line.usage("--dpi takes a whole number from 1 to " + std::to_string(kMaxDpi));
         if (!path(Output::png) && plotFormat_ != PictureFormat::png)
-            return line.usage(
-                QStringLiteral("--dpi is for PNG pictures; give %1").arg(pictureOutputs(true)));
+            return line.usage("--dpi is for PNG pictures; give " + pictureOutputs(true));
     }
     fit_ = parser.isSet(fitOption_);
     if (fit_ && !path(Output::video)) {
-        const QString video = declared(Output::video) ? QStringLiteral(" (or --video)") : QString();
+        const std::string video = declared(Output::video) ? " (or --video)" : "";
         if (!patterns_)
             return line.usage(
-                QStringLiteral("--fit is for the pattern pictures of orbelle-cli and orbelle-cli analyse")
-                + (declared(Output::video) ? QStringLiteral(" and for videos; give --video")
-                                           : QString()));
+                std::string("--fit is for the pattern pictures of orbelle-cli and orbelle-cli analyse")
+                + (declared(Output::video) ? " and for videos; give --video" : ""));
         if (!path(Output::png) && !path(Output::svg))
-            return line.usage(
-                QStringLiteral("--fit is for pattern pictures; give --png or --svg%1").arg(video));
+            return line.usage("--fit is for pattern pictures; give --png or --svg" + video);
     }
     return std::nullopt;
 }
 
 std::optional<LineVerdict> OutputOptions::readVideo(const SubcommandLine& line)
 {
-    const QCommandLineParser& parser = line.parser();
+    const CommandLineParser& parser = line.parser();
     videoFormat_.reset();
     fps_.reset();
     seconds_.reset();
-    const std::optional<QString> video = path(Output::video);
+    const std::optional<std::string> video = path(Output::video);
     if (video) {
         if (isStandardOutput(*video))
-            return line.usage(QStringLiteral(
+            return line.usage(
                 "--video writes a .mp4, .webm or .gif file and takes its format from the name, "
-                "which '-' does not give"));
+                "which '-' does not give");
         videoFormat_ = VideoFormat::of(*video);
         if (!videoFormat_)
-            return line.usage(QStringLiteral("--video writes a .mp4, .webm or .gif file, not %1")
-                                  .arg(LineVerdict::quoted(*video)));
+            return line.usage("--video writes a .mp4, .webm or .gif file, not "
+                              + LineVerdict::quoted(*video));
     }
     if (video_ == Video::none)
         return std::nullopt;
@@ -294,30 +296,29 @@ std::optional<LineVerdict> OutputOptions::readVideo(const SubcommandLine& line)
                                                                 : VideoFormat::kMaxFps;
         fps_ = wholeNumber(parser.value(fpsOption_), 1, most);
         if (!fps_)
-            return line.usage(
-                videoFormat_ == VideoFormat::Kind::gif
-                    ? QStringLiteral("--fps of a GIF takes a whole number from 1 to %1 (browsers "
-                                     "slow faster ones down)")
-                          .arg(most)
-                    : QStringLiteral("--fps takes a whole number from 1 to %1").arg(most));
+            return line.usage(videoFormat_ == VideoFormat::Kind::gif
+                                  ? "--fps of a GIF takes a whole number from 1 to "
+                                        + std::to_string(most)
+                                        + " (browsers slow faster ones down)"
+                                  : "--fps takes a whole number from 1 to " + std::to_string(most));
         if (!video)
-            return line.usage(QStringLiteral("--fps is for videos; give --video"));
+            return line.usage("--fps is for videos; give --video");
     }
     if (video_ == Video::growth && parser.isSet(secondsOption_)) {
         double seconds = 0;
         if (const std::optional<LineVerdict> bad = line.readNumber(parser.value(secondsOption_), seconds))
             return bad;
         if (!(seconds > 0 && seconds <= VideoFormat::kMaxSeconds))
-            return line.usage(QStringLiteral("--seconds takes a number above 0, at most %1")
-                                  .arg(VideoFormat::kMaxSeconds));
+            return line.usage("--seconds takes a number above 0, at most "
+                              + whole(VideoFormat::kMaxSeconds));
         if (!video)
-            return line.usage(QStringLiteral("--seconds is for videos; give --video"));
+            return line.usage("--seconds is for videos; give --video");
         seconds_ = seconds;
     }
     return std::nullopt;
 }
 
-PictureOptions OutputOptions::pictureOptions(QString command) const
+PictureOptions OutputOptions::pictureOptions(std::string command) const
 {
     PictureOptions options;
     options.size = size_;
@@ -326,7 +327,7 @@ PictureOptions OutputOptions::pictureOptions(QString command) const
     options.dpi = dpi_;
     options.fps = fps_;
     options.seconds = seconds_;
-    options.software = QStringLiteral("orbelle-cli ") + QCoreApplication::applicationVersion();
+    options.software = std::string(SubcommandLine::kTool) + ' ' + SubcommandLine::version();
     options.command = std::move(command);
     return options;
 }

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "pictureformat.h"
+#include "commandlineoption.h"
 #include "lineverdict.h"
+#include "pictureformat.h"
 #include "pictureoptions.h"
 #include "videoformat.h"
-
-#include <QCommandLineOption>
-#include <QList>
-#include <QString>
 
 #include <array>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <vector>
 
 class SubcommandLine;
@@ -51,7 +49,7 @@ public:
     struct Declared {
         Output output;
         // What --help says of it.
-        QString description;
+        std::string description;
     };
 
     // How a command's --video shows its patterns: none, a run growing
@@ -74,7 +72,7 @@ public:
     std::optional<LineVerdict> read(const SubcommandLine& line);
 
     // After a read that goes on:
-    std::optional<QString> path(Output output) const;
+    std::optional<std::string> path(Output output) const;
     // The --plot file's format, told by its suffix.
     std::optional<PictureFormat> plotFormat() const { return plotFormat_; }
     // The --video file's format, told by its suffix.
@@ -89,39 +87,39 @@ public:
     bool toStandardOutput() const;
     // What the command's pictures are drawn with; `command` the command line
     // that makes them again.
-    PictureOptions pictureOptions(QString command) const;
+    PictureOptions pictureOptions(std::string command) const;
 
     static constexpr int kMaxDpi = 100000;
 
     // Whether a name stands for the standard output: "-" or another of
     // its names (/dev/stdout, /dev/fd/1).
-    static bool isStandardOutput(const QString& path);
+    static bool isStandardOutput(const std::string& path);
 
 private:
 
-    const QCommandLineOption& option(Output output) const
+    const CommandLineOption& option(Output output) const
     {
-        return outputs_[static_cast<qsizetype>(output)];
+        return outputs_[static_cast<std::size_t>(output)];
     }
     bool declared(Output output) const { return declared_[static_cast<std::size_t>(output)]; }
     // "--png, --svg or --plot": the outputs of this command that are
     // pictures, PNG ones only when asked.
-    QString pictureOutputs(bool pngOnly) const;
+    std::string pictureOutputs(bool pngOnly) const;
     // The usage error of a --video and its options, if any.
     std::optional<LineVerdict> readVideo(const SubcommandLine& line);
 
     // By Output, the undeclared ones too.
-    QList<QCommandLineOption> outputs_;
+    std::vector<CommandLineOption> outputs_;
     std::array<bool, kOutputCount> declared_{};
-    std::array<std::optional<QString>, kOutputCount> paths_;
+    std::array<std::optional<std::string>, kOutputCount> paths_;
     bool patterns_;
     Video video_;
-    QCommandLineOption sizeOption_;
-    QCommandLineOption backgroundOption_;
-    QCommandLineOption dpiOption_;
-    QCommandLineOption fitOption_;
-    QCommandLineOption fpsOption_;
-    QCommandLineOption secondsOption_;
+    CommandLineOption sizeOption_;
+    CommandLineOption backgroundOption_;
+    CommandLineOption dpiOption_;
+    CommandLineOption fitOption_;
+    CommandLineOption fpsOption_;
+    CommandLineOption secondsOption_;
 
     std::optional<PictureFormat> plotFormat_;
     std::optional<int> size_;

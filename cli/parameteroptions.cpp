@@ -1,20 +1,14 @@
 #include "parameteroptions.h"
 
+#include "commandlineparser.h"
 #include "lineverdict.h"
 #include "plainnumberlocale.h"
 #include "surrogateescape.h"
-
-#include <QCommandLineParser>
 
 #include <array>
 #include <cmath>
 
 namespace {
-
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // What --help says of each parameter, in the order of the enumeration.
 constexpr std::array<const char*, kParameterCount> kDescriptions = {
@@ -37,33 +31,30 @@ ParameterOptions::ParameterOptions()
 {
     for (std::size_t k = 0; k < kParameterCount; ++k) {
         const auto parameter = static_cast<Parameter>(k);
-        QCommandLineOption option(fromView(parameterName(parameter)),
-                                  QStringLiteral("%1 (default %2).")
-                                      .arg(QString::fromUtf8(kDescriptions[k]),
-                                           fromView(defaultText(parameter))),
-                                  QStringLiteral("number"), fromView(defaultText(parameter)));
-        options_.append(option);
+        const std::string byDefault(defaultText(parameter));
+        options_.emplace_back(std::string(parameterName(parameter)),
+                              std::string(kDescriptions[k]) + " (default " + byDefault + ").",
+                              "number", byDefault);
     }
 }
 
-void ParameterOptions::addTo(QCommandLineParser& parser) const
+void ParameterOptions::addTo(CommandLineParser& parser) const
 {
-    for (const QCommandLineOption& option : options_)
+    for (const CommandLineOption& option : options_)
         parser.addOption(option);
 }
 
-CommandLineView::Texts ParameterOptions::texts(const QCommandLineParser& parser) const
+CommandLineView::Texts ParameterOptions::texts(const CommandLineParser& parser) const
 {
     CommandLineView::Texts texts;
     for (std::size_t k = 0; k < kParameterCount; ++k)
         // A value given in bytes that are not UTF-8 is no number either; its
         // fault message shows the bad bytes as U+FFFD.
-        texts[k] = SurrogateEscape::readable(parser.value(options_[static_cast<qsizetype>(k)]))
-                       .toStdString();
+        texts[k] = SurrogateEscape::readableBytes(parser.value(options_[k]));
     return texts;
 }
 
-std::optional<QString> ParameterOptions::unreadable(const QCommandLineParser& parser) const
+std::optional<std::string> ParameterOptions::unreadable(const CommandLineParser& parser) const
 {
     // The texts and the reading the run itself takes: a text refused here
     // is one the run would fault on, and every one it reads goes through.
@@ -73,31 +64,30 @@ std::optional<QString> ParameterOptions::unreadable(const QCommandLineParser& pa
         const std::optional<double> value = locale.toNumber(all[k]);
         if (value && std::isfinite(*value))
             continue;
-        const QCommandLineOption& option = options_[static_cast<qsizetype>(k)];
+        const CommandLineOption& option = options_[k];
         // A number beyond a double's range reads as an infinity: it is a
         // number, only too large for the run.
-        const QString what = value && std::isinf(*value) ? QStringLiteral("is too large a number")
-                                                         : QStringLiteral("is not a number");
-        return QStringLiteral("--%1: %2 %3")
-            .arg(option.names().first(), LineVerdict::quoted(parser.value(option)), what);
+        const std::string what =
+            value && std::isinf(*value) ? "is too large a number" : "is not a number";
+        return "--" + option.names().front() + ": " + LineVerdict::quoted(parser.value(option)) + ' '
+               + what;
     }
     return std::nullopt;
 }
 
-QString ParameterOptions::names()
+std::string ParameterOptions::names()
 {
-    QStringList names;
-    for (std::size_t k = 0; k < kParameterCount; ++k)
-        names.append(fromView(parameterName(static_cast<Parameter>(k))));
-    const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    std::string names;
+    for (std::size_t k = 0; k + 1 < kParameterCount; ++k)
+        names += (k > 0 ? ", " : "") + std::string(parameterName(static_cast<Parameter>(k)));
+    return names + " and " + std::string(parameterName(static_cast<Parameter>(kParameterCount - 1)));
 }
 
-std::optional<Parameter> ParameterOptions::byName(const QString& name)
+std::optional<Parameter> ParameterOptions::byName(const std::string& name)
 {
     for (std::size_t k = 0; k < kParameterCount; ++k) {
         const auto parameter = static_cast<Parameter>(k);
-        if (name == fromView(parameterName(parameter)))
+        if (name == parameterName(parameter))
             return parameter;
     }
     return std::nullopt;

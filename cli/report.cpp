@@ -5,28 +5,27 @@
 #include "outputfile.h"
 #include "standardstreams.h"
 #include "surrogateescape.h"
+#include "systemerror.h"
 #include "videoencoder.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 // A file name or an option given in bytes that are not UTF-8 shows its
 // bad bytes as U+FFFD, not as "?"; a line break in one shows as an escape,
 // so that every message is one line.
-void say(const QString& line)
+void say(const std::string& line)
 {
-    const QString text = LineVerdict::oneLine(SurrogateEscape::readable(line));
-    std::fputs(("orbelle-cli: " + text + '\n').toUtf8().constData(), stderr);
+    const std::string text = LineVerdict::oneLine(SurrogateEscape::readableBytes(line));
+    std::fputs(("orbelle-cli: " + text + '\n').c_str(), stderr);
     std::fflush(stderr);
 }
 
 } // namespace
 
-int Report::failure(const QString& message)
+int Report::failure(const std::string& message)
 {
     say(message);
     return kFailure;
@@ -39,19 +38,19 @@ int Report::failure(const OutputFile& file)
 
 int Report::failure(const VideoEncoder& encoder, const OutputFile& file)
 {
-    if (file.failed() || encoder.error().isEmpty())
+    if (file.failed() || encoder.error().empty())
         return failure(file);
     return failure(encoder.error());
 }
 
-int Report::usage(const QString& message, const QString& command)
+int Report::usage(const std::string& message, const std::string& command)
 {
-    const QString help = command.isEmpty() ? QStringLiteral("orbelle-cli --help")
-                                           : QStringLiteral("orbelle-cli %1 --help").arg(command);
-    QString what = message;
-    if (what.endsWith('.'))
-        what.chop(1);
-    say(QStringLiteral("%1 (see '%2')").arg(what, help));
+    const std::string help =
+        command.empty() ? std::string("orbelle-cli --help") : "orbelle-cli " + command + " --help";
+    std::string what = message;
+    if (!what.empty() && what.back() == '.')
+        what.pop_back();
+    say(what + " (see '" + help + "')");
     return kUsage;
 }
 
@@ -65,18 +64,17 @@ int Report::finishOutput()
     const int error = errno;
     if (error == EINTR && Interruption::requested())
         return interrupted();
-    return failure(StandardStreams::outputError(error != 0 ? qt_error_string(error)
-                                                  : QStringLiteral("Unknown error")));
+    return failure(StandardStreams::outputError(error != 0 ? SystemError::text(error)
+                                                           : std::string("Unknown error")));
 }
 
 void Report::warning(const std::string& message)
 {
-    say(QStringLiteral("warning: ") + QString::fromStdString(message));
+    say("warning: " + message);
 }
 
 int Report::interrupted()
 {
-    say(QStringLiteral("interrupted; no file was written"));
+    say("interrupted; no file was written");
     return kInterrupted;
 }
-

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <string>
 
 class OutputFile;
@@ -17,13 +15,13 @@ public:
     static constexpr int kUsage = 2;
     static constexpr int kInterrupted = 130;
 
-    static int failure(const QString& message);
+    static int failure(const std::string& message);
     // Why the file was not written: interrupted, or what failed.
     static int failure(const OutputFile& file);
     // Why a video was not written: the file's failure or the encoder's.
     static int failure(const VideoEncoder& encoder, const OutputFile& file);
     // One line: what is wrong and where to look.
-    static int usage(const QString& message, const QString& command = {});
+    static int usage(const std::string& message, const std::string& command = {});
     static int interrupted();
     // "orbelle-cli: warning: …": the work goes on, its status unchanged.
     static void warning(const std::string& message);

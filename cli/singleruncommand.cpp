@@ -1,5 +1,6 @@
 #include "singleruncommand.h"
 
+
 #include "commandlineview.h"
 #include "commandoutputs.h"
 #include "drawingrun.h"
@@ -31,8 +32,7 @@ namespace {
 
 bool writeAll(OutputFile& file, const std::string& text)
 {
-    return file.device().write(text.data(), static_cast<qint64>(text.size()))
-           == static_cast<qint64>(text.size());
+    return file.write(text);
 }
 
 class SingleRun {
@@ -40,7 +40,10 @@ public:
     explicit SingleRun(const Pictures* pictures) : pictures_(pictures) {}
     // The verdict of reading the command line; the run goes on only when it
     // proceeds.
-    LineVerdict read(const QStringList& arguments) { return line_.read(arguments); }
+    LineVerdict read(const std::vector<std::string>& arguments, const std::string& program)
+    {
+        return line_.read(arguments, program);
+    }
     int execute();
 
 private:
@@ -76,19 +79,20 @@ std::optional<int> SingleRun::openOutputs()
     const PictureOptions options = line_.pictureOptions();
     if (outputs_.file(Output::plot) && line_.plotFormat() == PictureFormat::png
         && !pictures_->chartFits(options))
-        return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
-                                   .arg(pictures_->chartSize(options).width()));
+        return Report::failure("not enough memory for a plot "
+                               + std::to_string(pictures_->chartSize(options).width)
+                               + " pixels wide");
     if (OutputFile* png = outputs_.file(Output::png)) {
         pngPicture_ = pictures_->pattern(PictureFormat::png, *png, options);
         if (!pngPicture_)
-            return Report::failure(
-                QStringLiteral("not enough memory for a %1-pixel picture").arg(line_.side()));
+            return Report::failure("not enough memory for a " + std::to_string(line_.side())
+                                   + "-pixel picture");
     }
     if (OutputFile* svg = outputs_.file(Output::svg))
         svgPicture_ = pictures_->pattern(PictureFormat::svg, *svg, options);
     if (OutputFile* video = outputs_.file(Output::video)) {
         // Loaded now, so that a missing module costs no run.
-        QString unloaded;
+        std::string unloaded;
         if (!Modules::video(unloaded))
             return Report::failure(unloaded);
         video_ = std::make_unique<GrowthVideo>(*pictures_, *line_.videoFormat(), *video, options);
@@ -207,12 +211,12 @@ int SingleRun::writeOutput(Output output, OutputFile& file, const ElementTable& 
 // the run still fails.
 int SingleRun::writeFault(const RunOutcome& outcome)
 {
-    const int status = Report::failure(QString::fromStdString(FaultMessage::of(outcome.fault)));
+    const int status = Report::failure(FaultMessage::of(outcome.fault));
     OutputFile* jsonFile = outputs_.file(Output::json);
     if (!jsonFile)
         return status;
     SummaryJson json = summary();
-    json.addOutput(QStringLiteral("json"), line_.json());
+    json.addOutput("json", line_.json());
     json.setFaulted(outcome.fault);
     json.setWarnings(warnings_);
     if (!json.write(*jsonFile))
@@ -225,7 +229,7 @@ int SingleRun::writeFault(const RunOutcome& outcome)
 SummaryJson SingleRun::summary() const
 {
     const PictureOptions options = line_.pictureOptions();
-    SummaryJson json(QStringLiteral("run"), options.software, options.command, line_.texts(),
+    SummaryJson json("run", options.software, options.command, line_.texts(),
                      locale_);
     json.setMeanFrom(line_.meanFrom());
     return json;
@@ -233,10 +237,11 @@ SummaryJson SingleRun::summary() const
 
 } // namespace
 
-int SingleRunCommand::execute(const QStringList& arguments, const Pictures* pictures)
+int SingleRunCommand::execute(const std::vector<std::string>& arguments, const Pictures* pictures,
+                              const std::string& program)
 {
     SingleRun command(pictures);
-    if (const LineVerdict verdict = command.read(arguments); !verdict.proceeds())
+    if (const LineVerdict verdict = command.read(arguments, program); !verdict.proceeds())
         return verdict.tell();
     return command.execute();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
 class Pictures;
 
@@ -10,7 +11,9 @@ class SingleRunCommand {
 public:
     // The arguments after the program's name, and the pictures module when the command
     // line draws (else null); returns the exit status.
-    static int execute(const QStringList& arguments, const Pictures* pictures);
+    // `program`: how the tool was called, for the help.
+    static int execute(const std::vector<std::string>& arguments, const Pictures* pictures,
+                       const std::string& program = "orbelle-cli");
 
     // The side of the exported pictures when --size is not given: the
     // window's canvas.

@@ -7,11 +7,9 @@
 #include "pictureoptions.h"
 #include "subcommandline.h"
 
-#include <QCommandLineOption>
-#include <QString>
-#include <QStringList>
-
 #include <optional>
+#include <string>
+#include <vector>
 
 // The command line of a single run, read and checked: the parameters, the
 // outputs and their options. Reading opens no file and prints nothing.
@@ -21,19 +19,21 @@ public:
 
     // Whether the run goes on; the help, the version or a usage error
     // otherwise.
-    LineVerdict read(const QStringList& arguments);
+    // `program`: how the tool was called, for the help.
+    LineVerdict read(const std::vector<std::string>& arguments,
+                     const std::string& program = "orbelle-cli");
 
     // After a read that goes on:
     CommandLineView::Texts texts() const { return line_.parameters().texts(line_.parser()); }
     bool printsProgress() const { return line_.parser().isSet(progress_); }
     // The side of the pattern pictures: --size, else the canvas's.
     int side() const { return pictures_.size.value_or(PictureOptions::kDefaultSide); }
-    std::optional<QString> png() const { return outputs_.path(OutputOptions::Output::png); }
-    std::optional<QString> svg() const { return outputs_.path(OutputOptions::Output::svg); }
-    std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
-    std::optional<QString> plot() const { return outputs_.path(OutputOptions::Output::plot); }
-    std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
-    std::optional<QString> video() const { return outputs_.path(OutputOptions::Output::video); }
+    std::optional<std::string> png() const { return outputs_.path(OutputOptions::Output::png); }
+    std::optional<std::string> svg() const { return outputs_.path(OutputOptions::Output::svg); }
+    std::optional<std::string> csv() const { return outputs_.path(OutputOptions::Output::csv); }
+    std::optional<std::string> plot() const { return outputs_.path(OutputOptions::Output::plot); }
+    std::optional<std::string> json() const { return outputs_.path(OutputOptions::Output::json); }
+    std::optional<std::string> video() const { return outputs_.path(OutputOptions::Output::video); }
     // The format the --video file asks for by its suffix.
     std::optional<VideoFormat::Kind> videoFormat() const { return outputs_.videoFormat(); }
     // The format the --plot file asks for by its suffix.
@@ -46,7 +46,7 @@ public:
     bool anyOutput() const { return outputs_.anyOutput(); }
     PictureOptions pictureOptions() const { return pictures_; }
     // The command line that makes the same outputs again.
-    QString command() const { return pictures_.command; }
+    std::string command() const { return pictures_.command; }
     // --mean-from: the first element the mean counts.
     int meanFrom() const { return pictures_.meanFrom; }
 
@@ -56,6 +56,6 @@ public:
 private:
     SubcommandLine line_;
     OutputOptions outputs_;
-    QCommandLineOption progress_;
+    CommandLineOption progress_;
     PictureOptions pictures_;
 };

@@ -3,95 +3,143 @@
 #include "elementtable.h"
 #include "plainnumberlocale.h"
 #include "referenceangles.h"
-
-#include <QCoreApplication>
-#include <QThread>
+#include "surrogateescape.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cwctype>
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 
-QString fromView(std::string_view text)
+// A letter as Unicode has it; the C library's UTF-8 classes tell those past
+// ASCII.
+bool isLetter(char32_t code)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (code < 0x80)
+        return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    return utf8 != locale_t(0) && ::iswalpha_l(static_cast<wint_t>(code), utf8) != 0;
 }
 
 // A dash and a letter, or two dashes: anything else, "-5" and "-" included,
 // is positional.
-bool isOption(const QString& argument)
+bool isOption(const std::string& argument)
 {
-    return argument.size() > 1 && argument[0] == '-'
-           && (argument[1].isLetter() || argument[1] == '-');
+    if (argument.size() < 2 || argument[0] != '-')
+        return false;
+    if (argument[1] == '-')
+        return true;
+    char32_t code = 0;
+    return SurrogateEscape::sequenceAt(argument, 1, code) > 0 && isLetter(code);
+}
+
+bool isPlain(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || (c < 0x80 && std::string_view("@%+=:,./_-").find(static_cast<char>(c))
+                               != std::string_view::npos);
 }
 
 // A word as a POSIX shell reads it back: bare when it holds nothing the
 // shell would take apart, else in single quotes, a quote inside closed,
 // escaped and reopened.
-QString shellWord(const QString& word)
+std::string shellWord(const std::string& word)
 {
-    const auto plain = [](QChar c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-               || QStringView(u"@%+=:,./_-").contains(c);
-    };
-    if (word.isEmpty())
-        return QStringLiteral("''");
-    if (std::all_of(word.begin(), word.end(), plain))
+    if (word.empty())
+        return "''";
+    bool plain = true;
+    for (std::size_t at = 0; at < word.size() && plain;) {
+        char32_t code = 0;
+        const std::size_t length = SurrogateEscape::sequenceAt(word, at, code);
+        plain = length > 0 && isPlain(code);
+        at += length > 0 ? length : 1;
+    }
+    if (plain)
         return word;
     // Single quotes keep everything but a quote, closed and escaped; a byte
-    // that is not UTF-8 (an escape, see SurrogateEscape) is made by printf
-    // from its octal code, so that the line stays text and still gives the
-    // shell the very bytes typed.
-    QString quoted;
+    // that is not UTF-8 is made by printf from its octal code, so that the
+    // line stays text and still gives the shell the very bytes typed.
+    std::string quoted;
     bool open = false;
-    for (const QChar c : word) {
-        const char16_t code = c.unicode();
-        if (code >= 0xDC80 && code <= 0xDCFF) {
+    for (std::size_t at = 0; at < word.size();) {
+        char32_t code = 0;
+        const std::size_t length = SurrogateEscape::sequenceAt(word, at, code);
+        if (length == 0) {
             if (open)
-                quoted += QLatin1Char('\'');
+                quoted += '\'';
             open = false;
-            quoted += QStringLiteral("\"$(printf '\\%1')\"").arg(code - 0xDC00, 3, 8, QLatin1Char('0'));
+            const auto byte = static_cast<unsigned char>(word[at]);
+            quoted += "\"$(printf '\\";
+            quoted += static_cast<char>('0' + (byte >> 6));
+            quoted += static_cast<char>('0' + ((byte >> 3) & 7));
+            quoted += static_cast<char>('0' + (byte & 7));
+            quoted += "')\"";
+            ++at;
             continue;
         }
         if (!open)
-            quoted += QLatin1Char('\'');
+            quoted += '\'';
         open = true;
-        if (c == QLatin1Char('\''))
-            quoted += QLatin1String("'\\''");
+        if (code == '\'')
+            quoted += "'\\''";
         else
-            quoted += c;
+            quoted.append(word, at, length);
+        at += length;
     }
     if (open)
-        quoted += QLatin1Char('\'');
+        quoted += '\'';
     return quoted;
+}
+
+std::string join(const std::vector<std::string>& words, const std::string& between)
+{
+    std::string text;
+    for (std::size_t k = 0; k < words.size(); ++k)
+        text += (k > 0 ? between : std::string()) + words[k];
+    return text;
 }
 
 } // namespace
 
-SubcommandLine::SubcommandLine(QString command)
-    : command_(std::move(command)), help_({"h", "help"}, QStringLiteral("Displays this help.")),
-      version_({"v", "version"}, QStringLiteral("Displays the version.")),
-      jobs_(QStringLiteral("jobs"),
-            QStringLiteral("Runs at once (default: one per core, here %1).")
-                .arg(QThread::idealThreadCount()),
-            QStringLiteral("n"), QString::number(QThread::idealThreadCount())),
-      meanFrom_(QStringLiteral("mean-from"),
-                QStringLiteral("The first element the mean divergence counts: the mean is the "
-                               "sum of the divergences of elements N to Imax over Imax - (N - 1) "
-                               "(default: %1).")
-                    .arg(kFirstAveragedElement),
-                QStringLiteral("N"), QString::number(kFirstAveragedElement))
+const char* SubcommandLine::version()
 {
-    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    return ORBELLE_VERSION;
+}
+
+int SubcommandLine::idealJobs()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (::sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return std::max(1, CPU_COUNT(&cores));
+    return static_cast<int>(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+SubcommandLine::SubcommandLine(std::string command)
+    : command_(std::move(command)),
+      help_(std::vector<std::string>{"h", "help"}, "Displays this help."),
+      version_(std::vector<std::string>{"v", "version"}, "Displays the version."),
+      jobs_("jobs",
+            "Runs at once (default: one per core, here " + std::to_string(idealJobs()) + ").", "n",
+            std::to_string(idealJobs())),
+      meanFrom_("mean-from",
+                "The first element the mean divergence counts: the mean is the sum of the "
+                "divergences of elements N to Imax over Imax - (N - 1) (default: "
+                    + std::to_string(kFirstAveragedElement) + ").",
+                "N", std::to_string(kFirstAveragedElement))
+{
     addOption(help_);
 }
 
-void SubcommandLine::addOption(const QCommandLineOption& option)
+void SubcommandLine::addOption(const CommandLineOption& option)
 {
     parser_.addOption(option);
-    for (const QString& name : option.names()) {
+    for (const std::string& name : option.names()) {
         names_.insert(name);
-        if (!option.valueName().isEmpty())
+        if (!option.valueName().empty())
             valueOptions_.insert(name);
     }
 }
@@ -114,122 +162,155 @@ void SubcommandLine::addJobs()
     addOption(jobs_);
 }
 
-QStringList SubcommandLine::longForms(const QString& argument) const
+std::vector<std::string> SubcommandLine::longForms(const std::string& argument) const
 {
-    if (argument.startsWith(QLatin1String("--")))
+    if (argument.compare(0, 2, "--") == 0)
         return {argument};
-    const QString word = argument.mid(1);
-    if (names_.contains(word.section('=', 0, 0)))
+    const std::string word = argument.substr(1);
+    if (names_.count(word.substr(0, word.find('='))))
         return {argument};
     // No option of that name: one-letter options run together, the last
     // one's value, if it takes one, attached ("-M100", "-M=100").
-    QStringList forms;
-    for (qsizetype at = 0; at < word.size(); ++at) {
-        const QString letter = word.mid(at, 1);
-        if (!names_.contains(letter))
+    std::vector<std::string> forms;
+    for (std::size_t at = 0; at < word.size(); ++at) {
+        const std::string letter = word.substr(at, 1);
+        if (!names_.count(letter))
             return {argument};
-        const qsizetype rest = at + 1 < word.size() && word[at + 1] == '=' ? at + 2 : at + 1;
-        if (valueOptions_.contains(letter)) {
-            forms.append(rest < word.size() || rest > at + 1
-                             ? QStringLiteral("-%1=%2").arg(letter, word.mid(rest))
-                             : QStringLiteral("-%1").arg(letter));
+        const std::size_t rest = at + 1 < word.size() && word[at + 1] == '=' ? at + 2 : at + 1;
+        if (valueOptions_.count(letter)) {
+            forms.push_back(rest < word.size() || rest > at + 1
+                                ? "-" + letter + "=" + word.substr(std::min(rest, word.size()))
+                                : "-" + letter);
             return forms;
         }
         // A value given to an option that takes none: the parser says so.
         if (rest > at + 1)
             return {argument};
-        forms.append(QStringLiteral("-%1").arg(letter));
+        forms.push_back("-" + letter);
     }
     return forms;
 }
 
-std::optional<LineVerdict> SubcommandLine::parse(const QStringList& arguments)
+std::optional<LineVerdict> SubcommandLine::parse(const std::vector<std::string>& arguments,
+                                                 const std::string& program)
 {
     arguments_ = arguments;
     endOfOptions_ = -1;
     // The options go to the parser, each with the next argument when it
     // takes a value; the positionals stay here.
-    QStringList options;
+    std::vector<std::string> options{kTool};
     positional_.clear();
-    for (qsizetype k = 0; k < arguments.size(); ++k) {
-        const QString& argument = arguments[k];
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string& argument = arguments[k];
         if (!isOption(argument)) {
-            positional_.append(argument);
+            positional_.push_back(argument);
             continue;
         }
-        if (argument == QLatin1String("--") && endOfOptions_ < 0)
-            endOfOptions_ = k;
-        const QStringList forms = longForms(argument);
-        options += forms;
-        const QString name = forms.last().mid(forms.last().startsWith("--") ? 2 : 1);
-        if (!name.contains('=') && valueOptions_.contains(name) && k + 1 < arguments.size())
-            options.append(arguments[++k]);
+        if (argument == "--" && endOfOptions_ < 0)
+            endOfOptions_ = static_cast<std::ptrdiff_t>(k);
+        const std::vector<std::string> forms = longForms(argument);
+        options.insert(options.end(), forms.begin(), forms.end());
+        const std::string& last = forms.back();
+        const std::string name = last.substr(last.compare(0, 2, "--") == 0 ? 2 : 1);
+        if (name.find('=') == std::string::npos && valueOptions_.count(name)
+            && k + 1 < arguments.size())
+            options.push_back(arguments[++k]);
     }
-    const QString tool = QCoreApplication::applicationName();
-    if (!parser_.parse(QStringList(tool) + options)) {
-        if (!parser_.unknownOptionNames().isEmpty())
-            return usage(QStringLiteral("unknown option %1; the parameters are %2")
-                             .arg(LineVerdict::quoted(parser_.unknownOptionNames().first()),
-                                  ParameterOptions::names()));
+    if (!parser_.parse(options)) {
+        if (!parser_.unknownOptionNames().empty())
+            return usage("unknown option " + LineVerdict::quoted(parser_.unknownOptionNames().front())
+                         + "; the parameters are " + ParameterOptions::names());
         return usage(parser_.errorText());
     }
     if (parser_.isSet(help_)) {
-        QString help = parser_.helpText();
-        if (!command_.isEmpty())
-            help.replace(tool + " [options]", tool + ' ' + command_ + " [options]");
+        std::string help = parser_.helpText(SurrogateEscape::readableBytes(program));
+        if (!command_.empty()) {
+            const std::string from = std::string(kTool) + " [options]";
+            const std::string to = std::string(kTool) + ' ' + command_ + " [options]";
+            for (std::size_t at = help.find(from); at != std::string::npos;
+                 at = help.find(from, at + to.size()))
+                help.replace(at, from.size(), to);
+        }
         return LineVerdict::print(help);
     }
     if (hasVersion_ && parser_.isSet(version_))
-        return LineVerdict::print(
-            QStringLiteral("%1 %2\n").arg(tool, QCoreApplication::applicationVersion()));
+        return LineVerdict::print(std::string(kTool) + ' ' + version() + '\n');
     // After "--", the parser leaves the rest positional.
-    positional_ += parser_.positionalArguments();
-    if (const std::optional<QString> bad = parameters_.unreadable(parser_))
+    const std::vector<std::string>& rest = parser_.positionalArguments();
+    positional_.insert(positional_.end(), rest.begin(), rest.end());
+    if (const std::optional<std::string> bad = parameters_.unreadable(parser_))
         return usage(*bad);
     return std::nullopt;
 }
 
-std::optional<LineVerdict> SubcommandLine::readNumber(const QString& text, double& value) const
+std::optional<int> SubcommandLine::wholeNumber(const std::string& text)
 {
-    const std::optional<double> number = PlainNumberLocale('.').toNumber(text.toStdString());
+    std::string_view digits(text);
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!digits.empty() && blank(digits.front()))
+        digits.remove_prefix(1);
+    while (!digits.empty() && blank(digits.back()))
+        digits.remove_suffix(1);
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty())
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL)
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value > 2147483647LL)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<LineVerdict> SubcommandLine::readNumber(const std::string& text, double& value) const
+{
+    const std::optional<double> number =
+        PlainNumberLocale('.').toNumber(SurrogateEscape::readableBytes(text));
     if (!number || !std::isfinite(*number))
-        return usage(QStringLiteral("%1 is not a number").arg(LineVerdict::quoted(text)));
+        return usage(LineVerdict::quoted(text) + " is not a number");
     value = *number;
     return std::nullopt;
 }
 
 std::optional<LineVerdict> SubcommandLine::readJobs(int& value) const
 {
-    bool ok = false;
-    const int jobs = parser_.value(jobs_).toInt(&ok);
-    if (!ok || jobs < 1 || jobs > kMaxJobs)
-        return usage(QStringLiteral("--jobs takes a whole number from 1 to %1").arg(kMaxJobs));
-    value = jobs;
+    const std::optional<int> jobs = wholeNumber(parser_.value(jobs_));
+    if (!jobs || *jobs < 1 || *jobs > kMaxJobs)
+        return usage("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs));
+    value = *jobs;
     return std::nullopt;
 }
 
 std::optional<LineVerdict> SubcommandLine::readMeanFrom(int& value) const
 {
-    bool ok = false;
-    const int element = parser_.value(meanFrom_).toInt(&ok);
-    if (!ok || element < kMinMeanFrom || element > kMaxElement)
-        return usage(QStringLiteral("--mean-from takes a whole number from %1 to %2")
-                         .arg(kMinMeanFrom)
-                         .arg(kMaxElement));
-    value = element;
+    const std::optional<int> element = wholeNumber(parser_.value(meanFrom_));
+    if (!element || *element < kMinMeanFrom || *element > kMaxElement)
+        return usage("--mean-from takes a whole number from " + std::to_string(kMinMeanFrom) + " to "
+                     + std::to_string(kMaxElement));
+    value = *element;
     return std::nullopt;
 }
 
-LineVerdict SubcommandLine::usage(const QString& message) const
+LineVerdict SubcommandLine::usage(const std::string& message) const
 {
     return LineVerdict::usage(message, command_);
 }
 
-QString SubcommandLine::changedText(std::initializer_list<Parameter> varied) const
+std::string SubcommandLine::changedText(std::initializer_list<Parameter> varied) const
 {
     const PlainNumberLocale locale('.');
     const CommandLineView::Texts texts = parameters_.texts(parser_);
-    QStringList changed;
+    std::vector<std::string> changed;
     for (std::size_t k = 0; k < kParameterCount; ++k) {
         const auto parameter = static_cast<Parameter>(k);
         if (std::find(varied.begin(), varied.end(), parameter) != varied.end())
@@ -240,33 +321,31 @@ QString SubcommandLine::changedText(std::initializer_list<Parameter> varied) con
         if (value && byDefault && *value == *byDefault
             && std::signbit(*value) == std::signbit(*byDefault))
             continue;
-        changed << fromView(parameterName(parameter)) + QLatin1Char(' ')
-                       + QString::fromStdString(texts[k]);
+        changed.push_back(std::string(parameterName(parameter)) + ' ' + texts[k]);
     }
-    return changed.join(QStringLiteral(", "));
+    return join(changed, ", ");
 }
 
-QString SubcommandLine::commandText(std::initializer_list<Parameter> varied) const
+std::string SubcommandLine::commandText(std::initializer_list<Parameter> varied) const
 {
-    QStringList defaults;
+    std::vector<std::string> defaults;
     for (std::size_t k = 0; k < kParameterCount; ++k) {
         const auto parameter = static_cast<Parameter>(k);
         if (parser_.isSet(parameters_.option(parameter))
             || std::find(varied.begin(), varied.end(), parameter) != varied.end())
             continue;
-        defaults << QStringLiteral("--") + fromView(parameterName(parameter))
-                 << fromView(defaultText(parameter));
+        defaults.push_back("--" + std::string(parameterName(parameter)));
+        defaults.emplace_back(defaultText(parameter));
     }
     // Options after "--" would be positionals.
-    QStringList typed = arguments_;
-    const qsizetype at = endOfOptions_ >= 0 ? endOfOptions_ : typed.size();
-    for (qsizetype k = 0; k < defaults.size(); ++k)
-        typed.insert(at + k, defaults[k]);
+    std::vector<std::string> typed = arguments_;
+    const auto at = endOfOptions_ >= 0 ? endOfOptions_ : static_cast<std::ptrdiff_t>(typed.size());
+    typed.insert(typed.begin() + at, defaults.begin(), defaults.end());
 
-    QStringList words{QStringLiteral("orbelle-cli")};
-    if (!command_.isEmpty())
-        words.append(command_);
-    for (const QString& argument : std::as_const(typed))
-        words.append(shellWord(argument));
-    return words.join(QLatin1Char(' '));
+    std::vector<std::string> words{kTool};
+    if (!command_.empty())
+        words.push_back(command_);
+    for (const std::string& argument : typed)
+        words.push_back(shellWord(argument));
+    return join(words, " ");
 }

@@ -1,279 +1,276 @@
 #include "summaryjson.h"
 
+#include "faultmessage.h"
 #include "mapgrid.h"
 #include "numberlocale.h"
 #include "outputfile.h"
 #include "sweeppoint.h"
-#include "faultmessage.h"
-
-#include <QJsonDocument>
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-QString nameOf(Parameter parameter)
+std::string nameOf(Parameter parameter)
 {
-    const std::string_view name = parameterName(parameter);
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return std::string(parameterName(parameter));
 }
 
-QString nameOf(std::string_view name)
+std::string nameOf(std::string_view name)
 {
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return std::string(name);
 }
 
-QJsonValue faultOf(const RunOutcome& outcome)
+JsonValue faultOf(const RunOutcome& outcome)
 {
     if (outcome.status != RunOutcome::Status::faulted)
-        return QJsonValue::Null;
+        return nullptr;
     return SummaryJson::fault(outcome.fault);
 }
 
 // Why a sweep's run has no mean, as its CSV says it, or null.
-QJsonValue noMeanOf(std::optional<MeanAbsence::Reason> reason)
+JsonValue noMeanOf(std::optional<MeanAbsence::Reason> reason)
 {
     if (!reason)
-        return QJsonValue::Null;
-    return QString::fromLatin1(MeanAbsence::nameOf(*reason));
+        return nullptr;
+    return MeanAbsence::nameOf(*reason);
+}
+
+// The object under `key`, made empty where there is none yet.
+JsonValue::Object& objectAt(JsonValue::Object& parent, const std::string& key)
+{
+    JsonValue& value = parent[key];
+    if (!value.isObject())
+        value = JsonValue::Object{};
+    return value.object();
 }
 
 } // namespace
 
-SummaryJson::SummaryJson(const QString& command, const QString& software,
-                         const QString& commandLine, const CommandLineView::Texts& texts,
+SummaryJson::SummaryJson(const std::string& command, const std::string& software,
+                         const std::string& commandLine, const CommandLineView::Texts& texts,
                          const NumberLocale& locale)
 {
-    root_.insert(QStringLiteral("software"), software);
-    root_.insert(QStringLiteral("command"), command);
-    root_.insert(QStringLiteral("commandLine"), commandLine);
-    QJsonObject parameters;
+    root_.insert_or_assign("software", software);
+    root_.insert_or_assign("command", command);
+    root_.insert_or_assign("commandLine", commandLine);
+    JsonValue::Object parameters;
     for (const Parameter parameter : kReadOrder) {
         const std::string& text = texts[static_cast<std::size_t>(parameter)];
         // The command line checked every text it was given; a text that
         // still does not read is kept as typed rather than lost.
         const std::optional<double> value = locale.toNumber(text);
-        parameters.insert(nameOf(parameter), value ? number(value) : QJsonValue(QString::fromStdString(text)));
+        parameters.insert_or_assign(nameOf(parameter), value ? number(value) : JsonValue(std::string(text)));
     }
-    root_.insert(QStringLiteral("parameters"), parameters);
-    root_.insert(QStringLiteral("outcome"), QStringLiteral("completed"));
-    root_.insert(QStringLiteral("fault"), QJsonValue::Null);
-    root_.insert(QStringLiteral("warnings"), QJsonArray());
+    root_.insert_or_assign("parameters", parameters);
+    root_.insert_or_assign("outcome", "completed");
+    root_.insert_or_assign("fault", nullptr);
+    root_.insert_or_assign("warnings", JsonValue::Array());
 }
 
-QJsonValue SummaryJson::number(std::optional<double> value)
+JsonValue SummaryJson::number(std::optional<double> value)
 {
     if (!value)
-        return QJsonValue::Null;
+        return nullptr;
     return *value;
 }
 
-QJsonObject SummaryJson::fault(const FaultFacts& fault)
+JsonValue::Object SummaryJson::fault(const FaultFacts& fault)
 {
     return {
-        {QStringLiteral("kind"), QString::fromLatin1(faultKindName(fault.kind))},
-        {QStringLiteral("cause"), QString::fromLatin1(faultCauseName(fault.cause))},
-        {QStringLiteral("message"), QString::fromStdString(FaultMessage::of(fault))},
+        {"kind", std::string(faultKindName(fault.kind))},
+        {"cause", std::string(faultCauseName(fault.cause))},
+        {"message", std::string(FaultMessage::of(fault))},
     };
 }
 
 void SummaryJson::setCompleted(std::optional<double> mean)
 {
-    root_.insert(QStringLiteral("outcome"), QStringLiteral("completed"));
-    root_.insert(QStringLiteral("fault"), QJsonValue::Null);
-    root_.insert(QStringLiteral("mean"), number(mean));
+    root_.insert_or_assign("outcome", "completed");
+    root_.insert_or_assign("fault", nullptr);
+    root_.insert_or_assign("mean", number(mean));
 }
 
 void SummaryJson::setMeanFrom(int element)
 {
-    root_.insert(QStringLiteral("meanFrom"), element);
+    root_.insert_or_assign("meanFrom", element);
 }
 
 void SummaryJson::setFaulted(const FaultFacts& fault)
 {
-    root_.insert(QStringLiteral("outcome"), QStringLiteral("faulted"));
-    root_.insert(QStringLiteral("fault"), SummaryJson::fault(fault));
-    root_.insert(QStringLiteral("mean"), QJsonValue::Null);
+    root_.insert_or_assign("outcome", "faulted");
+    root_.insert_or_assign("fault", SummaryJson::fault(fault));
+    root_.insert_or_assign("mean", nullptr);
 }
 
 void SummaryJson::setNoMean(std::optional<MeanAbsence::Reason> reason)
 {
-    root_.insert(QStringLiteral("noMean"), noMeanOf(reason));
+    root_.insert_or_assign("noMean", noMeanOf(reason));
     if (reason)
-        root_.insert(QStringLiteral("mean"), QJsonValue::Null);
+        root_.insert_or_assign("mean", nullptr);
 }
 
 void SummaryJson::setWarnings(const std::vector<RunWarnings::Warning>& warnings)
 {
-    QJsonArray list;
+    JsonValue::Array list;
     for (const RunWarnings::Warning& warning : warnings) {
-        QJsonObject entry{{QStringLiteral("code"), QString::fromLatin1(RunWarnings::codeOf(warning.kind))},
-                          {QStringLiteral("message"), QString::fromStdString(warning.text)}};
+        JsonValue::Object entry{{"code", std::string(RunWarnings::codeOf(warning.kind))},
+                          {"message", std::string(warning.text)}};
         if (warning.runs)
-            entry.insert(QStringLiteral("runs"), static_cast<qint64>(*warning.runs));
-        list.append(entry);
+            entry.insert_or_assign("runs", static_cast<std::int64_t>(*warning.runs));
+        list.push_back(entry);
     }
-    root_.insert(QStringLiteral("warnings"), list);
+    root_.insert_or_assign("warnings", list);
 }
 
-void SummaryJson::addOutput(const QString& option, const std::optional<QString>& path)
+void SummaryJson::addOutput(const std::string& option, const std::optional<std::string>& path)
 {
     if (!path)
         return;
-    outputs_.append(QJsonObject{{QStringLiteral("option"), option}, {QStringLiteral("file"), *path}});
+    outputs_.push_back(JsonValue::Object{{"option", option}, {"file", *path}});
 }
 
 void SummaryJson::setSweep(Parameter swept, double from, double to, double step,
                            const std::vector<SweepPoint>& points)
 {
-    const QString name = nameOf(swept);
+    const std::string name = nameOf(swept);
     leaveOut(swept);
-    root_.insert(QStringLiteral("sweep"), QJsonObject{{QStringLiteral("parameter"), name},
-                                                     {QStringLiteral("from"), from},
-                                                     {QStringLiteral("to"), to},
-                                                     {QStringLiteral("step"), step}});
-    QJsonArray rows;
+    root_.insert_or_assign("sweep", JsonValue::Object{{"parameter", name},
+                                                     {"from", from},
+                                                     {"to", to},
+                                                     {"step", step}});
+    JsonValue::Array rows;
     for (const SweepPoint& point : points) {
         // The outermost band's pair, class and share, as a map's rows have them.
         const bool completed = point.outcome.status == RunOutcome::Status::completed;
         const bool paired = completed && point.m >= 1;
-        rows.append(QJsonObject{{name, point.value},
-                                {QStringLiteral("mean"), number(point.shownMean())},
-                                {QStringLiteral("noMean"), noMeanOf(point.noMean)},
-                                {QStringLiteral("deviation"), number(point.deviation)},
-                                {QStringLiteral("last"), number(point.lastDivergence)},
-                                {QStringLiteral("m"), paired ? QJsonValue(point.m) : QJsonValue(QJsonValue::Null)},
-                                {QStringLiteral("n"), paired ? QJsonValue(point.n) : QJsonValue(QJsonValue::Null)},
-                                {QStringLiteral("class"), completed ? nameOf(pairClassName(point.pairClass))
-                                                                    : QStringLiteral("faulted")},
-                                {QStringLiteral("share"), number(point.share)},
-                                {QStringLiteral("fault"), faultOf(point.outcome)}});
+        rows.push_back(JsonValue::Object{{name, point.value},
+                                {"mean", number(point.shownMean())},
+                                {"noMean", noMeanOf(point.noMean)},
+                                {"deviation", number(point.deviation)},
+                                {"last", number(point.lastDivergence)},
+                                {"m", paired ? JsonValue(point.m) : JsonValue(nullptr)},
+                                {"n", paired ? JsonValue(point.n) : JsonValue(nullptr)},
+                                {"class", completed ? nameOf(pairClassName(point.pairClass))
+                                                                    : std::string("faulted")},
+                                {"share", number(point.share)},
+                                {"fault", faultOf(point.outcome)}});
     }
-    root_.insert(QStringLiteral("rows"), rows);
+    root_.insert_or_assign("rows", rows);
 }
 
-void SummaryJson::setMap(const MapGrid& grid, const QString& measure)
+void SummaryJson::setMap(const MapGrid& grid, const std::string& measure)
 {
-    const QString x = nameOf(grid.xParameter);
-    const QString y = nameOf(grid.yParameter);
+    const std::string x = nameOf(grid.xParameter);
+    const std::string y = nameOf(grid.yParameter);
     leaveOut(grid.xParameter);
     leaveOut(grid.yParameter);
     const auto values = [](const std::vector<double>& list) {
-        QJsonArray array;
+        JsonValue::Array array;
         for (const double value : list)
-            array.append(value);
+            array.push_back(value);
         return array;
     };
-    root_.insert(QStringLiteral("map"), QJsonObject{{QStringLiteral("x"), x},
-                                                   {QStringLiteral("y"), y},
-                                                   {QStringLiteral("xValues"), values(grid.xs)},
-                                                   {QStringLiteral("yValues"), values(grid.ys)},
-                                                   {QStringLiteral("measure"), measure}});
-    QJsonArray rows;
+    root_.insert_or_assign("map", JsonValue::Object{{"x", x},
+                                                   {"y", y},
+                                                   {"xValues", values(grid.xs)},
+                                                   {"yValues", values(grid.ys)},
+                                                   {"measure", measure}});
+    JsonValue::Array rows;
     for (std::size_t i = 0; i < grid.xs.size(); ++i)
         for (std::size_t j = 0; j < grid.ys.size(); ++j) {
             const MapPoint& point = grid.at(i, j);
             const bool completed = point.outcome.status == RunOutcome::Status::completed;
             const bool paired = completed && point.m >= 1;
-            QJsonObject row{
+            JsonValue::Object row{
                 {x, grid.xs[i]},
                 {y, grid.ys[j]},
-                {QStringLiteral("mean"), number(point.shownMean())},
-                {QStringLiteral("noMean"), point.noMean
-                                               ? QJsonValue(QString::fromLatin1(
+                {"mean", number(point.shownMean())},
+                {"noMean", point.noMean
+                                               ? JsonValue(std::string(
                                                      MeanAbsence::nameOf(*point.noMean)))
-                                               : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("m"), paired ? QJsonValue(point.m) : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("n"), paired ? QJsonValue(point.n) : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("class"),
-                 completed ? nameOf(pairClassName(point.pairClass)) : QStringLiteral("faulted")},
-                {QStringLiteral("rows"), completed ? QJsonValue(point.rows) : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("arms"), completed ? QJsonValue(point.arms) : QJsonValue(QJsonValue::Null)},
-                {QStringLiteral("share"), number(point.share)},
-                {QStringLiteral("neighbourShare"), number(point.neighbourShare)},
-                {QStringLiteral("fault"), faultOf(point.outcome)}};
+                                               : JsonValue(nullptr)},
+                {"m", paired ? JsonValue(point.m) : JsonValue(nullptr)},
+                {"n", paired ? JsonValue(point.n) : JsonValue(nullptr)},
+                {"class",
+                 completed ? nameOf(pairClassName(point.pairClass)) : "faulted"},
+                {"rows", completed ? JsonValue(point.rows) : JsonValue(nullptr)},
+                {"arms", completed ? JsonValue(point.arms) : JsonValue(nullptr)},
+                {"share", number(point.share)},
+                {"neighbourShare", number(point.neighbourShare)},
+                {"fault", faultOf(point.outcome)}};
             if (!grid.wasRun.empty())
-                row.insert(QStringLiteral("run"), grid.wasRun[i * grid.ys.size() + j] != 0);
-            rows.append(row);
+                row.insert_or_assign("run", grid.wasRun[i * grid.ys.size() + j] != 0);
+            rows.push_back(std::move(row));
         }
-    root_.insert(QStringLiteral("rows"), rows);
+    root_.insert_or_assign("rows", rows);
     if (!grid.wasRun.empty()) {
         const auto run = std::count(grid.wasRun.begin(), grid.wasRun.end(), std::uint8_t{1});
-        QJsonObject map = root_.value(QStringLiteral("map")).toObject();
-        map.insert(QStringLiteral("refine"),
-                   QJsonObject{{QStringLiteral("runs"), static_cast<qint64>(run)},
-                               {QStringLiteral("filled"),
-                                static_cast<qint64>(grid.wasRun.size()) - run}});
-        root_.insert(QStringLiteral("map"), map);
+        objectAt(root_, "map").insert_or_assign(
+            "refine", JsonValue::Object{{"runs", static_cast<std::int64_t>(run)},
+                                        {"filled", static_cast<std::int64_t>(grid.wasRun.size()) - run}});
     }
 }
 
 void SummaryJson::setRefinement(int levels, int xStartCount, int yStartCount,
                                 std::optional<double> tolerance)
 {
-    QJsonObject map = root_.value(QStringLiteral("map")).toObject();
-    QJsonObject refine = map.value(QStringLiteral("refine")).toObject();
-    refine.insert(QStringLiteral("levels"), levels);
-    refine.insert(QStringLiteral("xStartCount"), xStartCount);
-    refine.insert(QStringLiteral("yStartCount"), yStartCount);
-    refine.insert(QStringLiteral("tolerance"), number(tolerance));
-    map.insert(QStringLiteral("refine"), refine);
-    root_.insert(QStringLiteral("map"), map);
+    JsonValue::Object& refine = objectAt(objectAt(root_, "map"), "refine");
+    refine.insert_or_assign("levels", levels);
+    refine.insert_or_assign("xStartCount", xStartCount);
+    refine.insert_or_assign("yStartCount", yStartCount);
+    refine.insert_or_assign("tolerance", number(tolerance));
 }
 
 void SummaryJson::leaveOut(Parameter varied)
 {
     // A varied parameter's text is its default, which no run read: its
     // values are in the rows.
-    QJsonObject parameters = root_.value(QStringLiteral("parameters")).toObject();
-    parameters.remove(nameOf(varied));
-    root_.insert(QStringLiteral("parameters"), parameters);
+    root_.at("parameters").object().erase(nameOf(varied));
 }
 
 void SummaryJson::setAnalysis(const PatternAnalysis& analysis,
                               const std::vector<PatternAnalysis::Band>& bands)
 {
-    QJsonArray rows;
+    JsonValue::Array rows;
     for (std::size_t b = 0; b < bands.size(); ++b) {
         const PatternAnalysis::Band& band = bands[b];
         const bool paired = band.m >= 1;
-        const auto ifPaired = [paired](QJsonValue value) {
-            return paired ? value : QJsonValue(QJsonValue::Null);
+        const auto ifPaired = [paired](JsonValue value) {
+            return paired ? value : JsonValue(nullptr);
         };
-        QJsonObject row{{QStringLiteral("band"), static_cast<int>(b + 1)},
-                        {QStringLiteral("first"), band.first},
-                        {QStringLiteral("last"), band.last},
-                        {QStringLiteral("innerRadius"), band.innerRadius},
-                        {QStringLiteral("outerRadius"), band.outerRadius},
-                        {QStringLiteral("m"), ifPaired(band.m)},
-                        {QStringLiteral("n"), ifPaired(band.n)},
-                        {QStringLiteral("class"), nameOf(pairClassName(band.pairClass))},
-                        {QStringLiteral("rows"), band.rows},
-                        {QStringLiteral("arms"), band.arms},
-                        {QStringLiteral("share"),
-                         band.contacts > 0 ? QJsonValue(band.share) : QJsonValue(QJsonValue::Null)},
-                        {QStringLiteral("neighbourShare"), number(band.neighbourShare)},
-                        {QStringLiteral("contacts"), band.contacts},
-                        {QStringLiteral("mean"), number(band.meanDivergence)}};
+        JsonValue::Object row{{"band", static_cast<int>(b + 1)},
+                        {"first", band.first},
+                        {"last", band.last},
+                        {"innerRadius", band.innerRadius},
+                        {"outerRadius", band.outerRadius},
+                        {"m", ifPaired(band.m)},
+                        {"n", ifPaired(band.n)},
+                        {"class", nameOf(pairClassName(band.pairClass))},
+                        {"rows", band.rows},
+                        {"arms", band.arms},
+                        {"share",
+                         band.contacts > 0 ? JsonValue(band.share) : JsonValue(nullptr)},
+                        {"neighbourShare", number(band.neighbourShare)},
+                        {"contacts", band.contacts},
+                        {"mean", number(band.meanDivergence)}};
         const std::optional<PatternAnalysis::Marking> marking = analysis.suggestMarking(band);
-        row.insert(QStringLiteral("A"), marking ? QJsonValue(marking->a) : QJsonValue::Null);
-        row.insert(QStringLiteral("B"), marking ? QJsonValue(marking->b) : QJsonValue::Null);
-        row.insert(QStringLiteral("C"), marking ? QJsonValue(marking->c) : QJsonValue::Null);
-        rows.append(row);
+        row.insert_or_assign("A", marking ? JsonValue(marking->a) : nullptr);
+        row.insert_or_assign("B", marking ? JsonValue(marking->b) : nullptr);
+        row.insert_or_assign("C", marking ? JsonValue(marking->c) : nullptr);
+        rows.push_back(row);
     }
-    root_.insert(QStringLiteral("bands"), rows);
+    root_.insert_or_assign("bands", rows);
 }
 
-QByteArray SummaryJson::text() const
+std::string SummaryJson::text() const
 {
-    QJsonObject root = root_;
-    root.insert(QStringLiteral("outputs"), outputs_);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    JsonValue::Object root = root_;
+    root.insert_or_assign("outputs", outputs_);
+    return JsonValue(std::move(root)).text();
 }
 
 bool SummaryJson::write(OutputFile& file) const
 {
-    const QByteArray bytes = text();
-    return file.device().write(bytes) == bytes.size();
+    return file.write(text());
 }

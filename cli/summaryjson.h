@@ -4,13 +4,11 @@
 #include "faultfacts.h"
 #include "meanabsence.h"
 #include "patternanalysis.h"
+#include "jsonvalue.h"
 #include "runwarnings.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QString>
-
 #include <optional>
+#include <string>
 #include <vector>
 
 class NumberLocale;
@@ -26,7 +24,7 @@ struct SweepPoint;
 class SummaryJson {
 public:
     // `command` is the subcommand ("run" for a single run).
-    SummaryJson(const QString& command, const QString& software, const QString& commandLine,
+    SummaryJson(const std::string& command, const std::string& software, const std::string& commandLine,
                 const CommandLineView::Texts& texts, const NumberLocale& locale);
 
     void setCompleted(std::optional<double> mean);
@@ -37,15 +35,16 @@ public:
     void setNoMean(std::optional<MeanAbsence::Reason> reason);
     // What the tool warned of on standard error; an empty list when nothing.
     void setWarnings(const std::vector<RunWarnings::Warning>& warnings);
-    // An output written, by its option ("png", "csv") and its file name;
+    // An output written, by its option ("png", "csv") and its file name's
+    // bytes;
     // nothing when the command line named none.
-    void addOutput(const QString& option, const std::optional<QString>& path);
+    void addOutput(const std::string& option, const std::optional<std::string>& path);
 
     void setSweep(Parameter swept, double from, double to, double step,
                   const std::vector<SweepPoint>& points);
     // The varied parameters leave the parameters: their values are the
     // rows'.
-    void setMap(const MapGrid& grid, const QString& measure);
+    void setMap(const MapGrid& grid, const std::string& measure);
     // A refined map's "refine": its levels, the starting grid's counts of
     // values, a mean map's tolerance and the cells run and filled. Each
     // row's "run" (from setMap) says which it was.
@@ -54,17 +53,17 @@ public:
     void setAnalysis(const PatternAnalysis& analysis,
                      const std::vector<PatternAnalysis::Band>& bands);
 
-    QByteArray text() const;
+    std::string text() const;
     // Writes the summary into the open file; false when writing failed.
     bool write(OutputFile& file) const;
 
     // A number as JSON has it: nothing is null.
-    static QJsonValue number(std::optional<double> value);
-    static QJsonObject fault(const FaultFacts& fault);
+    static JsonValue number(std::optional<double> value);
+    static JsonValue::Object fault(const FaultFacts& fault);
 
 private:
     void leaveOut(Parameter varied);
 
-    QJsonObject root_;
-    QJsonArray outputs_;
+    JsonValue::Object root_;
+    JsonValue::Array outputs_;
 };

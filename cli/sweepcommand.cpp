@@ -1,5 +1,6 @@
 #include "sweepcommand.h"
 
+
 #include "bifurcationdensity.h"
 #include "commandoutputs.h"
 #include "exceptiontext.h"
@@ -54,10 +55,11 @@ std::vector<RunParameters> runsOf(const SweepLine& line, const NumberLocale& loc
 
 } // namespace
 
-int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures)
+int SweepCommand::execute(const std::vector<std::string>& arguments, const Pictures* pictures,
+                          const std::string& program)
 {
     SweepLine line;
-    if (const LineVerdict verdict = line.read(arguments); !verdict.proceeds())
+    if (const LineVerdict verdict = line.read(arguments, program); !verdict.proceeds())
         return verdict.tell();
     const std::vector<double>& values = line.values();
     const PlainNumberLocale locale('.');
@@ -71,8 +73,9 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
     const PictureOptions options = line.pictureOptions();
     if (outputs.file(Output::plot) && line.plotFormat() == PictureFormat::png
         && !pictures->chartFits(options))
-        return Report::failure(QStringLiteral("not enough memory for a plot %1 pixels wide")
-                                   .arg(pictures->chartSize(options).width()));
+        return Report::failure("not enough memory for a plot "
+                               + std::to_string(pictures->chartSize(options).width)
+                               + " pixels wide");
 
     // What is said of the runs on standard error, for the summary too.
     std::vector<RunWarnings::Warning> warnings;
@@ -98,7 +101,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
     std::unique_ptr<SweepDivergences> divergenceRows;
     if (OutputFile* file = outputs.file(Output::divergences)) {
         divergenceRows =
-            std::make_unique<SweepDivergences>(file->device(), line.swept(), values, locale);
+            std::make_unique<SweepDivergences>(*file, line.swept(), values, locale);
         runner.onElementDivergences = [&divergenceRows](
                                           std::size_t index,
                                           const std::vector<std::optional<double>>& divergences,
@@ -118,22 +121,18 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
         video = std::make_unique<SweepVideo>(*pictures, *line.videoFormat(), *videoFile, options,
                                              values.size(), ahead);
         int refused = 0;
-        if (!video->start({QStringLiteral("Orbelle sweep of %1").arg(line.sweptName()),
-                           QStringLiteral("Phyllotaxis patterns of %1 from %2 to %3, one a frame, "
-                                          "made with %4")
-                               .arg(line.sweptName(),
-                                    QString::fromStdString(locale.toText(line.from())),
-                                    QString::fromStdString(locale.toText(line.to())),
-                                    options.software),
+        if (!video->start({"Orbelle sweep of " + line.sweptName(),
+                           "Phyllotaxis patterns of " + line.sweptName() + " from "
+                               + locale.toText(line.from()) + " to " + locale.toText(line.to())
+                               + ", one a frame, made with " + options.software,
                            options.command},
                           refused))
             return refused;
         runner.onPattern = [&](std::size_t index, const PatternRecording& pattern,
                                const RunOutcome& outcome) {
-            QString label = QStringLiteral("%1 = %2").arg(
-                line.sweptName(), QString::fromStdString(locale.toText(values[index])));
+            std::string label = line.sweptName() + " = " + locale.toText(values[index]);
             if (outcome.status == RunOutcome::Status::faulted)
-                label += QStringLiteral(", faulted");
+                label += ", faulted";
             video->add(index, pattern, label);
         };
         // A frame that will not come ends the video: nothing after it could
@@ -155,8 +154,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
         points = runner.run(values, line.jobs());
     } catch (...) {
         bar.finish();
-        return Report::failure(QStringLiteral("the sweep stopped: %1")
-                                   .arg(ExceptionText::of(std::current_exception())));
+        return Report::failure("the sweep stopped: " + ExceptionText::of(std::current_exception()));
     }
     if (Interruption::requested()) {
         bar.finish();
@@ -186,8 +184,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
         switch (output) {
         case Output::csv: {
             const std::string text = SweepCsv::write(points, line.swept(), locale);
-            written = file.device().write(text.data(), static_cast<qint64>(text.size()))
-                      == static_cast<qint64>(text.size());
+            written = file.write(text);
             break;
         }
         case Output::plot: {
@@ -208,7 +205,7 @@ int SweepCommand::execute(const QStringList& arguments, const Pictures* pictures
             break;
         }
         case Output::json: {
-            SummaryJson json(QStringLiteral("sweep"), options.software, options.command,
+            SummaryJson json("sweep", options.software, options.command,
                              line.texts(), locale);
             json.setSweep(line.swept(), line.from(), line.to(), line.step(), points);
             json.setWarnings(warnings);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
 class Pictures;
 
@@ -12,5 +13,7 @@ class SweepCommand {
 public:
     // The arguments after "sweep", and the pictures module when the command
     // line draws (else null); returns the exit status.
-    static int execute(const QStringList& arguments, const Pictures* pictures);
+    // `program`: how the tool was called, for the help.
+    static int execute(const std::vector<std::string>& arguments, const Pictures* pictures,
+                       const std::string& program = "orbelle-cli");
 };

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-SweepDivergences::SweepDivergences(QIODevice& device, Parameter swept,
+SweepDivergences::SweepDivergences(OutputSink& file, Parameter swept,
                                    const std::vector<double>& values, const NumberLocale& locale)
-    : device_(device), values_(values), locale_(locale)
+    : file_(file), values_(values), locale_(locale)
 {
     write(std::string(parameterName(swept)) + ",element,divergence\n");
 }
@@ -54,7 +54,6 @@ bool SweepDivergences::write(const std::string& text)
 {
     if (failed_ || text.empty())
         return !failed_;
-    const auto size = static_cast<qint64>(text.size());
-    failed_ = device_.write(text.data(), size) != size;
+    failed_ = !file_.write(text.data(), text.size());
     return !failed_;
 }

@@ -2,7 +2,7 @@
 
 #include "runparameters.h"
 
-#include <QIODevice>
+#include "outputsink.h"
 
 #include <cstddef>
 #include <map>
@@ -21,7 +21,7 @@ class NumberLocale;
 class SweepDivergences {
 public:
     // Writes the header, named after the swept parameter ("MM,element,divergence").
-    SweepDivergences(QIODevice& device, Parameter swept, const std::vector<double>& values,
+    SweepDivergences(OutputSink& file, Parameter swept, const std::vector<double>& values,
                      const NumberLocale& locale);
 
     // The rows of the run of values[index], its divergences by element up
@@ -37,7 +37,7 @@ public:
 private:
     bool write(const std::string& text);
 
-    QIODevice& device_;
+    OutputSink& file_;
     const std::vector<double>& values_;
     const NumberLocale& locale_;
     std::mutex mutex_;

@@ -8,10 +8,9 @@
 #include "pictureoptions.h"
 #include "subcommandline.h"
 
-#include <QString>
-#include <QStringList>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 // The command line of a sweep, read and checked: the parameter swept and
@@ -22,12 +21,14 @@ public:
     SweepLine();
 
     // Whether the sweep goes on; the help or a usage error otherwise.
-    LineVerdict read(const QStringList& arguments);
+    // `program`: how the tool was called, for the help.
+    LineVerdict read(const std::vector<std::string>& arguments,
+                     const std::string& program = "orbelle-cli");
 
     // After a read that goes on:
     Parameter swept() const { return swept_; }
     // The swept parameter as the command line names it.
-    const QString& sweptName() const { return sweptName_; }
+    const std::string& sweptName() const { return sweptName_; }
     // FROM, TO and STEP as read.
     double from() const { return bounds_[0]; }
     double to() const { return bounds_[1]; }
@@ -37,21 +38,21 @@ public:
     int jobs() const { return jobs_; }
     const CommandLineView::Texts& texts() const { return texts_; }
     // The outputs given, at least one of --csv, --plot, --video and --json.
-    std::optional<QString> csv() const { return outputs_.path(OutputOptions::Output::csv); }
+    std::optional<std::string> csv() const { return outputs_.path(OutputOptions::Output::csv); }
     // The --plot file and its format, when given.
-    std::optional<QString> plot() const { return outputs_.path(OutputOptions::Output::plot); }
+    std::optional<std::string> plot() const { return outputs_.path(OutputOptions::Output::plot); }
     std::optional<PictureFormat> plotFormat() const { return outputs_.plotFormat(); }
-    std::optional<QString> json() const { return outputs_.path(OutputOptions::Output::json); }
-    std::optional<QString> divergences() const
+    std::optional<std::string> json() const { return outputs_.path(OutputOptions::Output::json); }
+    std::optional<std::string> divergences() const
     {
         return outputs_.path(OutputOptions::Output::divergences);
     }
     // The --video file and its format, when given.
-    std::optional<QString> video() const { return outputs_.path(OutputOptions::Output::video); }
+    std::optional<std::string> video() const { return outputs_.path(OutputOptions::Output::video); }
     std::optional<VideoFormat::Kind> videoFormat() const { return outputs_.videoFormat(); }
     PictureOptions pictureOptions() const { return pictures_; }
     // The command line that makes the same outputs again.
-    QString command() const { return pictures_.command; }
+    std::string command() const { return pictures_.command; }
     // --mean-from: the first element the mean counts.
     int meanFrom() const { return pictures_.meanFrom; }
 
@@ -63,7 +64,7 @@ private:
     OutputOptions outputs_;
 
     Parameter swept_ = Parameter::M;
-    QString sweptName_;
+    std::string sweptName_;
     double bounds_[3] = {};
     std::vector<double> values_;
     int jobs_ = 1;

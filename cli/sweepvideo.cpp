@@ -37,12 +37,12 @@ bool SweepVideo::start(const VideoEncoder::Tags& tags, int& status)
         stopping_ = true;
         return false;
     };
-    QString unloaded;
+    std::string unloaded;
     codecs_ = Modules::video(unloaded);
     if (!codecs_)
         return refuse(Report::failure(unloaded));
     const int side = options_.size.value_or(PictureOptions::kDefaultSide);
-    encoder_ = codecs_->encoder(kind_, file_.device(), QSize(side, side),
+    encoder_ = codecs_->encoder(kind_, file_, VideoSize{side, side},
                                 options_.fps.value_or(VideoFormat::kDefaultSweepFps));
     if (!encoder_->open(tags))
         return refuse(Report::failure(*encoder_, file_));
@@ -50,7 +50,7 @@ bool SweepVideo::start(const VideoEncoder::Tags& tags, int& status)
     return true;
 }
 
-VideoFrame SweepVideo::prepare(const QImage* picture, QString& error) const
+VideoFrame SweepVideo::prepare(const QImage* picture, std::string& error) const
 {
     // A picture or a planar frame fails only for want of memory; a palette
     // says why it failed.
@@ -65,7 +65,7 @@ VideoFrame SweepVideo::prepare(const QImage* picture, QString& error) const
     return palette ? palette->map(*picture, error) : VideoFrame();
 }
 
-void SweepVideo::add(std::size_t index, const PatternRecording& pattern, const QString& label)
+void SweepVideo::add(std::size_t index, const PatternRecording& pattern, const std::string& label)
 {
     {
         // Painted only once its turn is near, so that no more than `ahead`
@@ -80,12 +80,12 @@ void SweepVideo::add(std::size_t index, const PatternRecording& pattern, const Q
     // once the sweep is being stopped, nor kept after.
     if (Interruption::requested())
         return;
-    QString unmade;
+    std::string unmade;
     VideoFrame frame = prepare(pictures_.sweepFrame(pattern, options_, label).get(), unmade);
     const std::lock_guard lock(mutex_);
     if (stopping_)
         return;
-    if (frame.isNull() && unmade_.isEmpty())
+    if (frame.isNull() && unmade_.empty())
         unmade_ = unmade;
     waiting_.emplace(index, std::move(frame));
     changed_.notify_all();
@@ -136,12 +136,12 @@ int SweepVideo::finish(const std::function<void(long written)>& progress)
         encoding_.join();
     if (Interruption::requested())
         return Report::interrupted();
-    QString unmade;
+    std::string unmade;
     {
         const std::lock_guard lock(mutex_);
         unmade = unmade_;
     }
-    if (!unmade.isEmpty())
+    if (!unmade.empty())
         return Report::failure(unmade);
     if (failed_ || !encoder_->finish() || file_.failed())
         return Report::failure(*encoder_, file_);

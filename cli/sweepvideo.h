@@ -5,7 +5,7 @@
 #include "videoformat.h"
 #include "videoframe.h"
 
-#include <QString>
+#include <string>
 
 #include <atomic>
 #include <condition_variable>
@@ -40,7 +40,7 @@ public:
     bool start(const VideoEncoder::Tags& tags, int& status);
     // Frame `index`, the pattern grown for its value: from any thread, once
     // per index; waits while it is too far ahead.
-    void add(std::size_t index, const PatternRecording& pattern, const QString& label);
+    void add(std::size_t index, const PatternRecording& pattern, const std::string& label);
     // True once encoding failed: the sweep has no reason to go on.
     bool failed() const { return failed_; }
     // Frames encoded so far.
@@ -63,7 +63,7 @@ private:
     void encodeInOrder();
     // The frame for the encoder; null when it cannot be made (no picture:
     // there was no memory for it), `error` then saying why.
-    VideoFrame prepare(const QImage* picture, QString& error) const;
+    VideoFrame prepare(const QImage* picture, std::string& error) const;
 
     const Pictures& pictures_;
     VideoFormat::Kind kind_;
@@ -80,7 +80,7 @@ private:
     std::size_t next_ = 0;
     bool stopping_ = false;
     // Why a frame could not be made, the first time one could not.
-    QString unmade_;
+    std::string unmade_;
     std::atomic<bool> failed_{false};
     std::atomic<long> written_{0};
     std::thread encoding_;

@@ -9,22 +9,22 @@
 
 namespace {
 
-bool statusOf(const QByteArray& path, struct stat& status)
+bool statusOf(const std::string& path, struct stat& status)
 {
-    return ::stat(path.constData(), &status) == 0;
+    return ::stat(path.c_str(), &status) == 0;
 }
 
 // The text of a symbolic link; none when the path is not one.
-std::optional<QByteArray> linkText(const QByteArray& path)
+std::optional<std::string> linkText(const std::string& path)
 {
-    QByteArray target(256, Qt::Uninitialized);
+    std::string target(256, '\0');
     for (;;) {
-        const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
         if (length < 0)
             return std::nullopt;
         // A text that fills the buffer may have been cut short.
-        if (length < target.size()) {
-            target.truncate(length);
+        if (static_cast<std::size_t>(length) < target.size()) {
+            target.resize(static_cast<std::size_t>(length));
             return target;
         }
         target.resize(target.size() * 2);
@@ -33,18 +33,9 @@ std::optional<QByteArray> linkText(const QByteArray& path)
 
 } // namespace
 
-FileName::FileName(const QString& text) : bytes_(SurrogateEscape::encode(text)) {}
-
-FileName FileName::fromBytes(QByteArray bytes)
+std::string FileName::readable() const
 {
-    FileName name;
-    name.bytes_ = std::move(bytes);
-    return name;
-}
-
-QString FileName::readable() const
-{
-    return SurrogateEscape::readable(SurrogateEscape::decode(bytes_));
+    return SurrogateEscape::readableBytes(bytes_);
 }
 
 bool FileName::exists() const
@@ -67,23 +58,38 @@ bool FileName::isRegularFile() const
 
 FileName FileName::folder() const
 {
-    const qsizetype slash = bytes_.lastIndexOf('/');
-    if (slash < 0)
+    const std::size_t slash = bytes_.rfind('/');
+    if (slash == std::string::npos)
         return fromBytes(".");
-    return fromBytes(slash == 0 ? QByteArray("/") : bytes_.left(slash));
+    return fromBytes(slash == 0 ? std::string("/") : bytes_.substr(0, slash));
 }
 
-QByteArray FileName::lastPart() const
+std::string FileName::lastPart() const
 {
-    return bytes_.mid(bytes_.lastIndexOf('/') + 1);
+    const std::size_t slash = bytes_.rfind('/');
+    return slash == std::string::npos ? bytes_ : bytes_.substr(slash + 1);
 }
 
-FileName FileName::filePath(QByteArrayView name) const
+std::string FileName::suffix() const
 {
-    QByteArray path = bytes_;
-    if (!path.endsWith('/'))
-        path.append('/');
-    return fromBytes(path.append(name));
+    const std::string name = lastPart();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string suffix = name.substr(dot + 1);
+    for (char& c : suffix)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return suffix;
+}
+
+FileName FileName::filePath(std::string_view name) const
+{
+    std::string path = bytes_;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path.append(name);
+    return fromBytes(std::move(path));
 }
 
 FileName FileName::linksFollowed() const
@@ -91,12 +97,13 @@ FileName FileName::linksFollowed() const
     constexpr int kMaxLinks = 40;
     FileName file = *this;
     for (int k = 0; k < kMaxLinks; ++k) {
-        const std::optional<QByteArray> target = linkText(file.bytes_);
+        const std::optional<std::string> target = linkText(file.bytes_);
         if (!target)
             break;
         // A relative link is read from the folder it is in, as the file
         // system reads it: "sub/.." stays for the file system to resolve.
-        file = target->startsWith('/') ? fromBytes(*target) : file.folder().filePath(*target);
+        file = !target->empty() && target->front() == '/' ? fromBytes(*target)
+                                                          : file.folder().filePath(*target);
     }
     return file;
 }
@@ -107,13 +114,13 @@ std::optional<FileName> FileName::canonical() const
                                                                &std::free);
     if (!resolved)
         return std::nullopt;
-    return fromBytes(QByteArray(resolved.get()));
+    return fromBytes(std::string(resolved.get()));
 }
 
 FileName FileName::absolute() const
 {
-    if (bytes_.startsWith('/'))
+    if (!bytes_.empty() && bytes_.front() == '/')
         return *this;
     const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
-    return folder ? fromBytes(QByteArray(folder.get())).filePath(bytes_) : *this;
+    return folder ? fromBytes(std::string(folder.get())).filePath(bytes_) : *this;
 }

@@ -1,25 +1,21 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
-
 #include <optional>
+#include <string>
+#include <string_view>
 
 // A path as the file system takes it: the exact bytes the user typed,
-// UTF-8 or not. Qt's file classes re-encode a path and put U+FFFD where its
-// bytes are not UTF-8, which names another file; every look at the file
-// system here goes through the bytes instead.
+// UTF-8 or not. Every look at the file system goes through the bytes, so
+// that a name that is not UTF-8 names the file it was typed for.
 class FileName {
 public:
-    // From text decoded by SurrogateEscape, such as a command-line argument.
-    explicit FileName(const QString& text);
-    static FileName fromBytes(QByteArray bytes);
+    explicit FileName(std::string bytes) : bytes_(std::move(bytes)) {}
+    static FileName fromBytes(std::string bytes) { return FileName(std::move(bytes)); }
 
-    const QByteArray& bytes() const { return bytes_; }
-    const char* data() const { return bytes_.constData(); }
+    const std::string& bytes() const { return bytes_; }
+    const char* data() const { return bytes_.c_str(); }
     // For messages: U+FFFD for the bytes that are not UTF-8.
-    QString readable() const;
+    std::string readable() const;
 
     // What the path leads to, links followed; all false when nothing.
     bool exists() const;
@@ -29,9 +25,12 @@ public:
     // The folder the last part of the path is in ("." when the path names
     // none), and that last part.
     FileName folder() const;
-    QByteArray lastPart() const;
+    std::string lastPart() const;
+    // What follows the last '.' of the last part, in lower case, as a
+    // format is told by it; empty when there is none.
+    std::string suffix() const;
     // `name` inside this folder.
-    FileName filePath(QByteArrayView name) const;
+    FileName filePath(std::string_view name) const;
 
     // The file that writing to the path reaches: the symbolic links at its
     // end followed, to a file not there yet included. A loop of links ends
@@ -44,7 +43,5 @@ public:
     FileName absolute() const;
 
 private:
-    FileName() = default;
-
-    QByteArray bytes_;
+    std::string bytes_;
 };

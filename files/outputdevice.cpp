@@ -1,8 +1,7 @@
 #include "outputdevice.h"
 
 #include "interruption.h"
-
-#include <QFileDevice>
+#include "systemerror.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,77 +18,83 @@ constexpr int kLookMilliseconds = 100;
 
 } // namespace
 
-OutputDevice::OutputDevice(QFileDevice& target, bool fresh, Making make)
-    : target_(target), fresh_(fresh), make_(std::move(make))
+OutputDevice::OutputDevice(Handle handle, bool fresh, Making make)
+    : handle_(std::move(handle)), fresh_(fresh), make_(std::move(make))
 {
 }
 
-bool OutputDevice::open(OpenMode mode)
+void OutputDevice::open()
 {
     struct stat status {};
-    mayWait_ = target_.isOpen() && ::fstat(target_.handle(), &status) == 0
-               && !S_ISREG(status.st_mode);
-    return QIODevice::open(mode);
+    const int handle = handle_();
+    const bool known = handle >= 0 && ::fstat(handle, &status) == 0;
+    mayWait_ = known && !S_ISREG(status.st_mode);
+    // A file, a folder or a disk can be sought on; anything else only
+    // written on.
+    sequentialTarget_ = !known
+                        || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)
+                             || S_ISBLK(status.st_mode));
+    position_ = 0;
+    open_ = true;
+}
+
+void OutputDevice::close()
+{
+    open_ = false;
 }
 
 bool OutputDevice::isSequential() const
 {
     // A new file is a regular one, also before it is made: an encoder asks
     // before its first write whether it may seek back.
-    return !fresh_ && target_.isSequential();
+    return !fresh_ && sequentialTarget_;
 }
 
-bool OutputDevice::seek(qint64 pos)
+bool OutputDevice::seek(std::int64_t position)
 {
+    if (!open_ || !ready())
+        return false;
+    if (::lseek(handle_(), position, SEEK_SET) < 0)
+        return fail(errno);
+    position_ = position;
+    return true;
+}
+
+// Written with write() itself, so that a stop request ends a write to a
+// pipe that nobody reads.
+bool OutputDevice::write(const char* data, std::size_t size)
+{
+    if (!open_ || failed())
+        return false;
+    if (Interruption::requested())
+        return refuseInterrupted();
     if (!ready())
         return false;
-    if (::lseek(target_.handle(), pos, SEEK_SET) < 0)
-        return fail(errno);
-    return QIODevice::seek(pos);
-}
-
-qint64 OutputDevice::readData(char*, qint64)
-{
-    return -1;
-}
-
-// Written with write() itself: Qt's files go on waiting through a signal,
-// and a stop request must end a write to a pipe that nobody reads.
-qint64 OutputDevice::writeData(const char* data, qint64 size)
-{
-    if (failed())
-        return -1;
-    if (Interruption::requested()) {
-        refuseInterrupted();
-        return -1;
-    }
-    if (!ready())
-        return -1;
     // A file system close to full takes the start of a write and refuses the
     // rest: only the second attempt says why.
-    qint64 done = 0;
+    std::size_t done = 0;
     while (done < size) {
         if (mayWait_ && !waitForRoom())
-            return -1;
+            return false;
         // No more than a pipe with room takes without waiting.
-        const qint64 part = mayWait_ ? std::min<qint64>(size - done, PIPE_BUF) : size - done;
-        const ssize_t written = Interruption::stoppable(
-            [&] { return ::write(target_.handle(), data + done, static_cast<size_t>(part)); });
-        if (written < 0 && errno == EINTR) {
-            refuseInterrupted();
-            return -1;
-        }
+        const std::size_t part = mayWait_ ? std::min<std::size_t>(size - done, PIPE_BUF) : size - done;
+        const int handle = handle_();
+        const ssize_t written =
+            Interruption::stoppable([&] { return ::write(handle, data + done, part); });
+        if (written < 0 && errno == EINTR)
+            return refuseInterrupted();
         // A target left non-blocking by whoever shares it takes more later.
         if (written < 0 && errno == EAGAIN && mayWait_)
             continue;
-        if (written <= 0) {
-            fail(written < 0 ? errno : 0);
-            return -1;
-        }
-        done += written;
+        if (written <= 0)
+            return fail(written < 0 ? errno : 0);
+        done += static_cast<std::size_t>(written);
     }
-    extent_ = std::max(extent_, (isSequential() ? extent_ : pos()) + size);
-    return size;
+    const auto length = static_cast<std::int64_t>(size);
+    extent_ = std::max(extent_, (isSequential() ? extent_ : position_) + length);
+    if (!isSequential())
+        position_ += length;
+    return true;
 }
 
 bool OutputDevice::settle()
@@ -101,7 +106,7 @@ bool OutputDevice::settle()
     // A file system may only report a full disk when the data is synced
     // (NFS, quotas, delayed allocation). One that cannot sync at all says
     // EINVAL or EROFS: nothing to report then.
-    const int handle = target_.handle();
+    const int handle = handle_();
     if (Interruption::restarted([handle] { return ::fsync(handle); }) != 0 && errno != EINVAL
         && errno != EROFS && errno != ENOTSUP)
         return fail(errno);
@@ -109,25 +114,24 @@ bool OutputDevice::settle()
     if (::fstat(handle, &status) != 0)
         return fail(errno);
     if (status.st_size != extent_)
-        return fail(QStringLiteral("%1 of its %2 bytes reached the disk")
-                        .arg(status.st_size)
-                        .arg(extent_));
+        return fail(std::to_string(status.st_size) + " of its " + std::to_string(extent_)
+                    + " bytes reached the disk");
     return true;
 }
 
 bool OutputDevice::ready()
 {
-    if (target_.isOpen())
+    if (handle_() >= 0)
         return true;
-    const QString problem = make_ ? make_() : QString();
-    if (target_.isOpen())
+    const std::string problem = make_ ? make_() : std::string();
+    if (handle_() >= 0)
         return true;
-    return fail(problem.isEmpty() ? QStringLiteral("Unknown error") : problem);
+    return fail(problem.empty() ? std::string("Unknown error") : problem);
 }
 
 bool OutputDevice::waitForRoom()
 {
-    pollfd target{target_.handle(), POLLOUT, 0};
+    pollfd target{handle_(), POLLOUT, 0};
     for (;;) {
         if (Interruption::requested())
             return refuseInterrupted();
@@ -140,20 +144,18 @@ bool OutputDevice::waitForRoom()
 
 bool OutputDevice::fail(int error)
 {
-    return fail(error != 0 ? qt_error_string(error) : QStringLiteral("Unknown error"));
+    return fail(error != 0 ? SystemError::text(error) : std::string("Unknown error"));
 }
 
-bool OutputDevice::fail(const QString& reason)
+bool OutputDevice::fail(const std::string& reason)
 {
-    if (reason_.isEmpty()) {
+    if (reason_.empty())
         reason_ = reason;
-        setErrorString(reason);
-    }
     return false;
 }
 
 bool OutputDevice::refuseInterrupted()
 {
     interrupted_ = true;
-    return fail(QStringLiteral("interrupted"));
+    return fail(std::string("interrupted"));
 }

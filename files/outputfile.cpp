@@ -2,6 +2,7 @@
 
 #include "interruption.h"
 #include "standardstreams.h"
+#include "systemerror.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -9,61 +10,95 @@
 
 namespace {
 
+// A number as the descriptor in a name: an optional sign and decimal
+// digits, with blanks around them, that fits an int.
+std::optional<int> descriptorNumber(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty())
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL)
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value > 2147483647LL)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
 // The descriptor a name stands for when it names one of this process's own
 // open files ("-" and /dev/stdout, /dev/fd/3, /proc/self/fd/1), else -1.
 // Such a name is written through the descriptor the tool was given, in place: a
 // redirection's file must keep what it held (`>> log`) and what the shell
 // writes after the tool, which replacing it by a new file would lose.
-int ownDescriptor(const QByteArray& name)
+int ownDescriptor(const std::string& name)
 {
     if (name == "-" || name == "/dev/stdout")
         return STDOUT_FILENO;
     if (name == "/dev/stderr")
         return STDERR_FILENO;
-    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-        if (!name.startsWith(prefix))
+    for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        bool number = false;
-        const int handle = name.mid(qstrlen(prefix)).toInt(&number);
-        return number && handle >= 0 ? handle : -1;
+        const std::optional<int> handle = descriptorNumber(std::string_view(name).substr(prefix.size()));
+        return handle && *handle >= 0 ? *handle : -1;
     }
     return -1;
 }
 
 } // namespace
 
-bool OutputFile::isStandardOutput(const QString& path)
+bool OutputFile::isStandardOutput(const std::string& path)
 {
-    return ownDescriptor(FileName(path).bytes()) == STDOUT_FILENO;
+    return ownDescriptor(path) == STDOUT_FILENO;
 }
 
-OutputFile::OutputFile(const QString& path)
-    : path_(path), name_(path), ownHandle_(ownDescriptor(name_.bytes())),
+OutputFile::OutputFile(std::string path)
+    : path_(std::move(path)), name_(path_), ownHandle_(ownDescriptor(name_.bytes())),
       direct_(ownHandle_ >= 0
               || (name_.exists() && !name_.isRegularFile() && !name_.isFolder())),
       file_(name_.linksFollowed()),
-      device_(direct_ ? static_cast<QFileDevice&>(directFile_) : file_.file(), !direct_,
+      device_([this] { return direct_ ? directHandle_ : file_.handle(); }, !direct_,
               direct_ ? OutputDevice::Making()
-                      : [this] { return file_.make() ? QString() : file_.errorString(); })
+                      : [this] { return file_.make() ? std::string() : file_.errorString(); })
 {
+}
+
+OutputFile::~OutputFile()
+{
+    closeDirect();
 }
 
 bool OutputFile::open()
 {
     if (name_.isFolder()) {
-        problem_ = QStringLiteral("it is a folder");
+        problem_ = "it is a folder";
         return false;
     }
     // Found before the run, not by the rename after it.
-    if (path_.isEmpty()) {
-        problem_ = QStringLiteral("the file name is empty");
+    if (path_.empty()) {
+        problem_ = "the file name is empty";
         return false;
     }
     // Unbuffered: a write that the file system refuses fails then, in the
     // device's hands, not in a last flush that nobody checks.
     if (direct_) {
         if (ownHandle_ == STDOUT_FILENO && StandardStreams::outputClosed()) {
-            problem_ = QStringLiteral("it is closed");
+            problem_ = "it is closed";
             return false;
         }
         // Opening a FIFO waits for a reader, for ever if none comes: a stop
@@ -77,30 +112,48 @@ bool OutputFile::open()
         if (handle < 0 && errno == EINTR)
             return refuseInterrupted();
         if (handle < 0) {
-            problem_ = qt_error_string(errno);
+            problem_ = SystemError::text(errno);
             return false;
         }
-        if (!directFile_.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                              QFileDevice::AutoCloseHandle)) {
-            problem_ = directFile_.errorString();
-            ::close(handle);
-            return false;
-        }
+        directHandle_ = handle;
     } else if (!file_.open()) {
         problem_ = file_.errorString();
         return false;
     }
-    return device_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    device_.open();
+    return true;
 }
 
-QIODevice& OutputFile::device()
+bool OutputFile::write(const char* data, std::size_t size)
 {
-    return device_;
+    return device_.write(data, size);
+}
+
+bool OutputFile::seek(std::int64_t position)
+{
+    return device_.seek(position);
+}
+
+std::int64_t OutputFile::position() const
+{
+    return device_.position();
+}
+
+bool OutputFile::isSequential() const
+{
+    return device_.isSequential();
+}
+
+void OutputFile::closeDirect()
+{
+    if (directHandle_ >= 0)
+        ::close(directHandle_);
+    directHandle_ = -1;
 }
 
 bool OutputFile::failed() const
 {
-    return device_.failed() || !problem_.isEmpty();
+    return device_.failed() || !problem_.empty();
 }
 
 bool OutputFile::commit()
@@ -112,7 +165,7 @@ bool OutputFile::commit()
     return replace();
 }
 
-std::unique_ptr<OutputFile> OutputFile::forPath(const std::optional<QString>& path)
+std::unique_ptr<OutputFile> OutputFile::forPath(const std::optional<std::string>& path)
 {
     return path ? std::make_unique<OutputFile>(*path) : nullptr;
 }
@@ -185,15 +238,15 @@ bool OutputFile::interrupted() const
     return interrupted_ || device_.interrupted();
 }
 
-QString OutputFile::error() const
+std::string OutputFile::error() const
 {
-    const QString reason = !problem_.isEmpty() ? problem_
-                           : device_.failed()  ? device_.reason()
-                           : direct_           ? directFile_.errorString()
-                                               : file_.errorString();
+    const std::string reason = !problem_.empty()  ? problem_
+                               : device_.failed() ? device_.reason()
+                               : direct_          ? std::string("Unknown error")
+                                                  : file_.errorString();
     if (name_.bytes() == "-")
         return StandardStreams::outputError(reason);
-    return QStringLiteral("cannot write '%1': %2").arg(name_.readable(), reason);
+    return "cannot write '" + name_.readable() + "': " + reason;
 }
 
 bool OutputFile::settle()
@@ -207,7 +260,7 @@ bool OutputFile::settle()
 bool OutputFile::replace()
 {
     if (direct_) {
-        directFile_.close();
+        closeDirect();
         return true;
     }
     if (!file_.isOpen())
@@ -223,7 +276,7 @@ void OutputFile::discard()
 {
     device_.close();
     if (direct_) {
-        directFile_.close();
+        closeDirect();
     } else {
         file_.cancel();
     }
@@ -232,8 +285,8 @@ void OutputFile::discard()
 bool OutputFile::refuseInterrupted()
 {
     interrupted_ = true;
-    if (problem_.isEmpty() && !device_.failed())
-        problem_ = QStringLiteral("interrupted");
+    if (problem_.empty() && !device_.failed())
+        problem_ = "interrupted";
     discard();
     return false;
 }

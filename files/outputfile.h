@@ -5,12 +5,10 @@
 #include "outputsink.h"
 #include "replacingfile.h"
 
-#include <QFile>
-#include <QString>
-
-#include <vector>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 // A file the tool writes: opened before the work starts, so that a path
 // that cannot be written is reported at once, and written to a temporary
@@ -31,13 +29,21 @@
 //
 // The path reaches the file system as the bytes it was typed in, UTF-8 or
 // not (see SurrogateEscape); messages show it readably.
-class OutputFile : public OutputSink {
+class OutputFile final : public OutputSink {
 public:
-    explicit OutputFile(const QString& path);
+    // `path`: the name's bytes, as typed.
+    explicit OutputFile(std::string path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
     // False, with error() set, when the file cannot be created.
     bool open();
-    QIODevice& device() override;
+    bool write(const char* data, std::size_t size) override;
+    bool write(std::string_view text) { return write(text.data(), text.size()); }
+    bool seek(std::int64_t position) override;
+    std::int64_t position() const override;
+    bool isSequential() const override;
     bool failed() const override;
     bool stopRequested() const override;
     // False, with error() set, when writing or renaming failed, or when
@@ -51,7 +57,7 @@ public:
     // is returned, with interrupted() set.
     static OutputFile* commitAll(const std::vector<OutputFile*>& files);
     // The output a command line names, or null when it names none.
-    static std::unique_ptr<OutputFile> forPath(const std::optional<QString>& path);
+    static std::unique_ptr<OutputFile> forPath(const std::optional<std::string>& path);
     // Opens every output given (nulls are skipped) before any work, so
     // that an unwritable path costs no run; returns the first that cannot
     // be opened, with error() set (and interrupted(), when a stop request
@@ -59,16 +65,16 @@ public:
     static OutputFile* openAll(const std::vector<OutputFile*>& files);
     // Whether a name stands for the tool's standard output: "-",
     // /dev/stdout, /dev/fd/1 or /proc/self/fd/1.
-    static bool isStandardOutput(const QString& path);
+    static bool isStandardOutput(const std::string& path);
 
     // Whether the failure was the user's interruption rather than the file
     // system's.
     bool interrupted() const;
 
-    const QString& path() const { return path_; }
+    const std::string& path() const { return path_; }
     // "cannot write 'path': reason", or "cannot write the standard output:
     // reason" for "-".
-    QString error() const;
+    std::string error() const;
 
 private:
     // Everything written is on the file system; the file is still to be
@@ -80,13 +86,15 @@ private:
     void discard();
     bool refuseInterrupted();
 
-    QString path_;
+    void closeDirect();
+
+    std::string path_;
     FileName name_;
     int ownHandle_; // the descriptor the name stands for, or -1
     bool direct_;
     ReplacingFile file_;
-    QFile directFile_;
+    int directHandle_ = -1;
     OutputDevice device_;
     bool interrupted_ = false;
-    QString problem_;
+    std::string problem_;
 };

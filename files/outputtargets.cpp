@@ -1,12 +1,8 @@
 #include "outputtargets.h"
 
-bool OutputTargets::add(const QString& path)
+bool OutputTargets::add(const std::string& path)
 {
-    const QByteArray file = fileOf(FileName(path)).bytes();
-    if (files_.contains(file))
-        return false;
-    files_.insert(file);
-    return true;
+    return files_.insert(fileOf(FileName(path)).bytes()).second;
 }
 
 FileName OutputTargets::fileOf(const FileName& path)

@@ -2,9 +2,8 @@
 
 #include "filename.h"
 
-#include <QByteArray>
-#include <QSet>
-#include <QString>
+#include <set>
+#include <string>
 
 // The files a command's outputs write, each known by the one name every
 // spelling of it comes down to, so that two outputs never write one file
@@ -16,8 +15,9 @@ class OutputTargets {
 public:
     // Adds the file a path writes; false when an output added before
     // writes the same file.
-    bool add(const QString& path);
-    bool isEmpty() const { return files_.isEmpty(); }
+    // `path`: the name's bytes, as typed.
+    bool add(const std::string& path);
+    bool isEmpty() const { return files_.empty(); }
 
     // The file a path writes: its symbolic links followed, as writing
     // follows them, to the canonical path of the file, or for a file not
@@ -25,5 +25,5 @@ public:
     static FileName fileOf(const FileName& path);
 
 private:
-    QSet<QByteArray> files_;
+    std::set<std::string> files_;
 };

@@ -2,9 +2,10 @@
 
 #include "interruption.h"
 
-#include <QRandomGenerator>
+#include "systemerror.h"
 
 #include <cerrno>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,13 +14,6 @@ namespace {
 
 // Tries before a clash of random names is taken for a failure.
 constexpr int kNameTries = 100;
-
-// Closes a handle that no QFile took on.
-void closeHandle(int handle)
-{
-    if (handle >= 0)
-        ::close(handle);
-}
 
 } // namespace
 
@@ -70,17 +64,17 @@ bool ReplacingFile::open()
 
 bool ReplacingFile::make()
 {
-    if (file_.isOpen())
+    if (handle_ >= 0)
         return true;
     if (!pending_)
         return false;
     pending_ = false;
     int handle = -1;
     for (int k = 0; handle < 0 && k < kNameTries; ++k) {
-        const QByteArray name = temporaryName();
+        const std::string name = temporaryName();
         // Until the old file's permissions are copied, nobody else may read.
         handle = Interruption::restarted([&name, this] {
-            return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+            return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                           replacing_ ? 0600 : 0666);
         });
         if (handle >= 0)
@@ -97,17 +91,11 @@ bool ReplacingFile::adopt(int handle)
 {
     if (replacing_ && ::fchmod(handle, mode_) != 0) {
         const int error = errno;
-        closeHandle(handle);
+        ::close(handle);
         cancel();
         return fail(error);
     }
-    if (!file_.open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                    QFileDevice::AutoCloseHandle)) {
-        problem_ = file_.errorString();
-        closeHandle(handle);
-        cancel();
-        return false;
-    }
+    handle_ = handle;
     return true;
 }
 
@@ -117,11 +105,11 @@ bool ReplacingFile::giveName()
         return false;
     // rename() moves a name: the nameless file is given one beside the
     // target first.
-    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(file_.handle());
+    const std::string handle = "/proc/self/fd/" + std::to_string(handle_);
     for (int k = 0; !temporary_ && k < kNameTries; ++k) {
-        const QByteArray name = temporaryName();
+        const std::string name = temporaryName();
         if (Interruption::restarted([&] {
-                return ::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, name.constData(),
+                return ::linkat(AT_FDCWD, handle.c_str(), AT_FDCWD, name.c_str(),
                                 AT_SYMLINK_FOLLOW);
             })
             == 0)
@@ -141,8 +129,8 @@ bool ReplacingFile::commit()
 {
     if (!giveName())
         return false;
-    file_.close();
-    if (Interruption::restarted([this] { return ::rename(temporary_->constData(), target_.data()); })
+    closeFile();
+    if (Interruption::restarted([this] { return ::rename(temporary_->c_str(), target_.data()); })
         != 0) {
         const int error = errno;
         cancel();
@@ -156,33 +144,45 @@ void ReplacingFile::cancel()
 {
     pending_ = false;
     // A nameless file goes with its handle.
-    file_.close();
+    closeFile();
     if (temporary_) {
-        Interruption::restarted([this] { return ::unlink(temporary_->constData()); });
+        Interruption::restarted([this] { return ::unlink(temporary_->c_str()); });
         temporary_.reset();
     }
 }
 
-QString ReplacingFile::errorString() const
+std::string ReplacingFile::errorString() const
 {
-    return problem_.isEmpty() ? file_.errorString() : problem_;
+    return problem_.empty() ? std::string("Unknown error") : problem_;
+}
+
+void ReplacingFile::closeFile()
+{
+    if (handle_ >= 0)
+        ::close(handle_);
+    handle_ = -1;
 }
 
 bool ReplacingFile::fail(int error)
 {
-    problem_ = qt_error_string(error);
+    problem_ = SystemError::text(error);
     return false;
 }
 
-QByteArray ReplacingFile::temporaryName() const
+std::string ReplacingFile::temporaryName() const
 {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     // In the target's folder, so that renaming it is atomic, and short, so
     // that it fits wherever the target's own name fits.
-    const QByteArray& target = target_.bytes();
-    QByteArray name = target.left(target.lastIndexOf('/') + 1) + ".orbelle-";
+    const std::string& target = target_.bytes();
+    const std::size_t slash = target.rfind('/');
+    std::string name = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1))
+                       + ".orbelle-";
+    // Each thread its own generator, seeded by the system's randomness.
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> letter(0, int(sizeof kLetters) - 2);
     for (int k = 0; k < 6; ++k)
-        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+        name += kLetters[letter(random)];
     return name;
 }

@@ -2,10 +2,8 @@
 
 #include "filename.h"
 
-#include <QFile>
-#include <QString>
-
 #include <optional>
+#include <string>
 #include <sys/types.h>
 
 // The new contents of a file, written beside it and put in its place only
@@ -15,8 +13,7 @@
 // elsewhere it has a temporary one next to the target, removed when the
 // file is given up, and made only by make(), when the first bytes are
 // ready, so that a process killed before then (during a long run) leaves
-// nothing. Every call works on the target's bytes, which Qt's QSaveFile
-// would re-encode.
+// nothing. Every call works on the target's bytes.
 class ReplacingFile {
 public:
     enum class Naming {
@@ -37,13 +34,13 @@ public:
     // when it cannot be made or the target may not be replaced.
     bool open();
     // Opened, and neither committed nor given up.
-    bool isOpen() const { return file_.isOpen() || pending_; }
+    bool isOpen() const { return handle_ >= 0 || pending_; }
     // Makes the new file, with its temporary name, if open() left that to
     // be done; false, with errorString() set, when it cannot: the new file
     // is then given up.
     bool make();
-    // The new file, for writing, once made.
-    QFile& file() { return file_; }
+    // The new file's descriptor, for writing, once made; -1 before.
+    int handle() const { return handle_; }
     // Gives the new file a temporary name beside the target, if it has
     // none yet: the step of commit() that can fail for want of room in the
     // folder, so that several files can all take it before any is renamed.
@@ -56,14 +53,15 @@ public:
     // Gives up the new file; the target stays as it was.
     void cancel();
 
-    QString errorString() const;
+    std::string errorString() const;
 
 private:
     bool fail(int error);
     // Takes on a handle of the new file.
     bool adopt(int handle);
     // The target's name with a random ending, in its folder.
-    QByteArray temporaryName() const;
+    std::string temporaryName() const;
+    void closeFile();
 
     FileName target_;
     Naming naming_;
@@ -72,8 +70,8 @@ private:
     mode_t mode_ = 0;
     // Open, the named file still to be made.
     bool pending_ = false;
-    QFile file_;
+    int handle_ = -1;
     // The new file's name, once it has one.
-    std::optional<QByteArray> temporary_;
-    QString problem_;
+    std::optional<std::string> temporary_;
+    std::string problem_;
 };

@@ -33,8 +33,7 @@ bool StandardStreams::outputClosed()
     return closedAtStart;
 }
 
-QString StandardStreams::outputError(const QString& reason)
+std::string StandardStreams::outputError(const std::string& reason)
 {
-    return QStringLiteral("cannot write the standard output: %1")
-        .arg(closedAtStart ? QStringLiteral("it is closed") : reason);
+    return "cannot write the standard output: " + (closedAtStart ? std::string("it is closed") : reason);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 // The tool's standard streams as it was started with them. A stream it was
 // started without (`>&-`) gets a stand-in that refuses writes, so that no
@@ -15,5 +15,5 @@ public:
     // "cannot write the standard output: " and `reason`, or "it is closed"
     // when the tool was started without one: every message about the
     // standard output is made here.
-    static QString outputError(const QString& reason);
+    static std::string outputError(const std::string& reason);
 };

@@ -8,10 +8,8 @@
 #include "plainnumberlocale.h"
 #include "singlerunline.h"
 #include "surrogateescape.h"
+#include "subcommandline.h"
 #include "sweepline.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -33,20 +31,20 @@ struct Problems {
     void operator()(const std::string& what) { text += what + "\n"; }
 };
 
-std::string quoted(const QString& text)
+std::string quoted(const std::string& text)
 {
-    return "'" + text.toStdString() + "'";
+    return "'" + SurrogateEscape::readableBytes(text) + "'";
 }
 
-QString nameOf(CommandLineReading::Command command)
+std::string nameOf(CommandLineReading::Command command)
 {
     switch (command) {
     case CommandLineReading::Command::sweep:
-        return QStringLiteral("sweep");
+        return "sweep";
     case CommandLineReading::Command::map:
-        return QStringLiteral("map");
+        return "map";
     case CommandLineReading::Command::analyse:
-        return QStringLiteral("analyse");
+        return "analyse";
     case CommandLineReading::Command::singleRun:
         break;
     }
@@ -83,9 +81,9 @@ void checkTexts(const CommandLineView::Texts& texts, std::initializer_list<Param
 
 // Outputs that go on are different files, by their names and by the files
 // the names come down to; "-", the standard output, is one of them at most.
-void checkOutputs(const std::vector<QString>& paths, Problems& fail)
+void checkOutputs(const std::vector<std::string>& paths, Problems& fail)
 {
-    if (std::count(paths.begin(), paths.end(), QStringLiteral("-")) > 1)
+    if (std::count(paths.begin(), paths.end(), "-") > 1)
         fail("two outputs to the standard output");
     for (std::size_t i = 0; i < paths.size(); ++i)
         for (std::size_t j = i + 1; j < paths.size(); ++j)
@@ -95,7 +93,7 @@ void checkOutputs(const std::vector<QString>& paths, Problems& fail)
                 fail("two outputs write one file: " + quoted(paths[i]) + " and " + quoted(paths[j]));
 }
 
-void add(std::vector<QString>& paths, const std::optional<QString>& path)
+void add(std::vector<std::string>& paths, const std::optional<std::string>& path)
 {
     if (path)
         paths.push_back(*path);
@@ -107,26 +105,36 @@ void checkJobs(int jobs, Problems& fail)
         fail("--jobs " + std::to_string(jobs));
 }
 
-void checkPlotSuffix(const QString& path, PictureFormat format, Problems& fail)
+// Whether `text` ends with `suffix`, ASCII letters in either case.
+bool endsWithInAnyCase(const std::string& text, const std::string& suffix)
 {
-    const QString suffix = format == PictureFormat::png ? ".png" : ".svg";
-    if (!path.endsWith(suffix, Qt::CaseInsensitive))
-        fail("the plot " + quoted(path) + " is written as " + suffix.toStdString());
+    if (text.size() < suffix.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::equal(suffix.begin(), suffix.end(), text.end() - std::ptrdiff_t(suffix.size()),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+void checkPlotSuffix(const std::string& path, PictureFormat format, Problems& fail)
+{
+    const std::string suffix = format == PictureFormat::png ? ".png" : ".svg";
+    if (!endsWithInAnyCase(path, suffix))
+        fail("the plot " + quoted(path) + " is written as " + suffix);
 }
 
 // A --png or --svg picture's name says its format, or says none.
-void checkPictureSuffix(const std::optional<QString>& path, const char* suffix, Problems& fail)
+void checkPictureSuffix(const std::optional<std::string>& path, const char* suffix, Problems& fail)
 {
-    if (!path || QFileInfo(*path).suffix().isEmpty())
+    if (!path || FileName(*path).suffix().empty())
         return;
-    if (QFileInfo(*path).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) != 0)
+    if (FileName(*path).suffix() != suffix)
         fail("the picture " + quoted(*path) + " is written as ." + suffix);
 }
 
 // What the pictures are drawn with holds values in range, for pictures
 // that are there, and says how they were made.
-void checkPictures(const PictureOptions& options, const std::optional<QString>& png,
-                   const std::optional<QString>& svg, std::optional<PictureFormat> plot,
+void checkPictures(const PictureOptions& options, const std::optional<std::string>& png,
+                   const std::optional<std::string>& svg, std::optional<PictureFormat> plot,
                    bool patterns, Problems& fail)
 {
     checkPictureSuffix(png, "png", fail);
@@ -144,28 +152,29 @@ void checkPictures(const PictureOptions& options, const std::optional<QString>& 
         fail("a resolution without a PNG");
     if (options.fit && (!patterns || (!png && !svg)))
         fail("--fit without a pattern picture");
-    if (options.software != "orbelle-cli " + QCoreApplication::applicationVersion())
+    if (options.software != std::string("orbelle-cli ") + SubcommandLine::version())
         fail("the pictures name their maker " + quoted(options.software));
 }
 
 // The words a POSIX shell reads in a command of plain words and single
 // quotes, a quote escaped between them.
-QStringList shellWords(const QString& command)
+std::vector<std::string> shellWords(const std::string& command)
 {
-    QStringList words;
-    QString word;
+    std::vector<std::string> words;
+    std::string word;
     bool inWord = false;
-    for (qsizetype at = 0; at < command.size(); ++at) {
-        const QChar c = command[at];
+    for (std::size_t at = 0; at < command.size(); ++at) {
+        const char c = command[at];
         if (c == ' ') {
             if (inWord)
-                words.append(word);
+                words.push_back(word);
             word.clear();
             inWord = false;
         } else if (c == '\'') {
-            const qsizetype close = command.indexOf('\'', at + 1);
-            word += command.mid(at + 1, close - at - 1);
-            at = close < 0 ? command.size() : close;
+            const std::size_t close = command.find('\'', at + 1);
+            word += command.substr(at + 1, close == std::string::npos ? std::string::npos
+                                                                      : close - at - 1);
+            at = close == std::string::npos ? command.size() : close;
             inWord = true;
         } else if (c == '\\' && at + 1 < command.size()) {
             word += command[++at];
@@ -176,29 +185,29 @@ QStringList shellWords(const QString& command)
         }
     }
     if (inWord)
-        words.append(word);
+        words.push_back(word);
     return words;
 }
 
 // The command a line says makes its outputs again is what the pictures
 // record, and read back as a shell reads it, it is the same command line:
 // it goes on, gives the run the same texts and says the same command.
-void checkCommandAgain(const QString& command, const PictureOptions& pictures,
-                       const CommandLineView::Texts& texts, const QStringList& arguments,
+void checkCommandAgain(const std::string& command, const PictureOptions& pictures,
+                       const CommandLineView::Texts& texts, const std::vector<std::string>& arguments,
                        Problems& fail)
 {
     if (pictures.command != command)
         fail("the pictures and the line disagree on the command");
-    QStringList words = shellWords(command);
-    if (words.isEmpty() || words.first() != "orbelle-cli") {
+    std::vector<std::string> words = shellWords(command);
+    if (words.empty() || words.front() != "orbelle-cli") {
         fail("the command " + quoted(command) + " is not orbelle-cli's");
         return;
     }
-    words.removeFirst();
+    words.erase(words.begin());
     // Bytes that are not UTF-8 show as U+FFFD in the command, which names
     // other files.
     if (std::any_of(arguments.begin(), arguments.end(),
-                    [](const QString& a) { return SurrogateEscape::readable(a) != a; }))
+                    [](const std::string& a) { return SurrogateEscape::readableBytes(a) != a; }))
         return;
     const CommandLineReading again(words);
     if (!again.verdict().proceeds()) {
@@ -206,7 +215,7 @@ void checkCommandAgain(const QString& command, const PictureOptions& pictures,
              + quoted(again.verdict().text()));
         return;
     }
-    const auto same = [&](const CommandLineView::Texts& other, const QString& otherCommand) {
+    const auto same = [&](const CommandLineView::Texts& other, const std::string& otherCommand) {
         if (other != texts)
             fail("the command " + quoted(command) + " runs other texts");
         if (otherCommand != command)
@@ -231,14 +240,14 @@ void checkSingleRun(const SingleRunLine& line, Problems& fail)
         checkPlotSuffix(*line.plot(), line.plotFormat(), fail);
     checkPictures(line.pictureOptions(), line.png(), line.svg(),
                   line.plot() ? std::optional(line.plotFormat()) : std::nullopt, true, fail);
-    std::vector<QString> paths;
-    for (const std::optional<QString>& path :
-         {line.png(), line.svg(), line.csv(), line.plot(), line.json()})
+    std::vector<std::string> paths;
+    for (const std::optional<std::string>& path :
+         {line.png(), line.svg(), line.csv(), line.plot(), line.json(), line.video()})
         add(paths, path);
     checkOutputs(paths, fail);
     if (line.anyOutput() != !paths.empty())
         fail("outputs and the printed mean disagree");
-    if (line.printsProgress() && std::count(paths.begin(), paths.end(), QStringLiteral("-")) > 0)
+    if (line.printsProgress() && std::count(paths.begin(), paths.end(), "-") > 0)
         fail("progress lines and an output both to the standard output");
 }
 
@@ -281,8 +290,9 @@ void checkSweep(const SweepLine& line, Problems& fail)
     }
     if (std::fabs(values.front() - from) > slack)
         fail("the first value is not FROM");
-    std::vector<QString> paths;
-    for (const std::optional<QString>& path : {line.csv(), line.plot(), line.json()})
+    std::vector<std::string> paths;
+    for (const std::optional<std::string>& path :
+         {line.csv(), line.plot(), line.json(), line.video(), line.divergences()})
         add(paths, path);
     if (paths.empty())
         fail("a sweep without an output");
@@ -329,11 +339,11 @@ void checkMap(const MapLine& line, Problems& fail)
     checkAxis("P1", line.x(), fail);
     checkAxis("P2", line.y(), fail);
     checkTexts(line.texts(), {line.x().parameter, line.y().parameter}, fail);
-    std::vector<QString> paths;
-    for (const std::optional<QString>& path : {line.png(), line.svg(), line.csv(), line.json()})
+    std::vector<std::string> paths;
+    for (const std::optional<std::string>& path : {line.png(), line.svg(), line.csv(), line.json()})
         add(paths, path);
-    if (!line.png() && !line.svg())
-        fail("a map without a picture");
+    if (paths.empty())
+        fail("a map without an output");
     checkOutputs(paths, fail);
     checkPictures(line.pictureOptions(), line.png(), line.svg(), std::nullopt, false, fail);
 }
@@ -347,34 +357,38 @@ void checkAnalyse(const AnalyseLine& line, Problems& fail)
         if (*bands < 1 || *bands > kMaxElement || (imax && *bands > std::max(*imax, 3.0)))
             fail("--bands " + std::to_string(*bands));
     }
-    std::vector<QString> paths;
-    for (const std::optional<QString>& path : {line.svg(), line.png(), line.csv(), line.json()})
+    std::vector<std::string> paths;
+    for (const std::optional<std::string>& path : {line.svg(), line.png(), line.csv(), line.json()})
         add(paths, path);
     checkOutputs(paths, fail);
-    if (line.printsTable() == (std::count(paths.begin(), paths.end(), QStringLiteral("-")) > 0))
+    if (line.printsTable() == (std::count(paths.begin(), paths.end(), "-") > 0))
         fail("the table and an output both to the standard output, or neither");
     checkPictures(line.pictureOptions(), line.png(), line.svg(), std::nullopt, true, fail);
 }
 
-bool isOneLine(const QString& text)
+bool isOneLine(const std::string& text)
 {
-    return std::none_of(text.begin(), text.end(), [](QChar c) {
-        return c.category() == QChar::Other_Control || c.unicode() == 0x2028
-               || c.unicode() == 0x2029;
-    });
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = SurrogateEscape::sequenceAt(text, at, c);
+        if (length > 0 && (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029))
+            return false;
+        at += length > 0 ? length : 1;
+    }
+    return true;
 }
 
-void checkVerdict(const CommandLineReading& reading, const QStringList& arguments,
+void checkVerdict(const CommandLineReading& reading, const std::vector<std::string>& arguments,
                   Problems& fail)
 {
     const LineVerdict& verdict = reading.verdict();
-    const QString command = nameOf(reading.command());
-    const QString tool = QCoreApplication::applicationName();
+    const std::string command = nameOf(reading.command());
+    const std::string tool = SubcommandLine::kTool;
     switch (verdict.kind()) {
     case LineVerdict::Kind::usage:
         if (verdict.status() != 2)
             fail("a usage error with status " + std::to_string(verdict.status()));
-        if (verdict.text().isEmpty() || !isOneLine(verdict.text()))
+        if (verdict.text().empty() || !isOneLine(verdict.text()))
             fail("the usage message " + quoted(verdict.text()) + " is not one line");
         if (verdict.command() != command)
             fail("the usage error of " + quoted(command) + " points at the help of "
@@ -383,15 +397,16 @@ void checkVerdict(const CommandLineReading& reading, const QStringList& argument
     case LineVerdict::Kind::print: {
         if (verdict.status() != 0)
             fail("a printed text with status " + std::to_string(verdict.status()));
-        const QString version = tool + ' ' + QCoreApplication::applicationVersion() + '\n';
-        const bool isVersion = command.isEmpty() && verdict.text() == version;
-        const QString synopsis = command.isEmpty() ? tool + " [options]"
-                                                   : tool + ' ' + command + " [options]";
-        const bool isHelp = verdict.text().startsWith(QLatin1String("Usage: "))
-                            && verdict.text().contains(synopsis) && verdict.text().endsWith('\n');
+        const std::string version = tool + ' ' + SubcommandLine::version() + '\n';
+        const std::string& text = verdict.text();
+        const bool isVersion = command.empty() && text == version;
+        const std::string synopsis =
+            command.empty() ? tool + " [options]" : tool + ' ' + command + " [options]";
+        const bool isHelp = text.compare(0, 7, "Usage: ") == 0
+                            && text.find(synopsis) != std::string::npos && text.back() == '\n';
         if (!isVersion && !isHelp)
             fail("a printed text that is neither the help nor the version: "
-                 + quoted(verdict.text().left(200)));
+                 + quoted(verdict.text().substr(0, 200)));
         break;
     }
     case LineVerdict::Kind::fault:
@@ -428,42 +443,29 @@ void checkVerdict(const CommandLineReading& reading, const QStringList& argument
 
 } // namespace
 
-QStringList argumentsFromBytes(std::string_view bytes)
+std::vector<std::string> argumentsFromBytes(std::string_view bytes)
 {
-    QStringList arguments;
+    std::vector<std::string> arguments;
     std::size_t begin = 0;
     while (begin < bytes.size()) {
         std::size_t end = bytes.find('\0', begin);
         if (end == std::string_view::npos)
             end = bytes.size();
-        arguments.append(SurrogateEscape::decode(
-            QByteArrayView(bytes.data() + begin, static_cast<qsizetype>(end - begin))));
+        arguments.emplace_back(bytes.substr(begin, end - begin));
         begin = end + 1;
     }
     return arguments;
 }
 
-void prepareApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "orbelle-cli";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("orbelle-cli"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
-}
-
-std::string checkCommandLine(const QStringList& arguments)
+std::string checkCommandLine(const std::vector<std::string>& arguments)
 {
     Problems fail;
     try {
         const CommandLineReading reading(arguments);
-        const QString first = arguments.isEmpty() ? QString() : arguments.first();
-        const QString command = nameOf(reading.command());
+        const std::string first = arguments.empty() ? std::string() : arguments.front();
+        const std::string command = nameOf(reading.command());
         const bool named = first == "sweep" || first == "map" || first == "analyse";
-        if (named ? command != first : !command.isEmpty())
+        if (named ? command != first : !command.empty())
             fail("the first argument " + quoted(first) + " picks the command " + quoted(command));
         checkVerdict(reading, arguments, fail);
     } catch (const std::exception& e) {
@@ -474,7 +476,7 @@ std::string checkCommandLine(const QStringList& arguments)
     if (fail.text.empty())
         return {};
     std::string line = "arguments:";
-    for (const QString& argument : arguments)
+    for (const std::string& argument : arguments)
         line += " " + quoted(argument);
     return line + "\n" + fail.text;
 }

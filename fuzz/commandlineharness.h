@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QStringList>
-
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Arbitrary bytes as orbelle-cli's arguments after the program's name: each
 // argument ends at a NUL byte, the last one's NUL optional, so that ""
 // gives no argument, "\0" one empty argument and "map\0M" two. Each is
-// decoded as main() decodes argv, bytes that are not UTF-8 kept.
-QStringList argumentsFromBytes(std::string_view bytes);
-
-// The reading of the tool's command line needs an application object for
-// its name, version and help; makes one, once, named as the tool.
-void prepareApplication();
+// kept as main() keeps argv, bytes that are not UTF-8 included.
+std::vector<std::string> argumentsFromBytes(std::string_view bytes);
 
 // The tool's own reading and checking of a command line, and checks of
 // what it decided: it returns, whatever the arguments, without an
@@ -27,7 +22,7 @@ void prepareApplication();
 // files, one at most to the standard output, pictures named by their
 // format, a command text that names every parameter, and fixed parameters
 // that read as finite numbers. Returns the problems found, empty if none.
-std::string checkCommandLine(const QStringList& arguments);
+std::string checkCommandLine(const std::vector<std::string>& arguments);
 
 // Both of the above for one fuzzer input.
 std::string checkArgumentBytes(std::string_view bytes);

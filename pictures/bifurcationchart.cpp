@@ -201,7 +201,8 @@ BifurcationChart::BifurcationChart(const std::vector<SweepPoint>& points,
                                    const BifurcationDensity& density, const QString& parameterName,
                                    bool wholeDegrees, const PictureOptions& options)
     : title_(QStringLiteral("Divergences from element 161 against %1").arg(parameterName)),
-      subtitle_(options.changed.isEmpty() ? QStringLiteral("default parameters") : options.changed),
+      subtitle_(options.changed.empty() ? QStringLiteral("default parameters")
+                                         : QString::fromStdString(options.changed)),
       parameterName_(parameterName), left_(density.left()), right_(density.right())
 {
     fitAxes(points, density);

@@ -1,6 +1,7 @@
 #include "chartfile.h"
 
 #include "outputsink.h"
+#include "sinkdevice.h"
 #include "picturemetadata.h"
 #include "pngoutput.h"
 
@@ -81,8 +82,9 @@ bool ChartFile::writeSvg(QGraphicsScene& scene, const QString& title, const QStr
 {
     const QRectF layout(QPointF(0, 0), kSize);
     const QRectF area(QPointF(0, 0), sizeFor(options));
+    SinkDevice device(file);
     QSvgGenerator generator;
-    generator.setOutputDevice(&file.device());
+    generator.setOutputDevice(&device);
     generator.setSize(area.size().toSize());
     generator.setViewBox(area);
     generator.setResolution(96);

@@ -133,7 +133,8 @@ DivergenceChart::DivergenceChart(const CommandLineView& view,
                                  const PictureOptions& options)
     : page_(std::make_unique<QGraphicsWidget>()),
       title_(QStringLiteral("Divergence of each element and its running mean")),
-      subtitle_(options.changed.isEmpty() ? QStringLiteral("default parameters") : options.changed),
+      subtitle_(options.changed.empty() ? QStringLiteral("default parameters")
+                                         : QString::fromStdString(options.changed)),
       meanFrom_(options.meanFrom)
 {
     page_->resize(ChartFile::kSize);

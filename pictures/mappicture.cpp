@@ -1,6 +1,7 @@
 #include "mappicture.h"
 
 #include "outputsink.h"
+#include "sinkdevice.h"
 #include "picturemetadata.h"
 #include "roundstep.h"
 
@@ -473,8 +474,9 @@ QImage MapPicture::paint() const
 
 bool MapPicture::writeSvg(OutputSink& file) const
 {
+    SinkDevice device(file);
     QSvgGenerator generator;
-    generator.setOutputDevice(&file.device());
+    generator.setOutputDevice(&device);
     generator.setSize(size_);
     const QRect area(QPoint(0, 0), size_);
     generator.setViewBox(area);
@@ -528,9 +530,9 @@ QString MapPicture::subtitle() const
                    .arg(grid_.xs.size())
                    .arg(grid_.ys.size())
                    .arg(std::count(grid_.wasRun.begin(), grid_.wasRun.end(), std::uint8_t{1}));
-    if (options_.changed.isEmpty())
+    if (options_.changed.empty())
         return runs + QStringLiteral(", the other parameters at their defaults");
-    return runs + QStringLiteral(" with ") + options_.changed;
+    return runs + QStringLiteral(" with ") + QString::fromStdString(options_.changed);
 }
 
 void MapPicture::paintCells(QPainter& painter) const

@@ -134,6 +134,7 @@ bool PatternPicture::finish()
     drawing_->setTitle(title_);
     drawing_->setDescription(PictureMetadata::svgDescription(options_, description));
     const QByteArray document = drawing_->document();
-    const bool written = file_.device().write(document) == document.size();
+    const bool written =
+        file_.write(document.constData(), static_cast<std::size_t>(document.size()));
     return written && !file_.failed();
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -20,7 +21,13 @@ namespace {
 class MemorySink : public OutputSink {
 public:
     MemorySink() { buffer_.open(QIODevice::WriteOnly); }
-    QIODevice& device() override { return buffer_; }
+    bool write(const char* data, std::size_t size) override
+    {
+        return buffer_.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
+    }
+    bool seek(std::int64_t position) override { return buffer_.seek(position); }
+    std::int64_t position() const override { return buffer_.pos(); }
+    bool isSequential() const override { return false; }
     bool failed() const override { return false; }
     bool stopRequested() const override { return false; }
     const QByteArray& bytes() const { return buffer_.data(); }
@@ -29,9 +36,9 @@ private:
     QBuffer buffer_;
 };
 
-QString fromUtf8(const char* text)
+std::string fromUtf8(const char* text)
 {
-    return text ? QString::fromUtf8(text) : QString();
+    return text ? std::string(text) : std::string();
 }
 
 } // namespace

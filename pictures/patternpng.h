@@ -3,7 +3,7 @@
 #include <cstddef>
 
 // The pictures module's entry for the Python module, versioned apart from
-// orbellePictures1(): a run's pattern as the PNG that `orbelle-cli --png`
+// orbellePictures2(): a run's pattern as the PNG that `orbelle-cli --png`
 // writes, through C types alone, so that the Python module, which links no
 // Qt, loads it with dlopen only when a notebook shows a pattern.
 extern "C" {

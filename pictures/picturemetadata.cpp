@@ -33,8 +33,8 @@ void PictureMetadata::stamp(QImage& image, const PictureOptions& options, const 
     };
     set(kTitleKey, title);
     set(kDescriptionKey, description);
-    set(kSoftwareKey, options.software);
-    set(kParametersKey, options.command);
+    set(kSoftwareKey, QString::fromStdString(options.software));
+    set(kParametersKey, QString::fromStdString(options.command));
     if (options.dpi) {
         image.setDotsPerMeterX(dotsPerMeter(*options.dpi));
         image.setDotsPerMeterY(dotsPerMeter(*options.dpi));
@@ -46,10 +46,10 @@ QString PictureMetadata::svgDescription(const PictureOptions& options, const QSt
     QStringList lines;
     if (!description.isEmpty())
         lines.append(description);
-    if (!options.software.isEmpty())
-        lines.append(QStringLiteral("Made with %1.").arg(options.software));
-    if (!options.command.isEmpty())
-        lines.append(QStringLiteral("Parameters: %1").arg(options.command));
+    if (!options.software.empty())
+        lines.append(QStringLiteral("Made with %1.").arg(QString::fromStdString(options.software)));
+    if (!options.command.empty())
+        lines.append(QStringLiteral("Parameters: %1").arg(QString::fromStdString(options.command)));
     return xmlSafe(lines.join(QLatin1Char('\n')));
 }
 

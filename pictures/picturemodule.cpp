@@ -70,11 +70,25 @@ std::unique_ptr<Made> begun(Arguments&&... arguments)
     return made->begin() ? std::move(made) : nullptr;
 }
 
+QtMessageHandler qtHandler = nullptr;
+
+// The offscreen platform asks for a runtime folder that a script's
+// environment often lacks; Qt falls back to one of its own, and saying so
+// on every run would bury the tool's own messages. Everything else Qt says
+// goes through.
+void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    qtHandler(type, context, message);
+}
+
 } // namespace
 
 PictureModule::PictureModule()
 {
     if (!QCoreApplication::instance()) {
+        qtHandler = qInstallMessageHandler(filterMessages);
         // The tool never shows a window, so the platform is one that looks
         // for no display, whatever the desktop's environment names.
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -96,9 +110,10 @@ std::unique_ptr<Pictures::Analysis> PictureModule::analysis(Format format, Outpu
     return begun<ModuleAnalysis>(format, file, options);
 }
 
-QSize PictureModule::chartSize(const PictureOptions& options) const
+Pictures::Size PictureModule::chartSize(const PictureOptions& options) const
 {
-    return ChartFile::sizeFor(options);
+    const QSize size = ChartFile::sizeFor(options);
+    return {size.width(), size.height()};
 }
 
 bool PictureModule::chartFits(const PictureOptions& options) const
@@ -115,13 +130,14 @@ bool PictureModule::writeDivergenceChart(const CommandLineView& view,
 
 bool PictureModule::writeSweepChart(const std::vector<SweepPoint>& points,
                                     const BifurcationDensity& density,
-                                    const QString& parameterName, bool wholeDegrees, Format format,
+                                    const std::string& parameterName, bool wholeDegrees, Format format,
                                     OutputSink& file, const PictureOptions& options,
                                     const std::function<void(long done, long total)>& onProgress) const
 {
     if (file.stopRequested())
         return false;
-    return BifurcationChart(points, density, parameterName, wholeDegrees, options)
+    return BifurcationChart(points, density, QString::fromStdString(parameterName), wholeDegrees,
+                            options)
         .write(format, file, options, onProgress);
 }
 
@@ -146,15 +162,15 @@ PictureModule::growthFrames(const PatternRecording& recording, const PictureOpti
 
 std::shared_ptr<const QImage> PictureModule::sweepFrame(const PatternRecording& pattern,
                                                         const PictureOptions& options,
-                                                        const QString& label) const
+                                                        const std::string& label) const
 {
-    QImage frame = SweepFrame::paint(pattern, options, label);
+    QImage frame = SweepFrame::paint(pattern, options, QString::fromStdString(label));
     if (frame.isNull())
         return nullptr;
     return std::make_shared<const QImage>(std::move(frame));
 }
 
-Pictures* orbellePictures1()
+Pictures* orbellePictures2()
 {
     return new PictureModule;
 }

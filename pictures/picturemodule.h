@@ -20,13 +20,13 @@ public:
                                      const PictureOptions& options) const override;
     std::unique_ptr<Analysis> analysis(Format format, OutputSink& file,
                                        const PictureOptions& options) const override;
-    QSize chartSize(const PictureOptions& options) const override;
+    Size chartSize(const PictureOptions& options) const override;
     bool chartFits(const PictureOptions& options) const override;
     bool writeDivergenceChart(const CommandLineView& view,
                               std::optional<MeanAbsence::Reason> noMean, Format format,
                               OutputSink& file, const PictureOptions& options) const override;
     bool writeSweepChart(const std::vector<SweepPoint>& points, const BifurcationDensity& density,
-                         const QString& parameterName, bool wholeDegrees, Format format,
+                         const std::string& parameterName, bool wholeDegrees, Format format,
                          OutputSink& file, const PictureOptions& options,
                          const std::function<void(long done, long total)>& onProgress) const override;
     Written writeMap(const MapGrid& grid, MapMeasure measure, Format format, OutputSink& file,
@@ -36,7 +36,7 @@ public:
                                                const GrowthTimeline& timeline) const override;
     std::shared_ptr<const QImage> sweepFrame(const PatternRecording& pattern,
                                              const PictureOptions& options,
-                                             const QString& label) const override;
+                                             const std::string& label) const override;
 
 private:
     // What the application is made with: it keeps them as long as it lives.
@@ -47,4 +47,4 @@ private:
 };
 
 // The module's one entry, versioned: a new, owned PictureModule.
-extern "C" __attribute__((visibility("default"))) Pictures* orbellePictures1();
+extern "C" __attribute__((visibility("default"))) Pictures* orbellePictures2();

@@ -2,9 +2,8 @@
 
 #include "referenceangles.h"
 
-#include <QString>
-
 #include <optional>
+#include <string>
 
 // How the tool's pictures are drawn and what they say of themselves: read
 // from the command line once, handed to every picture a command writes
@@ -38,12 +37,12 @@ struct PictureOptions {
     // What the picture records of how it was made: the tool and its version
     // ("orbelle-cli 0.5.0") and the orbelle-cli command line that makes it
     // again, every one of the eleven parameters spelled out.
-    QString software;
-    QString command;
+    std::string software;
+    std::string command;
     // The parameters that differ from the defaults, those a sweep or a map
     // varies aside ("stepsPerDegree 20, Imax 600"), for a chart to say
     // under its title; empty when none does.
-    QString changed;
+    std::string changed;
     // --mean-from: the first element the run's mean counts, where a
     // divergence chart's running mean starts.
     int meanFrom = kFirstAveragedElement;

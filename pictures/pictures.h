@@ -6,12 +6,10 @@
 #include "pictureoptions.h"
 #include "sweeppoint.h"
 
-#include <QSize>
-#include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class BifurcationDensity;
@@ -28,10 +26,12 @@ class QImage;
 // (orbelle-pictures.so) makes them. The module brings Qt Gui, Svg and
 // Charts, with a GUI application on a platform that needs no display, and
 // is loaded only by a command that draws, so that a text run starts
-// without them; its one entry, orbellePictures1(), gives this object.
+// without them; its one entry, orbellePictures2(), gives this object.
 //
-// What crosses between the two is the tool's own types and Qt Core's; a
-// picture (QImage) only by reference, made and freed by the module. Every
+// What crosses between the two is the tool's own types and the standard
+// library's, never Qt's, so that the tool needs no Qt of its own; a
+// picture (QImage) only by reference, made and freed by the module, and
+// passed on unopened to the video codecs. Every
 // file is written through an OutputSink, so that a failed write or the
 // user's interruption is known where the tool keeps it.
 class Pictures {
@@ -42,6 +42,11 @@ public:
     enum class MapMeasure { mean, pair, pairClass };
     // How writing a picture went.
     enum class Written { done, failed, noMemory };
+    // A picture's size in pixels.
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
 
     // A run's pattern as a picture: the run draws on it as it grows, then
     // finish() writes it out (false when writing failed; the file is still
@@ -85,7 +90,7 @@ public:
     // A chart's size in pixels, and whether a PNG of it can be had now:
     // asked before the runs, so that a size too large for the memory costs
     // none.
-    virtual QSize chartSize(const PictureOptions& options) const = 0;
+    virtual Size chartSize(const PictureOptions& options) const = 0;
     virtual bool chartFits(const PictureOptions& options) const = 0;
     // A completed run's divergences against the element, with the running
     // mean and its distance from the reference angle; `noMean` says why the
@@ -99,7 +104,7 @@ public:
     // `total`) and stops between two parts of it once the file says the
     // user has interrupted.
     virtual bool writeSweepChart(const std::vector<SweepPoint>& points,
-                                 const BifurcationDensity& density, const QString& parameterName,
+                                 const BifurcationDensity& density, const std::string& parameterName,
                                  bool wholeDegrees, Format format, OutputSink& file,
                                  const PictureOptions& options,
                                  const std::function<void(long done, long total)>& onProgress) const = 0;
@@ -115,5 +120,5 @@ public:
     // null when there is no memory for it. Safe on several threads at once.
     virtual std::shared_ptr<const QImage> sweepFrame(const PatternRecording& pattern,
                                                      const PictureOptions& options,
-                                                     const QString& label) const = 0;
+                                                     const std::string& label) const = 0;
 };

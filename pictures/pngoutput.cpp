@@ -19,11 +19,11 @@ protected:
     {
         if (file_.stopRequested()) {
             // The file refuses it too, and so knows it was interrupted.
-            file_.device().write(data, size);
+            file_.write(data, static_cast<std::size_t>(size));
             return -1;
         }
         if (!file_.failed())
-            file_.device().write(data, size);
+            file_.write(data, static_cast<std::size_t>(size));
         return size;
     }
 

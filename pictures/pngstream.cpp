@@ -38,8 +38,7 @@ struct PngStream::Encoder {
             self->refused = true;
             return;
         }
-        const auto length = static_cast<qint64>(size);
-        if (self->file.device().write(reinterpret_cast<const char*>(data), length) != length)
+        if (!self->file.write(reinterpret_cast<const char*>(data), size))
             self->refused = true;
     }
     static void flush(png_structp) {}

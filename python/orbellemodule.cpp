@@ -2,9 +2,11 @@
 // the same core as orbelle-cli, the GIL released while they compute. The
 // package's Python side checks the arguments and builds the objects.
 #include "batchfootprint.h"
+#include "cellruns.h"
 #include "elementcsv.h"
 #include "faultmessage.h"
 #include "grownpattern.h"
+#include "maprefinement.h"
 #include "maprunner.h"
 #include "meanabsence.h"
 #include "memoryroom.h"
@@ -319,29 +321,13 @@ py::dict sweep(int parameter, const std::vector<double>& values, const Values& f
     return result;
 }
 
-py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
-             const std::vector<double>& ys, const Values& fixed, int jobs, int meanFrom,
-             py::object progress)
+// A map's cells as the package's Python side reads them: arrays of
+// len(xs) × len(ys), x value after x value; a refined map's record of the
+// cells run as `run`.
+py::dict gridResult(const MapGrid& grid)
 {
-    if (xParameter == yParameter)
-        throw std::invalid_argument("a map needs two different parameters");
-    requireRoom(BatchFootprint::map(xs.size() * ys.size()),
-                "a map of " + std::to_string(xs.size() * ys.size()) + " runs");
-    const MapRunner runner(parameterAt(xParameter), parameterAt(yParameter),
-                           GrownPattern::textsOf(fixed), GrownPattern::locale());
-    // More runs than an int counts are the runner's to refuse.
-    const std::size_t cells = xs.size() * ys.size();
-    ProgressReport report(std::move(progress), static_cast<int>(std::min<std::size_t>(
-                                                   cells, std::numeric_limits<int>::max())));
-    const MapGrid grid = watched([&](SignalWatch& watch) {
-        MapRunner local = runner;
-        local.meanFrom = meanFrom;
-        reportTo(local, watch, report);
-        return local.run(xs, ys, jobsOf(jobs));
-    });
-    report.raisePending();
-    const auto columns = static_cast<py::ssize_t>(ys.size());
-    const auto rows = static_cast<py::ssize_t>(xs.size());
+    const auto columns = static_cast<py::ssize_t>(grid.ys.size());
+    const auto rows = static_cast<py::ssize_t>(grid.xs.size());
     py::array_t<double> mean({rows, columns}), share({rows, columns}), neighbourShare({rows, columns});
     py::array_t<long long> m({rows, columns}), n({rows, columns}), straightRows({rows, columns}),
         arms({rows, columns});
@@ -382,7 +368,120 @@ py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
     result["fault_kind"] = faultKind;
     result["no_mean"] = noMean;
     result["status"] = status;
+    if (!grid.wasRun.empty()) {
+        py::array_t<bool> run({rows, columns});
+        auto runAt = run.mutable_unchecked<2>();
+        for (py::ssize_t i = 0; i < rows; ++i)
+            for (py::ssize_t j = 0; j < columns; ++j)
+                runAt(i, j) = grid.wasRun[static_cast<std::size_t>(i * columns + j)] != 0;
+        result["run"] = run;
+    }
     return result;
+}
+
+MapRunner mapRunner(int xParameter, int yParameter, const Values& fixed)
+{
+    if (xParameter == yParameter)
+        throw std::invalid_argument("a map needs two different parameters");
+    return MapRunner(parameterAt(xParameter), parameterAt(yParameter),
+                     GrownPattern::textsOf(fixed), GrownPattern::locale());
+}
+
+py::dict map(int xParameter, const std::vector<double>& xs, int yParameter,
+             const std::vector<double>& ys, const Values& fixed, int jobs, int meanFrom,
+             py::object progress)
+{
+    const MapRunner runner = mapRunner(xParameter, yParameter, fixed);
+    requireRoom(BatchFootprint::map(xs.size() * ys.size()),
+                "a map of " + std::to_string(xs.size() * ys.size()) + " runs");
+    // More runs than an int counts are the runner's to refuse.
+    const std::size_t cells = xs.size() * ys.size();
+    ProgressReport report(std::move(progress), static_cast<int>(std::min<std::size_t>(
+                                                   cells, std::numeric_limits<int>::max())));
+    const MapGrid grid = watched([&](SignalWatch& watch) {
+        MapRunner local = runner;
+        local.meanFrom = meanFrom;
+        reportTo(local, watch, report);
+        return local.run(xs, ys, jobsOf(jobs));
+    });
+    report.raisePending();
+    return gridResult(grid);
+}
+
+// The runs of cells (is[k], js[k]) of the grid of xs by ys, in their
+// order: one level of a refinement, or a Dask task's share of one.
+CellRuns mapCells(int xParameter, const std::vector<double>& xs, int yParameter,
+                  const std::vector<double>& ys, const std::vector<std::size_t>& is,
+                  const std::vector<std::size_t>& js, const Values& fixed, int jobs, int meanFrom,
+                  py::object progress)
+{
+    if (is.size() != js.size())
+        throw std::invalid_argument("as many columns as rows of cells");
+    std::vector<MapRefinement::Cell> cells;
+    cells.reserve(is.size());
+    for (std::size_t k = 0; k < is.size(); ++k) {
+        if (is[k] >= xs.size() || js[k] >= ys.size())
+            throw std::out_of_range("a cell outside the grid");
+        cells.push_back({is[k], js[k]});
+    }
+    const MapRunner runner = mapRunner(xParameter, yParameter, fixed);
+    ProgressReport report(std::move(progress), static_cast<int>(std::min<std::size_t>(
+                                                   cells.size(), std::numeric_limits<int>::max())));
+    CellRuns runs;
+    runs.points = watched([&](SignalWatch& watch) {
+        MapRunner local = runner;
+        local.meanFrom = meanFrom;
+        reportTo(local, watch, report);
+        return local.runCells(xs, ys, cells, jobsOf(jobs));
+    });
+    report.raisePending();
+    return runs;
+}
+
+// A refinement as the package drives it, its runs made locally or over
+// Dask: "mean", "pair" or "class" tells runs apart as orbelle-cli's
+// --measure does.
+std::unique_ptr<MapRefinement> refinement(std::size_t xCount, std::size_t yCount, int levels,
+                                          const std::string& measure, double tolerance)
+{
+    MapRefinement::Differ differ;
+    if (measure == "mean")
+        differ = MapRefinement::differInMean(tolerance);
+    else if (measure == "pair")
+        differ = MapRefinement::differInPair();
+    else if (measure == "class")
+        differ = MapRefinement::differInClass();
+    else
+        throw std::invalid_argument("no measure " + measure);
+    return std::make_unique<MapRefinement>(xCount, yCount, levels, std::move(differ));
+}
+
+py::tuple pendingCells(const MapRefinement& refinement)
+{
+    const std::vector<MapRefinement::Cell>& cells = refinement.pending();
+    const auto count = static_cast<py::ssize_t>(cells.size());
+    py::array_t<long long> is(count), js(count);
+    auto iAt = is.mutable_unchecked<1>(), jAt = js.mutable_unchecked<1>();
+    for (py::ssize_t k = 0; k < count; ++k) {
+        iAt(k) = static_cast<long long>(cells[static_cast<std::size_t>(k)].i);
+        jAt(k) = static_cast<long long>(cells[static_cast<std::size_t>(k)].j);
+    }
+    return py::make_tuple(is, js);
+}
+
+// The runs of the pending cells, in pieces in their order.
+void acceptRuns(MapRefinement& refinement, const std::vector<const CellRuns*>& pieces)
+{
+    std::vector<MapPoint> points;
+    for (const CellRuns* piece : pieces)
+        points.insert(points.end(), piece->points.begin(), piece->points.end());
+    refinement.accept(std::move(points));
+}
+
+py::dict refinedResult(const MapRefinement& refinement, int xParameter,
+                       const std::vector<double>& xs, int yParameter, const std::vector<double>& ys)
+{
+    return gridResult(refinement.grid(parameterAt(xParameter), parameterAt(yParameter), xs, ys));
 }
 
 // The warnings as (code, text) pairs, the package's Python side warns
@@ -417,13 +516,19 @@ py::list runWarnings(const Values& values, std::optional<bool> completed)
 }
 
 // The same for a batch, each run's values from `fixed` and `vary`; after
-// the runs, `statuses` says which completed.
+// the runs, `statuses` says which completed. A refined map's `ran` says
+// which cells were run: the others, filled, are no runs of the batch.
 template <class Vary>
 py::list batchWarnings(std::size_t count, const Values& fixed, int jobs,
-                       const std::optional<std::vector<std::string>>& statuses, Vary vary)
+                       const std::optional<std::vector<std::string>>& statuses, Vary vary,
+                       const std::vector<bool>* ran = nullptr)
 {
     std::vector<RunParameters> runs;
+    std::size_t total = 0;
     for (std::size_t k = 0; k < count; ++k) {
+        if (ran && !ran->at(k))
+            continue;
+        ++total;
         if (statuses && (*statuses).at(k) != "completed")
             continue;
         Values values = fixed;
@@ -435,7 +540,7 @@ py::list batchWarnings(std::size_t count, const Values& fixed, int jobs,
         const std::optional<RunWarnings::Warning> wide = RunWarnings::beforeRuns(runs, jobsOf(jobs));
         return warningList(wide ? std::vector{*wide} : std::vector<RunWarnings::Warning>{});
     }
-    return warningList(RunWarnings::afterRuns(runs, count));
+    return warningList(RunWarnings::afterRuns(runs, total));
 }
 
 py::list sweepWarnings(int parameter, const std::vector<double>& values, const Values& fixed,
@@ -448,15 +553,18 @@ py::list sweepWarnings(int parameter, const std::vector<double>& values, const V
 
 py::list mapWarnings(int xParameter, const std::vector<double>& xs, int yParameter,
                      const std::vector<double>& ys, const Values& fixed, int jobs,
-                     const std::optional<std::vector<std::string>>& statuses)
+                     const std::optional<std::vector<std::string>>& statuses,
+                     const std::optional<std::vector<bool>>& ran)
 {
     const auto x = static_cast<std::size_t>(parameterAt(xParameter));
     const auto y = static_cast<std::size_t>(parameterAt(yParameter));
-    return batchWarnings(xs.size() * ys.size(), fixed, jobs, statuses,
-                         [&](std::size_t k, Values& run) {
-                             run[x] = xs[k / ys.size()];
-                             run[y] = ys[k % ys.size()];
-                         });
+    return batchWarnings(
+        xs.size() * ys.size(), fixed, jobs, statuses,
+        [&](std::size_t k, Values& run) {
+            run[x] = xs[k / ys.size()];
+            run[y] = ys[k % ys.size()];
+        },
+        ran ? &*ran : nullptr);
 }
 
 // Values made one by one straight into the NumPy array the caller gets,
@@ -550,6 +658,28 @@ PYBIND11_MODULE(_orbelle, module)
                py::arg("mean_from") = kFirstAveragedElement, py::arg("progress") = py::none(),
                "One run per pair of values; progress(done, total) is called on this thread as "
                "runs end.");
+    module.attr("REFINED_MAX_VALUES") = MapRefinement::kMaxValues;
+    module.attr("REFINE_TOLERANCE") = MapRefinement::kDefaultMeanTolerance;
+    py::class_<CellRuns>(module, "CellRuns")
+        .def("__len__", [](const CellRuns& runs) { return runs.points.size(); })
+        .def(py::pickle(&CellRuns::stateOf, &CellRuns::fromState));
+    module.def("map_cells", &mapCells, py::arg("x_parameter"), py::arg("xs"),
+               py::arg("y_parameter"), py::arg("ys"), py::arg("cells_x"), py::arg("cells_y"),
+               py::arg("fixed"), py::arg("jobs"), py::arg("mean_from") = kFirstAveragedElement,
+               py::arg("progress") = py::none(),
+               "The runs of cells (cells_x[k], cells_y[k]) of the grid of xs by ys; progress(done, "
+               "total) is called on this thread as runs end.");
+    py::class_<MapRefinement>(module, "Refinement")
+        .def(py::init(&refinement), py::arg("x_count"), py::arg("y_count"), py::arg("levels"),
+             py::arg("measure"), py::arg("tolerance"))
+        .def("pending", &pendingCells, "The cells to run next, as arrays (cells_x, cells_y).")
+        .def("accept", &acceptRuns, py::arg("pieces"),
+             "The pending cells' runs, in pieces in their order.")
+        .def_property_readonly("done", &MapRefinement::done)
+        .def_property_readonly("levels_done", &MapRefinement::levelsDone)
+        .def_property_readonly("run_count", &MapRefinement::runCount)
+        .def("result", &refinedResult, py::arg("x_parameter"), py::arg("xs"),
+             py::arg("y_parameter"), py::arg("ys"), "Once done: the final grid, as map's.");
     module.def("run_warnings", &runWarnings, py::arg("values"), py::arg("completed"),
                "A run's warnings as (code, text): before it with completed None.");
     module.def("sweep_warnings", &sweepWarnings, py::arg("parameter"), py::arg("values"),
@@ -557,8 +687,9 @@ PYBIND11_MODULE(_orbelle, module)
                "A sweep's warnings as (code, text): before it with statuses None.");
     module.def("map_warnings", &mapWarnings, py::arg("x_parameter"), py::arg("xs"),
                py::arg("y_parameter"), py::arg("ys"), py::arg("fixed"), py::arg("jobs"),
-               py::arg("statuses"),
-               "A map's warnings as (code, text): before it with statuses None.");
+               py::arg("statuses"), py::arg("ran") = py::none(),
+               "A map's warnings as (code, text): before it with statuses None; ran, a "
+               "refined map's cells run, leaves the others out.");
     module.def("spaced", &spaced, py::arg("start"), py::arg("stop"), py::arg("count"),
                "count values evenly spaced from start to stop, both included, as orbelle-cli "
                "map spaces them.");

@@ -69,11 +69,11 @@ int feed(AVFilterContext* source, const VideoFrame& frame, std::int64_t time)
 }
 
 // What a failed step says: the video's lack of memory, or FFmpeg's words.
-QString failure(const char* step, int code, int side)
+std::string failure(const char* step, int code, int side)
 {
     if (code == kNoMemory)
         return VideoCodecs::noMemory(side);
-    return QStringLiteral("%1: %2").arg(QLatin1String(step), FfmpegVideoCodecs::errorText(code));
+    return std::string(step) + ": " + FfmpegVideoCodecs::errorText(code).toStdString();
 }
 
 // Keeps the outcome of a step in `code`, for a chain of steps that stops
@@ -93,11 +93,11 @@ FfmpegGifPalette::~FfmpegGifPalette()
     avfilter_graph_free(&graph_);
 }
 
-std::unique_ptr<FfmpegGifPalette> FfmpegGifPalette::of(const QImage& picture, QString& error)
+std::unique_ptr<FfmpegGifPalette> FfmpegGifPalette::of(const QImage& picture, std::string& error)
 {
     for (const char* filter : {"buffer", "buffersink", "palettegen", "paletteuse"})
         if (!avfilter_get_by_name(filter)) {
-            error = QStringLiteral("this FFmpeg has no %1 filter").arg(QLatin1String(filter));
+            error = std::string("this FFmpeg has no ") + filter + " filter";
             return nullptr;
         }
     // picture → palettegen → the palette, a 16 × 16 frame of its colours.
@@ -157,7 +157,7 @@ int FfmpegGifPalette::build(const VideoFrame& palette, int width, int height)
     return built ? 0 : code;
 }
 
-VideoFrame FfmpegGifPalette::map(const QImage& picture, QString& error)
+VideoFrame FfmpegGifPalette::map(const QImage& picture, std::string& error)
 {
     VideoFrame mapped;
     int code = feed(pictures_, FfmpegVideoCodecs::packedFrame(picture), pictureTime_++);

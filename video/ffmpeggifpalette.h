@@ -6,7 +6,6 @@
 #include <memory>
 
 class QImage;
-class QString;
 struct AVFilterContext;
 struct AVFilterGraph;
 
@@ -20,9 +19,9 @@ public:
 
     // The palette of the picture's colours; null when FFmpeg could not
     // make it (no memory, a filter missing), `error` then saying why.
-    static std::unique_ptr<FfmpegGifPalette> of(const QImage& picture, QString& error);
+    static std::unique_ptr<FfmpegGifPalette> of(const QImage& picture, std::string& error);
 
-    VideoFrame map(const QImage& picture, QString& error) override;
+    VideoFrame map(const QImage& picture, std::string& error) override;
 
 private:
     FfmpegGifPalette() = default;

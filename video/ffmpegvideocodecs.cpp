@@ -96,19 +96,19 @@ VideoFrame FfmpegVideoCodecs::frameOf(AVFrame* frame)
 }
 
 std::unique_ptr<GifPalette> FfmpegVideoCodecs::palette(const QImage& picture,
-                                                       QString& error) const
+                                                       std::string& error) const
 {
     return FfmpegGifPalette::of(picture, error);
 }
 
 std::unique_ptr<VideoEncoder> FfmpegVideoCodecs::encoder(VideoFormat::Kind kind,
-                                                         QIODevice& device, QSize size,
+                                                         OutputSink& file, VideoSize size,
                                                          int fps) const
 {
-    return std::make_unique<FfmpegVideoEncoder>(kind, device, size, fps);
+    return std::make_unique<FfmpegVideoEncoder>(kind, file, QSize(size.width, size.height), fps);
 }
 
-const VideoCodecs* orbelleVideoCodecs2()
+const VideoCodecs* orbelleVideoCodecs3()
 {
     static const FfmpegVideoCodecs codecs;
     return &codecs;

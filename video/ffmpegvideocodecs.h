@@ -2,14 +2,17 @@
 
 #include "videocodecs.h"
 
+#include <QString>
+
 struct AVFrame;
 
 // The video codecs over FFmpeg's libraries: the module's one object.
 class FfmpegVideoCodecs : public VideoCodecs {
 public:
     VideoFrame planar(const QImage& picture) const override;
-    std::unique_ptr<GifPalette> palette(const QImage& picture, QString& error) const override;
-    std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, QIODevice& device, QSize size,
+    std::unique_ptr<GifPalette> palette(const QImage& picture,
+                                        std::string& error) const override;
+    std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, OutputSink& file, VideoSize size,
                                           int fps) const override;
 
     // The picture's pixels as they are, for FFmpeg's filters; null when
@@ -26,4 +29,4 @@ public:
 // The module's entry, looked up by name when it is loaded. Its number
 // changes whenever the interfaces do, so that a module of another version
 // is refused rather than called.
-extern "C" __attribute__((visibility("default"))) const VideoCodecs* orbelleVideoCodecs2();
+extern "C" __attribute__((visibility("default"))) const VideoCodecs* orbelleVideoCodecs3();

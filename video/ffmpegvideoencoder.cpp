@@ -3,7 +3,7 @@
 #include "ffmpegvideocodecs.h"
 #include "videocodecs.h"
 
-#include <QIODevice>
+#include "outputsink.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -72,9 +72,9 @@ bool roomFor(std::size_t bytes)
 
 } // namespace
 
-FfmpegVideoEncoder::FfmpegVideoEncoder(VideoFormat::Kind kind, QIODevice& device, QSize size,
+FfmpegVideoEncoder::FfmpegVideoEncoder(VideoFormat::Kind kind, OutputSink& file, QSize size,
                                        int fps)
-    : kind_(kind), device_(device), size_(size), fps_(fps)
+    : kind_(kind), file_(file), size_(size), fps_(fps)
 {
 }
 
@@ -97,12 +97,13 @@ FfmpegVideoEncoder::~FfmpegVideoEncoder()
 
 bool FfmpegVideoEncoder::fail(const QString& what, int code)
 {
-    if (!error_.isEmpty())
+    if (!error_.empty())
         return false;
     if (code == AVERROR(ENOMEM))
         return failForMemory();
-    error_ = code == 0 ? what
-                       : QStringLiteral("%1: %2").arg(what, FfmpegVideoCodecs::errorText(code));
+    error_ = (code == 0 ? what
+                        : QStringLiteral("%1: %2").arg(what, FfmpegVideoCodecs::errorText(code)))
+                 .toStdString();
     return false;
 }
 
@@ -118,27 +119,29 @@ bool FfmpegVideoEncoder::failInCodec(const QString& what, int code)
 
 bool FfmpegVideoEncoder::failForMemory()
 {
-    if (error_.isEmpty())
+    if (error_.empty())
         error_ = VideoCodecs::noMemory(size_.width());
     return false;
 }
 
 int FfmpegVideoEncoder::writePacket(void* opaque, std::uint8_t* data, int size)
 {
-    QIODevice& device = static_cast<FfmpegVideoEncoder*>(opaque)->device_;
-    return device.write(reinterpret_cast<const char*>(data), size) == size ? size : AVERROR(EIO);
+    OutputSink& file = static_cast<FfmpegVideoEncoder*>(opaque)->file_;
+    return size >= 0 && file.write(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size))
+               ? size
+               : AVERROR(EIO);
 }
 
 std::int64_t FfmpegVideoEncoder::seekTo(void* opaque, std::int64_t offset, int whence)
 {
-    QIODevice& device = static_cast<FfmpegVideoEncoder*>(opaque)->device_;
+    OutputSink& file = static_cast<FfmpegVideoEncoder*>(opaque)->file_;
     whence &= ~AVSEEK_FORCE;
-    const qint64 target = whence == SEEK_SET   ? offset
-                          : whence == SEEK_CUR ? device.pos() + offset
-                                               : -1;
+    const std::int64_t target = whence == SEEK_SET   ? offset
+                                : whence == SEEK_CUR ? file.position() + offset
+                                                     : -1;
     // The size is not asked of a file being written: the muxers seek only
     // back to what they wrote.
-    if (target < 0 || !device.seek(target))
+    if (target < 0 || !file.seek(target))
         return -1;
     return target;
 }
@@ -212,7 +215,7 @@ bool FfmpegVideoEncoder::open(const Tags& tags)
     stream_->time_base = codec_->time_base;
     stream_->avg_frame_rate = codec_->framerate;
 
-    const bool seekable = !device_.isSequential();
+    const bool seekable = !file_.isSequential();
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     io_ = buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, writePacket,
                                       seekable ? seekTo : nullptr)
@@ -225,9 +228,9 @@ bool FfmpegVideoEncoder::open(const Tags& tags)
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
 
-    const auto tag = [this](const char* key, const QString& value) {
-        if (!value.isEmpty())
-            av_dict_set(&format_->metadata, key, value.toUtf8().constData(), 0);
+    const auto tag = [this](const char* key, const std::string& value) {
+        if (!value.empty())
+            av_dict_set(&format_->metadata, key, value.c_str(), 0);
     };
     tag("title", tags.title);
     tag("description", tags.description);

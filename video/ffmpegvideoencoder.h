@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-class QIODevice;
+class OutputSink;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVIOContext;
@@ -21,7 +21,7 @@ struct AVStream;
 // going back.
 class FfmpegVideoEncoder : public VideoEncoder {
 public:
-    FfmpegVideoEncoder(VideoFormat::Kind kind, QIODevice& device, QSize size, int fps);
+    FfmpegVideoEncoder(VideoFormat::Kind kind, OutputSink& file, QSize size, int fps);
     ~FfmpegVideoEncoder() override;
     FfmpegVideoEncoder(const FfmpegVideoEncoder&) = delete;
     FfmpegVideoEncoder& operator=(const FfmpegVideoEncoder&) = delete;
@@ -31,7 +31,7 @@ public:
     bool finish() override;
 
     bool takesPaletteFrames() const override { return kind_ == VideoFormat::Kind::gif; }
-    const QString& error() const override { return error_; }
+    const std::string& error() const override { return error_; }
 
 private:
     // Keeps the first failure; ENOMEM is said in the tool's own words.
@@ -46,7 +46,7 @@ private:
     static std::int64_t seekTo(void* opaque, std::int64_t offset, int whence);
 
     VideoFormat::Kind kind_;
-    QIODevice& device_;
+    OutputSink& file_;
     QSize size_;
     int fps_;
     AVFormatContext* format_ = nullptr;
@@ -57,5 +57,5 @@ private:
     bool headerWritten_ = false;
     bool trailerWritten_ = false;
     std::int64_t framesWritten_ = 0;
-    QString error_;
+    std::string error_;
 };

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "videoframe.h"
 
 class QImage;
-class QString;
 
 // The 256 colours a GIF's frames may use, made from a picture, and the
 // mapping of pictures onto them: each pixel the nearest colour,
@@ -17,5 +18,5 @@ public:
     // The picture in the palette's colours, as the GIF encoder takes it;
     // null on a failure, `error` then saying why. One mapping at a time: a
     // palette is not shared between threads.
-    virtual VideoFrame map(const QImage& picture, QString& error) = 0;
+    virtual VideoFrame map(const QImage& picture, std::string& error) = 0;
 };

@@ -5,18 +5,22 @@
 #include "videoformat.h"
 #include "videoframe.h"
 
-#include <QSize>
-#include <QString>
-
 #include <memory>
+#include <string>
 
-class QIODevice;
+class OutputSink;
 class QImage;
+
+// A video's size in pixels.
+struct VideoSize {
+    int width = 0;
+    int height = 0;
+};
 
 // What the videos need of FFmpeg. Its libraries, and the many they bring,
 // live in a module of their own (orbelle-video) that is loaded only when a
 // video is written, so that every other use of the tool starts without
-// them; its one entry, orbelleVideoCodecs2(), gives the codecs. Programs
+// them; its one entry, orbelleVideoCodecs3(), gives the codecs. Programs
 // that link the module's code in (tests, benchmarks) use it as it is.
 class VideoCodecs {
 public:
@@ -29,17 +33,18 @@ public:
     // The palette of the picture's colours, one colour kept free for the
     // GIF encoder to mark unchanged pixels with; null when FFmpeg could not
     // make it, `error` then saying why.
-    virtual std::unique_ptr<GifPalette> palette(const QImage& picture, QString& error) const = 0;
-    // An encoder of `kind` writing to `device`, which must stay open as
-    // long as the encoder. A device that cannot seek (a pipe) gets an MP4
-    // in fragments.
-    virtual std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, QIODevice& device,
-                                                  QSize size, int fps) const = 0;
+    virtual std::unique_ptr<GifPalette> palette(const QImage& picture,
+                                                std::string& error) const = 0;
+    // An encoder of `kind` writing to `file`, which must stay open as long
+    // as the encoder. A file that cannot seek (a pipe) gets an MP4 in
+    // fragments.
+    virtual std::unique_ptr<VideoEncoder> encoder(VideoFormat::Kind kind, OutputSink& file,
+                                                  VideoSize size, int fps) const = 0;
 
     // What every step of a video says when memory runs out, the tool's
     // and the module's alike; the videos are `side` pixels square.
-    static QString noMemory(int side)
+    static std::string noMemory(int side)
     {
-        return QStringLiteral("not enough memory for a %1-pixel video").arg(side);
+        return "not enough memory for a " + std::to_string(side) + "-pixel video";
     }
 };

@@ -2,7 +2,7 @@
 
 #include "videoframe.h"
 
-#include <QString>
+#include <string>
 
 // A video file being encoded, at a constant pace: H.264 in MP4, VP9 in
 // WebM, or GIF. Made by VideoCodecs::encoder() over an open file's device;
@@ -12,10 +12,10 @@ class VideoEncoder {
 public:
     // What the file says of itself where its container has room for it.
     struct Tags {
-        QString title;
-        QString description;
+        std::string title;
+        std::string description;
         // The command line that makes the video again.
-        QString comment;
+        std::string comment;
     };
 
     virtual ~VideoEncoder() = default;
@@ -33,5 +33,5 @@ public:
     // Whether the frames are a palette's (GIF) rather than planar YUV.
     virtual bool takesPaletteFrames() const = 0;
     // Why the encoder failed, when the device did not ("" otherwise).
-    virtual const QString& error() const = 0;
+    virtual const std::string& error() const = 0;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QFileInfo>
-#include <QString>
+#include "filename.h"
 
 #include <optional>
+#include <string>
 
 // The kinds of video the tool writes, told by the file name's suffix as a
 // picture's format is: .mp4 (H.264, plays in every browser), .webm (VP9)
@@ -14,14 +14,14 @@ public:
 
     // The kind a name's suffix says, in any case; nothing for another
     // suffix or none.
-    static std::optional<Kind> of(const QString& path)
+    static std::optional<Kind> of(const std::string& path)
     {
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix == QLatin1String("mp4"))
+        const std::string suffix = FileName(path).suffix();
+        if (suffix == "mp4")
             return Kind::mp4;
-        if (suffix == QLatin1String("webm"))
+        if (suffix == "webm")
             return Kind::webm;
-        if (suffix == QLatin1String("gif"))
+        if (suffix == "gif")
             return Kind::gif;
         return std::nullopt;
     }

@@ -5,8 +5,9 @@ element of a pattern is placed where its circle has the most room, and the
 numbers come back as NumPy arrays.
 
 Sweeps and maps run on every core with the GIL released; Ctrl-C stops
-them, ``progress=True`` shows how far they are, and
-``map(..., client=dask_client)`` spreads a map over a Dask cluster.
+them, ``progress=True`` shows how far they are,
+``map(..., client=dask_client)`` spreads a map over a Dask cluster and
+``map(..., refine=levels)`` runs a map only where it changes.
 
 Examples
 --------
@@ -837,6 +838,7 @@ _LONG_NAMES = {
     "neighbour_share": "share of the band inside that continues the pair",
     "fault": "fault",
     "fault_kind": "fault kind",
+    "run": "cell run (not filled from the cell it lies in)",
 }
 
 
@@ -1058,6 +1060,9 @@ class _Bar:
         if self._text is not None:
             self._text.update(done, total)
         else:
+            # A refined map's total grows as its levels become known.
+            if self._tqdm.total != total:
+                self._tqdm.total = total
             self._tqdm.update(done - self._tqdm.n)
 
     def close(self) -> None:
@@ -1171,7 +1176,10 @@ class Map:
     """One run per pair of values of two parameters.
 
     `map` makes one. Every array has the shape (len(xs), len(ys)): entry
-    [i, j] is the run of xs[i] and ys[j]; all are read-only.
+    [i, j] is the run of xs[i] and ys[j]; all are read-only. A refined
+    map (``map(..., refine=LEVELS)``) ran only some cells: each of the
+    others shows the run of the cell it lies in, and `run` tells them
+    apart.
 
     Parameters
     ----------
@@ -1191,6 +1199,10 @@ class Map:
         The first element each mean counts.
     parameters : dict of str to float, optional
         The other parameters' values.
+    refine : int
+        The levels it was refined, 0 for a plain map.
+    refine_tolerance : float, optional
+        A refined mean map's tolerance.
 
     Attributes
     ----------
@@ -1230,6 +1242,13 @@ class Map:
     fault_kind : numpy.ndarray of str
         The fault's kind, as orbelle-cli's JSON summary names it; '' where
         none.
+    run : numpy.ndarray of bool
+        True where the cell was run, False where it shows the run of the
+        cell it lies in; True everywhere in a plain map.
+    refine : int
+        The levels it was refined, 0 for a plain map.
+    refine_tolerance : float or None
+        A refined mean map's tolerance, in degrees; None otherwise.
 
     Examples
     --------
@@ -1240,10 +1259,13 @@ class Map:
 
     def __init__(self, x: str, xs: Sequence[float], y: str, ys: Sequence[float],
                  measure: Measure, result: _orbelle.MapResult, mean_from: int = 161,
-                 parameters: dict[str, float] | None = None) -> None:
+                 parameters: dict[str, float] | None = None, refine: int = 0,
+                 refine_tolerance: float | None = None) -> None:
         self.x_parameter, self.y_parameter = x, y
         self.measure: Measure = measure
         self.mean_from = mean_from
+        self.refine = refine
+        self.refine_tolerance = refine_tolerance
         self.parameters = {name: value for name, value in (parameters or {}).items()
                            if name not in (x, y)}
         self.xs: _Floats = _frozen(_np.array(xs, dtype=_np.float64))
@@ -1270,6 +1292,10 @@ class Map:
         self.neighbour_share = real("neighbour_share")
         self.fault = text("fault")
         self.fault_kind = text("fault_kind")
+        run = result.get("run")
+        self.run: _npt.NDArray[_np.bool_] = _frozen(
+            _np.ones(shape, dtype=_np.bool_) if run is None
+            else _np.array(run, dtype=_np.bool_).reshape(shape))
 
     @property
     def values(self) -> _npt.NDArray[Any]:
@@ -1281,9 +1307,17 @@ class Map:
         """(len(xs), len(ys))."""
         return len(self.xs), len(self.ys)
 
+    def _size_text(self) -> str:
+        """'17 × 17 runs', or a refined map's '17 × 17 cells refined 2
+        times, 182 run'."""
+        size = f"{self.shape[0]} × {self.shape[1]}"
+        if not self.refine:
+            return f"{size} runs"
+        times = "once" if self.refine == 1 else f"{self.refine} times"
+        return f"{size} cells refined {times}, {int(self.run.sum())} run"
+
     def __repr__(self) -> str:
-        return (f"<orbelle.Map of {self.x_parameter} × {self.y_parameter}, "
-                f"{self.shape[0]} × {self.shape[1]} runs>")
+        return f"<orbelle.Map of {self.x_parameter} × {self.y_parameter}, {self._size_text()}>"
 
     def _arrays(self) -> dict[str, _npt.NDArray[Any]]:
         return {"mean": self.mean, "no_mean": self.no_mean, "m": self.m, "n": self.n,
@@ -1302,7 +1336,8 @@ class Map:
             no_mean, m, n, pair_class, rows, arms, share, neighbour_share,
             fault, fault_kind (orbelle-cli map's CSV columns in the module's
             names, and the fault's kind); m and n are NA without a pair,
-            rows and arms where the run did not complete.
+            rows and arms where the run did not complete. A refined map's
+            ends with run, its cells run (True) and filled (False).
 
         Examples
         --------
@@ -1320,6 +1355,8 @@ class Map:
         for name, keep in (("m", self.m >= 1), ("n", self.m >= 1), ("rows", self.rows >= 0),
                            ("arms", self.rows >= 0)):
             columns[name] = _paired(pandas, getattr(self, name), keep)
+        if self.refine:
+            columns["run"] = self.run.ravel()
         return pandas.DataFrame(columns)
 
     def to_xarray(self) -> xarray.Dataset:
@@ -1332,7 +1369,8 @@ class Map:
             values; a variable for each array (mean, no_mean, m, n, pair,
             pair_class, rows, arms, share, neighbour_share, fault,
             fault_kind); attrs 'measure', 'mean_from' and the other
-            parameters' values.
+            parameters' values. A refined map's has a variable run too,
+            and attrs 'refine' and, for a mean map, 'refine_tolerance'.
 
         Examples
         --------
@@ -1344,10 +1382,17 @@ class Map:
         """
         xr = _xarray()
         dims = (self.x_parameter, self.y_parameter)
+        arrays = self._arrays()
+        refined: dict[str, object] = {}
+        if self.refine:
+            arrays["run"] = self.run
+            refined["refine"] = self.refine
+            if self.refine_tolerance is not None:
+                refined["refine_tolerance"] = self.refine_tolerance
         variables = {name: (dims, array, {"long_name": _LONG_NAMES[name]})
-                     for name, array in self._arrays().items()}
+                     for name, array in arrays.items()}
         attrs: dict[str, object] = {"measure": self.measure, "mean_from": self.mean_from,
-                                    **self.parameters}
+                                    **refined, **self.parameters}
         data: xarray.Dataset = xr.Dataset(
             variables, coords={self.x_parameter: self.xs, self.y_parameter: self.ys}, attrs=attrs)
         return data
@@ -1355,52 +1400,151 @@ class Map:
     def _repr_html_(self) -> str:
         cells = self.shape[0] * self.shape[1]
         faulted = int((self.fault_kind != "").sum())
-        caption = (f"Map of {self.x_parameter} × {self.y_parameter}, {self.shape[0]} × "
-                   f"{self.shape[1]} runs, {faulted} faulted; measure {self.measure}; mean from "
-                   f"element {self.mean_from}; {_settings_text(self.parameters)}")
+        caption = (f"Map of {self.x_parameter} × {self.y_parameter}, {self._size_text()}, "
+                   f"{faulted} faulted; measure {self.measure}; mean from element "
+                   f"{self.mean_from}; {_settings_text(self.parameters)}")
         columns = (self.x_parameter, self.y_parameter, "mean", "no_mean", "pair", "pair_class",
-                   "rows", "arms", "share", "fault")
+                   "rows", "arms", "share", "fault") + (("run",) if self.refine else ())
         rows = []
         for k in range(min(cells, _SHOWN_ROWS)):
             i, j = divmod(k, self.shape[1])
-            rows.append([self.xs[i], self.ys[j], self.mean[i, j], self.no_mean[i, j],
-                         self.pair[i, j], self.pair_class[i, j],
-                         self.rows[i, j] if self.rows[i, j] >= 0 else None,
-                         self.arms[i, j] if self.rows[i, j] >= 0 else None, self.share[i, j],
-                         self.fault[i, j]])
+            row: list[object] = [
+                self.xs[i], self.ys[j], self.mean[i, j], self.no_mean[i, j], self.pair[i, j],
+                self.pair_class[i, j], self.rows[i, j] if self.rows[i, j] >= 0 else None,
+                self.arms[i, j] if self.rows[i, j] >= 0 else None, self.share[i, j],
+                self.fault[i, j]]
+            if self.refine:
+                row.append("yes" if self.run[i, j] else "filled")
+            rows.append(row)
         return _html_table(caption, columns, rows, max(0, cells - _SHOWN_ROWS))
 
 
 _MEASURES = ("mean", "pair", "class")
+# As orbelle-cli's --refine: more levels fit no axis of two values or more
+# within the most values a refined axis has.
+_MAX_REFINE = 10
+# How far values given for a refined axis may be from spaced()'s: a
+# millionth of a step takes numpy.linspace's and rejects any other spacing.
+_EVEN_SPACING = 1e-6
+
+
+def _refined_count(count: int, levels: int) -> int:
+    return ((count - 1) << levels) + 1
+
+
+def _refined_axes(x_parameter: str, x_values: list[float], y_parameter: str,
+                  y_values: list[float], levels: int) -> tuple[list[float], list[float]]:
+    """A refined map's final values, as orbelle-cli map --refine makes them
+    from each axis's first and last values and count."""
+    if len(x_values) == 1 and len(y_values) == 1:
+        raise ValueError("refine splits cells: xs or ys needs 2 values at least")
+    most = _orbelle.REFINED_MAX_VALUES
+    for name, values in ((x_parameter, x_values), (y_parameter, y_values)):
+        count = _refined_count(len(values), levels)
+        if count > most:
+            allowed = max((k for k in range(1, levels) if
+                           _refined_count(len(x_values), k) <= most and
+                           _refined_count(len(y_values), k) <= most), default=None)
+            hint = (f"refine={allowed} at most here" if allowed is not None else
+                    "give fewer values to refine")
+            raise ValueError(f"refine={levels} would give {count} values of {name}; a refined "
+                             f"map has at most {most} per axis: {hint}")
+    finals: list[list[float]] = []
+    for name, values in ((x_parameter, x_values), (y_parameter, y_values)):
+        start, stop, count = values[0], values[-1], len(values)
+        if count > 1:
+            even = _orbelle.spaced(start, stop, count)
+            step = (stop - start) / (count - 1)
+            if not stop >= start or any(abs(v - e) > _EVEN_SPACING * step
+                                        for v, e in zip(values, even)):
+                raise ValueError(f"refine needs the values of {name} evenly spaced in increasing "
+                                 "order, as orbelle.spaced(start, stop, count) makes them")
+        finals.append(_orbelle.spaced(start, stop, _refined_count(count, levels)).tolist())
+    return finals[0], finals[1]
+
+
+def _refine_tolerance(tolerance: object, levels: int, measure: str) -> float | None:
+    """A refined mean map's tolerance; None for any other map, which has
+    none to take."""
+    if tolerance is None:
+        return _orbelle.REFINE_TOLERANCE if levels and measure == "mean" else None
+    if not levels or measure != "mean":
+        raise TypeError("refine_tolerance is for a mean map refined: give it with refine "
+                        "of 1 or more and measure 'mean'")
+    value = _number("refine_tolerance", tolerance)
+    if value < 0:
+        raise ValueError(f"refine_tolerance takes degrees, 0 or more, not {value!r}")
+    return value
+
+
+def _level_report(report: Callable[[int, int], object] | None,
+                  before: int) -> Callable[[int, int], object] | None:
+    """A level's report of its own runs, as counts over the whole map: the
+    runs of the levels before, and this one's as they become known."""
+    if report is None:
+        return None
+    whole: Callable[[int, int], object] = report
+    return lambda done, total: whole(before + done, before + total)
+
+
+def _refined_locally(refinement: _orbelle.Refinement, x: int, xs: list[float], y: int,
+                     ys: list[float], settings: list[float], jobs: int, mean_from: int,
+                     report: Callable[[int, int], object] | None) -> None:
+    """Each level's runs on every core, the GIL released, as a plain map's."""
+    while not refinement.done:
+        cells_x, cells_y = refinement.pending()
+        runs = _orbelle.map_cells(x, xs, y, ys, cells_x, cells_y, settings, jobs, mean_from,
+                                  _level_report(report, refinement.run_count))
+        refinement.accept([runs])
 
 
 @_checked_keywords
 def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[float], *,
-        measure: Measure = "mean", jobs: int | None = None, client: Any = None,
-        block: int | None = None, mean_from: int = 161, progress: Progress = None,
-        **fixed: float) -> Map:
+        measure: Measure = "mean", refine: int = 0, refine_tolerance: float | None = None,
+        jobs: int | None = None, client: Any = None, block: int | None = None,
+        mean_from: int = 161, progress: Progress = None, **fixed: float) -> Map:
     """One run per pair of values of two parameters, on every core or over
-    a Dask cluster.
+    a Dask cluster; or, refined, runs only where the map changes.
 
     Parameters
     ----------
     x_parameter : str
         The first parameter, one of `PARAMETERS`: the rows of the arrays.
     xs : iterable of float
-        Its values.
+        Its values; refined, evenly spaced in increasing order (see
+        `refine`).
     y_parameter : str
         The second parameter, another one: the columns.
     ys : iterable of float
-        Its values.
+        Its values, likewise.
     measure : {'mean', 'pair', 'class'}
         What `Map.values` shows, as orbelle-cli map's --measure: the mean
-        divergence, the outermost band's pair 'm/n' or its class.
+        divergence, the outermost band's pair 'm/n' or its class; refined,
+        what tells cells apart too.
+    refine : int
+        As orbelle-cli map's --refine: refine the map this many times,
+        from 0 (a plain map, the default) to 10. From the grid of xs by ys,
+        each level splits in two along each axis every cell whose corners,
+        or a neighbouring cell's, differ (in pair or class, or in mean by
+        more than `refine_tolerance`) and runs only the new points. The
+        map returned has (N - 1) 2^refine + 1 values along an axis of N,
+        at most 1025: ``spaced(xs[0], xs[-1], (N - 1) * 2**refine + 1)``,
+        orbelle-cli's values to the bit, of which the values given are
+        every 2^refine-th (values within a millionth of a step of
+        `spaced`'s, as numpy.linspace's, stand for them). Every cell not
+        run shows the run of the cell it lies in (`Map.run` says which);
+        a region that lies between the corners of the starting cells can
+        be missed.
+    refine_tolerance : float, optional
+        With refine and measure 'mean': means this many degrees apart or
+        closer count as alike (1 by default); a TypeError otherwise.
     jobs : int, optional
         Locally, the threads the runs share (every core by default); with
         a client, the threads each task runs on (1 by default).
     client : distributed.Client, optional
-        A Dask client: the grid is cut into blocks, each a task a worker
-        runs on its own cores; the result is the local one, to the bit.
+        A Dask client: the grid (refined, each level's new points) is cut
+        into blocks, each a task a worker runs on its own cores; the
+        result is the local one, to the bit.
     block : int, optional
         With a client, about how many runs a task holds.
     mean_from : int
@@ -1410,14 +1554,17 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
         text bar on standard error); a callable is called as
         ``progress(done, total)`` on the calling thread, with the count of
         runs done, or over Dask of blocks done; None or False shows
-        nothing.
+        nothing. Refined, the total grows level by level: it counts the
+        runs (or blocks) of the levels known so far, each level's once
+        the level before has ended.
     **fixed : float
         The other parameters' values, by name; the defaults otherwise.
 
     Returns
     -------
     Map
-        The results, entry [i, j] for xs[i] and ys[j].
+        The results, entry [i, j] for xs[i] and ys[j] (the final values,
+        refined).
 
     Raises
     ------
@@ -1430,7 +1577,8 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
     Warns
     -----
     DegenerateRunWarning
-        For runs of the model's degenerate values, once for the map.
+        For runs of the model's degenerate values, once for the map (the
+        runs made, refined).
 
     Notes
     -----
@@ -1447,6 +1595,14 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
     >>> grid = orbelle.map("M", [120, 130], "MM", [140, 150], measure="class")
     >>> grid.values.tolist()
     [['other', 'disordered'], ['other', 'Fibonacci']]
+
+    Refined twice, from 5 × 5 values to 17 × 17, run where the class
+    changes:
+
+    >>> grid = orbelle.map("M", orbelle.spaced(100, 140, 5), "MM", orbelle.spaced(140, 180, 5),
+    ...                    refine=2, measure="class")
+    >>> grid.shape, grid.xs[:3].tolist(), int(grid.run.sum())
+    ((17, 17), [100.0, 102.5, 105.0], 182)
     """
     x, y = _parameter(x_parameter, "x parameter"), _parameter(y_parameter, "y parameter")
     mean_from = _mean_from(mean_from)
@@ -1454,19 +1610,32 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
         raise ValueError(f"a map needs two different parameters, not {x_parameter} twice")
     if not isinstance(measure, str) or measure not in _MEASURES:
         raise ValueError(f"measure must be 'mean', 'pair' or 'class', not {measure!r}")
+    levels = _whole("refine", refine, 0, _MAX_REFINE)
+    tolerance = _refine_tolerance(refine_tolerance, levels, measure)
     x_values, y_values = _value_list(x_parameter, xs), _value_list(y_parameter, ys)
+    if levels:
+        x_values, y_values = _refined_axes(x_parameter, x_values, y_parameter, y_values, levels)
     _runs(len(x_values) * len(y_values), "a map")
     settings = _fixed(fixed, varied=(x_parameter, y_parameter))
     ordered = [settings[name] for name in PARAMETERS]
-    _warn(_orbelle.map_warnings(x, x_values, y, y_values, ordered, _jobs(jobs), None))
+    # Refined, the runs known before any is made are the starting grid's.
+    step = 1 << levels
+    _warn(_orbelle.map_warnings(x, x_values[::step], y, y_values[::step], ordered, _jobs(jobs),
+                                None))
     label = f"map of {x_parameter} × {y_parameter}"
+    refinement = (_orbelle.Refinement(len(x_values), len(y_values), levels, measure,
+                                      tolerance or 0.0) if levels else None)
     if client is None:
         if block is not None:
             raise TypeError("block is the size of a Dask task: give it with a client")
         report, end = _progress(progress, label)
         try:
-            result = _orbelle.map(x, x_values, y, y_values, ordered, _jobs(jobs), mean_from,
-                                  report)
+            if refinement is None:
+                result = _orbelle.map(x, x_values, y, y_values, ordered, _jobs(jobs), mean_from,
+                                      report)
+            else:
+                _refined_locally(refinement, x, x_values, y, y_values, ordered, _jobs(jobs),
+                                 mean_from, report)
         finally:
             end()
     else:
@@ -1477,14 +1646,22 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
         # A task runs on one of its worker's threads unless told otherwise:
         # the worker's threads are what Dask shares the cores out as.
         try:
-            result = _distributed.map(client, x, x_values, y, y_values, ordered,
-                                      _jobs(jobs, default=1), block, mean_from, report)
+            if refinement is None:
+                result = _distributed.map(client, x, x_values, y, y_values, ordered,
+                                          _jobs(jobs, default=1), block, mean_from, report)
+            else:
+                _distributed.refine(client, refinement, x, x_values, y, y_values, ordered,
+                                    _jobs(jobs, default=1), block, mean_from, report)
         finally:
             end()
+    if refinement is not None:
+        result = refinement.result(x, x_values, y, y_values)
     _stopped(result["status"])
     _warn(_orbelle.map_warnings(x, x_values, y, y_values, ordered, _jobs(jobs),
-                                list(result["status"])))
-    return Map(x_parameter, x_values, y_parameter, y_values, measure, result, mean_from, settings)
+                                list(result["status"]),
+                                None if refinement is None else result["run"].ravel().tolist()))
+    return Map(x_parameter, x_values, y_parameter, y_values, measure, result, mean_from, settings,
+               levels, tolerance)
 
 
 def spaced(start: float, stop: float, count: int) -> _Floats:

@@ -66,7 +66,7 @@ struct Written {
     Written(Format format, const PictureOptions& options, const Texts& changes, int bandCount,
             const QString& path)
     {
-        OutputFile file(path);
+        OutputFile file(fileBytes(path));
         AnalysisPicture picture(format, file, options);
         if (!file.open() || !picture.begin())
             return;
@@ -369,7 +369,7 @@ private slots:
         // The square is a run's picture of that side with the lines over
         // it: wherever that picture draws an outline, so does this one.
         if (format == Format::png) {
-            OutputFile file(dir.filePath("p.png"));
+            OutputFile file(fileBytes(dir.filePath("p.png")));
             PictureOptions plain = options;
             plain.marking = false;
             PatternPicture pattern(Format::png, file, plain);

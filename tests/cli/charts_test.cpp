@@ -56,7 +56,7 @@ QImage writtenChart(DivergenceChart* chart, const PictureOptions& options,
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(format == ChartFile::Format::png ? "c.png" : "c.svg");
-    OutputFile file(path);
+    OutputFile file(fileBytes(path));
     if (!chart || !file.open() || !chart->write(format, file, options) || !file.commit())
         return {};
     return QImage(path);
@@ -174,7 +174,7 @@ private slots:
 
         // The SVG says its size and draws in its own pixels.
         QTemporaryDir dir;
-        OutputFile file(dir.filePath("c.svg"));
+        OutputFile file(fileBytes(dir.filePath("c.svg")));
         QVERIFY(file.open());
         QVERIFY(defaultDivergenceChart(400)->write(ChartFile::Format::svg, file, options));
         QVERIFY(file.commit());

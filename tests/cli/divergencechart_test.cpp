@@ -41,7 +41,7 @@ struct Charted {
         completed = outcome.status == RunOutcome::Status::completed;
         noMean = MeanAbsence::of(outcome, view, locale, meanFrom);
         PictureOptions options;
-        options.changed = changed;
+        options.changed = changed.toStdString();
         options.meanFrom = meanFrom;
         chart = std::make_unique<DivergenceChart>(view, noMean, options);
     }

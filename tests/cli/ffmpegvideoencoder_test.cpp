@@ -1,3 +1,4 @@
+#include "cli/buffersink.h"
 // FFmpeg's encoders refusing what they are given, with memory to spare:
 // their own words stay. The tool puts a failure down to memory only when
 // there is too little of it, never for the size alone.
@@ -30,12 +31,11 @@ class EncoderRefusal : public testing::TestWithParam<RefusalCase> {};
 TEST_P(EncoderRefusal, KeepsTheCodecsWords)
 {
     const RefusalCase& c = GetParam();
-    QBuffer device;
-    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    BufferSink device;
     FfmpegVideoEncoder encoder(c.kind, device, c.size, c.fps);
     EXPECT_FALSE(encoder.open({}));
-    EXPECT_EQ(encoder.error().toStdString(), c.error);
-    EXPECT_EQ(device.size(), 0);
+    EXPECT_EQ(encoder.error(), c.error);
+    EXPECT_EQ(device.buffer.size(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include "commandlinereading.h"
 #include "mapline.h"
 #include "singlerunline.h"
+#include "surrogateescape.h"
 #include "sweepline.h"
 
 #include <QFileInfo>
@@ -11,6 +12,20 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+
+namespace {
+
+// The arguments as main() hands them to the tool's reading: their bytes.
+std::vector<std::string> bytesOf(const QStringList& arguments)
+{
+    std::vector<std::string> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(SurrogateEscape::encode(argument.toStdU16String()));
+    return bytes;
+}
+
+} // namespace
 
 namespace {
 
@@ -532,9 +547,9 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, command);
-        const CommandLineReading reading(arguments);
-        QVERIFY2(reading.verdict().proceeds(), qPrintable(reading.verdict().text()));
-        const auto recorded = [&]() -> std::pair<QString, QString> {
+        const CommandLineReading reading(bytesOf(arguments));
+        QVERIFY2(reading.verdict().proceeds(), reading.verdict().text().c_str());
+        const auto recorded = [&]() -> std::pair<std::string, std::string> {
             if (const SingleRunLine* line = reading.singleRun())
                 return {line->command(), line->pictureOptions().command};
             if (const SweepLine* line = reading.sweep())
@@ -544,8 +559,8 @@ private slots:
             const AnalyseLine* line = reading.analyse();
             return {line->command(), line->pictureOptions().command};
         }();
-        QCOMPARE(recorded.first, command);
-        QCOMPARE(recorded.second, command);
+        QCOMPARE(QString::fromStdString(recorded.first), command);
+        QCOMPARE(QString::fromStdString(recorded.second), command);
     }
 
     // Run in a shell, the command a line records writes the same file
@@ -571,17 +586,18 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, file);
-        const CommandLineReading reading(arguments);
-        QVERIFY2(reading.verdict().proceeds(), qPrintable(reading.verdict().text()));
-        QString command;
+        const CommandLineReading reading(bytesOf(arguments));
+        QVERIFY2(reading.verdict().proceeds(), reading.verdict().text().c_str());
+        std::string recorded;
         if (const SingleRunLine* line = reading.singleRun())
-            command = line->command();
+            recorded = line->command();
         else if (const SweepLine* line = reading.sweep())
-            command = line->command();
+            recorded = line->command();
         else if (const MapLine* line = reading.map())
-            command = line->command();
+            recorded = line->command();
         else
-            command = reading.analyse()->command();
+            recorded = reading.analyse()->command();
+        const QString command = QString::fromStdString(recorded);
 
         QTemporaryDir typed;
         const ToolResult first = runToolIn(typed.path(), arguments);

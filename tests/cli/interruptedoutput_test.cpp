@@ -1,8 +1,10 @@
+#include "cli/testfiles.h"
 #include "cli/toolprocess.h"
 #include "interruption.h"
 #include "outputfile.h"
 #include "patternpicture.h"
 #include "report.h"
+#include "sinkdevice.h"
 
 #include <QDir>
 #include <QImage>
@@ -66,9 +68,9 @@ private slots:
         for (const char* name : {"a.csv", "b.svg", "c.png"}) {
             const QString path = dir_.filePath(name);
             QVERIFY(setContents(path, "old\n"));
-            written_.push_back(std::make_unique<OutputFile>(path));
+            written_.push_back(std::make_unique<OutputFile>(fileBytes(path)));
             QVERIFY(written_.back()->open());
-            QCOMPARE(written_.back()->device().write("new\n"), qint64(4));
+            QVERIFY(written_.back()->write("new\n"));
         }
     }
 
@@ -78,7 +80,7 @@ private slots:
         OutputFile* refused = OutputFile::commitAll({nullptr, written_[0].get(), written_[1].get()});
         QCOMPARE(refused, written_[0].get());
         QVERIFY(refused->interrupted());
-        QCOMPARE(refused->error(), QStringLiteral("cannot write '%1': interrupted")
+        QCOMPARE(QString::fromStdString(refused->error()), QStringLiteral("cannot write '%1': interrupted")
                                        .arg(dir_.filePath("a.csv")));
         QCOMPARE(Report::failure(*refused), Report::kInterrupted);
         QCOMPARE(contents(dir_.filePath("a.csv")), QByteArray("old\n"));
@@ -111,16 +113,17 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("out");
         QVERIFY(setContents(target, "old\n"));
-        OutputFile file(target);
+        OutputFile file(fileBytes(target));
         QVERIFY(file.open());
         switch (writer) {
         case Writer::text:
-            QCOMPARE(file.device().write("new\n"), qint64(-1));
+            QVERIFY(!file.write("new\n"));
             break;
         case Writer::pngImage: {
             QImage image(2000, 2000, QImage::Format_RGB32);
             image.fill(Qt::darkCyan);
-            QVERIFY(!image.save(&file.device(), "PNG"));
+            SinkDevice device(file);
+            QVERIFY(!image.save(&device, "PNG"));
             break;
         }
         case Writer::patternSvg: {

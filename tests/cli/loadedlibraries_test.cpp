@@ -1,7 +1,8 @@
-// A command that writes only text starts on Qt Core alone: none of the
-// libraries pictures need (Qt Gui, Widgets, Svg, Charts, OpenGL, DBus, a
-// platform plugin) nor the tool's modules is loaded. A command that draws
-// still loads them, which shows the check sees what it looks for.
+// A command that writes only text starts without Qt: no Qt library at all,
+// Qt Core included, and none of the libraries pictures need (OpenGL, a
+// platform plugin) nor the tool's modules is loaded; the C++ library it
+// does load shows that the check sees what the loader says. A command that
+// draws still loads them, Qt Core with the rest.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -36,11 +37,12 @@ QStringList loadedBy(const QStringList& arguments, const QString& folder, int* s
     return loaded;
 }
 
-// The loaded objects that belong to drawing, by the names they go by.
+// The loaded objects that belong to drawing, Qt and its ICU among them, by
+// the names they go by.
 QStringList drawingLibraries(const QStringList& loaded)
 {
     static const QRegularExpression drawing(QStringLiteral(
-        "/(libQt6(Gui|Widgets|Svg|Charts|OpenGL|OpenGLWidgets|DBus)\\.so|libGL|libEGL|libOpenGL"
+        "/(libQt6\\w*\\.so|libicu\\w*\\.so|libGL|libEGL|libOpenGL"
         "|orbelle-(pictures|video)\\.so)|/platforms/"));
     QStringList found;
     for (const QString& path : loaded)
@@ -68,12 +70,13 @@ TEST_P(LoadedLibraries, AreThoseTheOutputsNeed)
     ASSERT_FALSE(loaded.isEmpty()) << "the loader said nothing of what it loaded";
     const QStringList drawing = drawingLibraries(loaded);
     if (command.draws) {
+        EXPECT_FALSE(drawing.filter(QStringLiteral("libQt6Core")).isEmpty());
         EXPECT_FALSE(drawing.filter(QStringLiteral("libQt6Gui")).isEmpty());
         EXPECT_FALSE(drawing.filter(QStringLiteral("orbelle-pictures.so")).isEmpty());
         EXPECT_FALSE(drawing.filter(QStringLiteral("/platforms/")).isEmpty());
     } else {
         EXPECT_TRUE(drawing.isEmpty()) << drawing.join(QStringLiteral(", ")).toStdString();
-        EXPECT_FALSE(loaded.filter(QStringLiteral("libQt6Core")).isEmpty());
+        EXPECT_FALSE(loaded.filter(QStringLiteral("libstdc++")).isEmpty());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "chartfile.h"
 #include "outputfile.h"
 #include "patternpicture.h"
+#include "sinkdevice.h"
 
 #include <QChart>
 #include <QDir>
@@ -54,13 +55,16 @@ bool write(Writer writer, OutputFile& file)
     switch (writer) {
     case Writer::text: {
         const QByteArray text(5000, 'x');
-        return file.device().write(text) == text.size();
+        return file.write(text.constData(), static_cast<std::size_t>(text.size()));
     }
-    case Writer::pngImage:
-        return noise(200).save(&file.device(), "PNG");
+    case Writer::pngImage: {
+        SinkDevice device(file);
+        return noise(200).save(&device, "PNG");
+    }
     case Writer::svgGenerator: {
+        SinkDevice device(file);
         QSvgGenerator generator;
-        generator.setOutputDevice(&file.device());
+        generator.setOutputDevice(&device);
         generator.setSize(QSize(100, 100));
         QPainter painter(&generator);
         for (int k = 0; k < 500; ++k)
@@ -113,7 +117,7 @@ private slots:
     void aFullDeviceIsAFailureSaidInWords()
     {
         QFETCH(Writer, writer);
-        OutputFile file(QStringLiteral("/dev/full"));
+        OutputFile file("/dev/full");
         QVERIFY(file.open());
         const bool saidWritten = write(writer, file);
         if (writer != Writer::svgGenerator) // Qt's own generator cannot tell
@@ -121,7 +125,7 @@ private slots:
         QVERIFY(file.failed());
         QVERIFY(!file.commit());
         QVERIFY(!file.interrupted());
-        QCOMPARE(file.error(), QStringLiteral("cannot write '/dev/full': No space left on device"));
+        QCOMPARE(file.error(), std::string("cannot write '/dev/full': No space left on device"));
     }
 
     // On a healthy disk the same writers' bytes all reach the target, which
@@ -133,10 +137,10 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("out");
         QVERIFY(setContents(target, QByteArray(100000, 'o')));
-        OutputFile file(target);
+        OutputFile file(fileBytes(target));
         QVERIFY(file.open());
         QVERIFY(write(writer, file));
-        QVERIFY2(file.commit(), qPrintable(file.error()));
+        QVERIFY2(file.commit(), file.error().c_str());
         const QByteArray written = contents(target);
         switch (writer) {
         case Writer::text:
@@ -185,22 +189,22 @@ private slots:
         QFETCH(qint64, rewriteAt);
         QTemporaryDir dir;
         const QString target = dir.filePath("out.bin");
-        OutputFile file(target);
+        OutputFile file(fileBytes(target));
         QVERIFY(file.open());
         QByteArray expected;
         for (int size : chunks) {
             QByteArray chunk(size, '\0');
             for (int k = 0; k < size; ++k)
                 chunk[k] = static_cast<char>('a' + (expected.size() + k) % 26);
-            QCOMPARE(file.device().write(chunk), qint64(size));
+            QVERIFY(file.write(chunk.constData(), std::size_t(size)));
             expected += chunk;
         }
         if (rewriteAt >= 0) {
-            QVERIFY(file.device().seek(rewriteAt));
-            QCOMPARE(file.device().write("HEADER"), qint64(6));
+            QVERIFY(file.seek(rewriteAt));
+            QVERIFY(file.write("HEADER"));
             expected.replace(rewriteAt, 6, "HEADER");
         }
-        QVERIFY2(file.commit(), qPrintable(file.error()));
+        QVERIFY2(file.commit(), file.error().c_str());
         QCOMPARE(contents(target), expected);
     }
 
@@ -218,12 +222,12 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath("kept.csv");
         QVERIFY(setContents(target, "old\n"));
-        OutputFile kept(target);
-        OutputFile full(QStringLiteral("/dev/full"));
+        OutputFile kept(fileBytes(target));
+        OutputFile full("/dev/full");
         QVERIFY(kept.open());
         QVERIFY(full.open());
-        QCOMPARE(kept.device().write("new\n"), qint64(4));
-        full.device().write("new\n");
+        QVERIFY(kept.write("new\n"));
+        full.write("new\n");
         OutputFile* failed =
             fullFirst ? OutputFile::commitAll({&full, &kept}) : OutputFile::commitAll({&kept, &full});
         QCOMPARE(failed, &full);
@@ -259,11 +263,11 @@ private slots:
         bool committed = false;
         QString error;
         {
-            OutputFile file(QStringLiteral("-"));
+            OutputFile file("-");
             opened = file.open();
             write(Writer::text, file);
             committed = file.commit();
-            error = file.error();
+            error = QString::fromStdString(file.error());
         }
         QDir::setCurrent(folder);
         ::dup2(saved, STDOUT_FILENO);

@@ -65,7 +65,7 @@ struct Grown {
 // output, as its command writes it; false when anything failed.
 bool writePicture(Kind kind, Format format, const PictureOptions& options, const QString& path)
 {
-    OutputFile file(path);
+    OutputFile file(fileBytes(path));
     if (!file.open())
         return false;
     bool written = false;
@@ -221,7 +221,7 @@ QRectF patternExtent(const ElementTable& table, int last)
 struct Poster {
     Poster(Format format, const PictureOptions& options, int imax, const QString& path)
     {
-        OutputFile file(path);
+        OutputFile file(fileBytes(path));
         ok = file.open();
         PatternPicture picture(format, file, options);
         ok = ok && picture.begin();
@@ -255,16 +255,15 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(format == Format::png ? "p.png" : "p.svg");
         PictureOptions options;
-        options.software = QStringLiteral("orbelle-cli 9.8.7");
-        options.command = QStringLiteral(
-            "orbelle-cli --f1 360 --Imax 400 --png 'a&b <c> \"Ω\".png' --dpi 300");
+        options.software = "orbelle-cli 9.8.7";
+        options.command = "orbelle-cli --f1 360 --Imax 400 --png 'a&b <c> \"Ω\".png' --dpi 300";
         options.dpi = 300;
         QVERIFY(writePicture(kind, format, options, path));
 
         if (format == Format::png) {
             QImageReader reader(path);
-            QCOMPARE(reader.text(PictureMetadata::kSoftwareKey), options.software);
-            QCOMPARE(reader.text(PictureMetadata::kParametersKey), options.command);
+            QCOMPARE(reader.text(PictureMetadata::kSoftwareKey), QString::fromStdString(options.software));
+            QCOMPARE(reader.text(PictureMetadata::kParametersKey), QString::fromStdString(options.command));
             QVERIFY(!reader.text(PictureMetadata::kTitleKey).isEmpty());
             QVERIFY(!reader.text(PictureMetadata::kDescriptionKey).isEmpty());
             const QImage image = reader.read();
@@ -279,8 +278,8 @@ private slots:
             const auto [title, description] = svgTitleAndDescription(contents(path), &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QVERIFY(!title.isEmpty());
-            QVERIFY2(description.contains(options.software), qPrintable(description));
-            QVERIFY2(description.contains(options.command), qPrintable(description));
+            QVERIFY2(description.contains(QString::fromStdString(options.software)), qPrintable(description));
+            QVERIFY2(description.contains(QString::fromStdString(options.command)), qPrintable(description));
             QVERIFY(QSvgRenderer(path).isValid());
         }
     }
@@ -467,8 +466,8 @@ private slots:
         QTemporaryDir dir;
         PictureOptions options;
         options.marking = marking;
-        OutputFile svgFile(dir.filePath("a.svg"));
-        OutputFile pngFile(dir.filePath("a.png"));
+        OutputFile svgFile(fileBytes(dir.filePath("a.svg")));
+        OutputFile pngFile(fileBytes(dir.filePath("a.png")));
         QVERIFY(svgFile.open() && pngFile.open());
         AnalysisPicture svg(Format::svg, svgFile, options);
         AnalysisPicture png(Format::png, pngFile, options);

@@ -30,9 +30,9 @@ std::ostream& operator<<(std::ostream& out, const Spellings& spellings)
 
 class OutputTargetsBytes : public testing::TestWithParam<Spellings> {
 protected:
-    QString argument(const QByteArray& name) const
+    std::string argument(const QByteArray& name) const
     {
-        return SurrogateEscape::decode(folder_.filePath(name));
+        return folder_.filePath(name).toStdString();
     }
 
     RawFolder folder_;
@@ -108,12 +108,13 @@ TEST(OutputTargetsFile, KeepsTheBytesOfTheName)
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(folder.makeFolder("d\xff"));
     ASSERT_TRUE(folder.write("d\xff/there\xe9.csv", "old"));
-    const std::optional<FileName> canonical = FileName::fromBytes(folder.path()).canonical();
+    const std::optional<FileName> canonical = FileName::fromBytes(folder.path().toStdString()).canonical();
     ASSERT_TRUE(canonical);
     const QByteArrayList names = {"d\xff/there\xe9.csv", "d\xff/new\xe9.csv"};
     for (const QByteArray& name : names)
-        EXPECT_EQ(OutputTargets::fileOf(FileName::fromBytes(folder.filePath("./" + name))).bytes(),
-                  canonical->bytes() + '/' + name);
+        EXPECT_EQ(OutputTargets::fileOf(FileName::fromBytes(folder.filePath("./" + name).toStdString()))
+                      .bytes(),
+                  canonical->bytes() + '/' + name.toStdString());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
 
     FileName target(const QByteArray& name) const
     {
-        return FileName::fromBytes(folder_.filePath(name));
+        return FileName::fromBytes(folder_.filePath(name).toStdString());
     }
     mode_t modeOf(const QByteArray& name) const
     {
@@ -38,12 +39,12 @@ TEST_P(ReplacingFileNaming, CommitReplacesTheFileUnderItsOwnBytes)
     ASSERT_TRUE(folder_.write(name, "old\n", 0640));
     ASSERT_EQ(::chmod(folder_.filePath(name).constData(), 0640), 0);
     ReplacingFile file(target(name), GetParam());
-    ASSERT_TRUE(file.open()) << file.errorString().toStdString();
-    ASSERT_TRUE(file.make()) << file.errorString().toStdString();
-    ASSERT_EQ(file.file().write("new\n"), 4);
+    ASSERT_TRUE(file.open()) << file.errorString();
+    ASSERT_TRUE(file.make()) << file.errorString();
+    ASSERT_EQ(::write(file.handle(), "new\n", 4), 4);
     EXPECT_EQ(folder_.read(name), QByteArray("old\n"));
     EXPECT_EQ(entries().size(), GetParam() == Naming::temporaryName ? 2 : 1);
-    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    ASSERT_TRUE(file.commit()) << file.errorString();
     EXPECT_EQ(folder_.read(name), QByteArray("new\n"));
     EXPECT_EQ(modeOf(name), mode_t(0640));
     EXPECT_EQ(entries(), QList<QByteArray>{name});
@@ -57,8 +58,8 @@ TEST_P(ReplacingFileNaming, ANewFileGetsTheUsualPermissions)
     // A named file is made at the commit.
     const bool committed = opened && file.commit();
     ::umask(mask);
-    ASSERT_TRUE(opened) << file.errorString().toStdString();
-    ASSERT_TRUE(committed) << file.errorString().toStdString();
+    ASSERT_TRUE(opened) << file.errorString();
+    ASSERT_TRUE(committed) << file.errorString();
     EXPECT_EQ(modeOf("new\xff"), mode_t(0640));
 }
 
@@ -71,7 +72,7 @@ TEST_P(ReplacingFileNaming, AFileGivenUpLeavesTheTargetAsItWas)
         ReplacingFile file(target(name), GetParam());
         ASSERT_TRUE(file.open());
         ASSERT_TRUE(file.make());
-        ASSERT_EQ(file.file().write("new\n"), 4);
+        ASSERT_EQ(::write(file.handle(), "new\n", 4), 4);
         file.cancel();
         EXPECT_EQ(entries(), QList<QByteArray>{name});
     }
@@ -79,7 +80,7 @@ TEST_P(ReplacingFileNaming, AFileGivenUpLeavesTheTargetAsItWas)
         ReplacingFile file(target(name), GetParam());
         ASSERT_TRUE(file.open());
         ASSERT_TRUE(file.make());
-        ASSERT_EQ(file.file().write("new\n"), 4);
+        ASSERT_EQ(::write(file.handle(), "new\n", 4), 4);
     }
     EXPECT_EQ(folder_.read(name), QByteArray("old\n"));
     EXPECT_EQ(entries(), QList<QByteArray>{name});
@@ -93,11 +94,11 @@ TEST_P(ReplacingFileNaming, AFailedCommitLeavesNothing)
     ReplacingFile file(target(name), GetParam());
     ASSERT_TRUE(file.open());
     ASSERT_TRUE(file.make());
-    ASSERT_EQ(file.file().write("new\n"), 4);
+    ASSERT_EQ(::write(file.handle(), "new\n", 4), 4);
     ASSERT_TRUE(folder_.makeFolder(name));
     ASSERT_TRUE(folder_.write(name + "/inside", "kept"));
     EXPECT_FALSE(file.commit());
-    EXPECT_EQ(file.errorString(), QStringLiteral("Is a directory"));
+    EXPECT_EQ(file.errorString(), std::string("Is a directory"));
     EXPECT_EQ(entries(), QList<QByteArray>{name});
     EXPECT_EQ(folder_.entries(name), QList<QByteArray>{"inside"});
 }
@@ -110,21 +111,21 @@ TEST_P(ReplacingFileNaming, ANamedFileIsMadeOnlyWhenWritten)
     const QByteArray name = "caf\xe9.csv";
     ASSERT_TRUE(folder_.write(name, "old\n"));
     ReplacingFile file(target(name), GetParam());
-    ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+    ASSERT_TRUE(file.open()) << file.errorString();
     EXPECT_EQ(entries(), QList<QByteArray>{name});
-    ASSERT_TRUE(file.make()) << file.errorString().toStdString();
+    ASSERT_TRUE(file.make()) << file.errorString();
     EXPECT_EQ(entries().size(), GetParam() == Naming::temporaryName ? 2 : 1);
     ASSERT_TRUE(folder_.write("plain", "not a folder"));
     ReplacingFile inFile(target("plain/x.csv"), GetParam());
     EXPECT_FALSE(inFile.open());
-    EXPECT_EQ(inFile.errorString(), QStringLiteral("Not a directory"));
+    EXPECT_EQ(inFile.errorString(), std::string("Not a directory"));
 }
 
 TEST_P(ReplacingFileNaming, AMissingFolderIsSaid)
 {
     ReplacingFile file(target("missing\xe9/x.csv"), GetParam());
     EXPECT_FALSE(file.open());
-    EXPECT_EQ(file.errorString(), QStringLiteral("No such file or directory"));
+    EXPECT_EQ(file.errorString(), std::string("No such file or directory"));
     EXPECT_TRUE(entries().isEmpty());
 }
 

@@ -21,17 +21,16 @@ namespace {
 QJsonObject parsed(const SummaryJson& summary)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(summary.text(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(summary.text()), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     return document.object();
 }
 
-SummaryJson summaryOf(const QString& command)
+SummaryJson summaryOf(const std::string& command)
 {
     static const PlainNumberLocale locale('.');
-    return SummaryJson(command, QStringLiteral("orbelle-cli 1.2.3"),
-                       QStringLiteral("orbelle-cli --MM 160"), CommandLineView::defaultTexts(),
-                       locale);
+    return SummaryJson(command, "orbelle-cli 1.2.3", "orbelle-cli --MM 160",
+                       CommandLineView::defaultTexts(), locale);
 }
 
 // Every double a summary holds reads back to the same double: the
@@ -48,7 +47,7 @@ TEST(SummaryJsonTest, NumbersReadBackExactly)
         point.mean = value;
         points.push_back(point);
     }
-    SummaryJson summary = summaryOf(QStringLiteral("sweep"));
+    SummaryJson summary = summaryOf("sweep");
     summary.setSweep(Parameter::MM, 1, 2, 1, points);
     const QJsonArray rows = parsed(summary).value(QStringLiteral("rows")).toArray();
     ASSERT_EQ(rows.size(), static_cast<qsizetype>(values.size()));
@@ -62,8 +61,8 @@ TEST(SummaryJsonTest, NumbersReadBackExactly)
 
 TEST(SummaryJsonTest, SaysHowItWasMadeAndHowItEnded)
 {
-    SummaryJson summary = summaryOf(QStringLiteral("run"));
-    summary.addOutput(QStringLiteral("png"), QStringLiteral("a b.png"));
+    SummaryJson summary = summaryOf("run");
+    summary.addOutput("png", "a b.png");
     summary.setFaulted({.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
     const QJsonObject root = parsed(summary);
     EXPECT_EQ(root.value(QStringLiteral("software")).toString(), QStringLiteral("orbelle-cli 1.2.3"));
@@ -111,7 +110,7 @@ TEST(SummaryJsonTest, SweepRowsAreTheCsvRows)
     // The model's mean of an empty zone, which no output shows.
     points.push_back({200, {}, 0.0, {}, {}, MeanAbsence::Reason::emptyZone});
     const PlainNumberLocale locale('.');
-    SummaryJson summary = summaryOf(QStringLiteral("sweep"));
+    SummaryJson summary = summaryOf("sweep");
     summary.setSweep(Parameter::Imax, 140, 180, 20, points);
     const QJsonObject root = parsed(summary);
     const QJsonObject sweep = root.value(QStringLiteral("sweep")).toObject();
@@ -163,8 +162,8 @@ TEST(SummaryJsonTest, MapRowsNameTheirParameters)
     faulted.outcome = RunOutcome::faulted(
         {.kind = FaultKind::indexOutOfRange, .cause = FaultCause::elementPastLast, .element = 2001});
     grid.points = {paired, faulted};
-    SummaryJson summary = summaryOf(QStringLiteral("map"));
-    summary.setMap(grid, QStringLiteral("pair"));
+    SummaryJson summary = summaryOf("map");
+    summary.setMap(grid, "pair");
     const QJsonObject root = parsed(summary);
     EXPECT_EQ(root.value(QStringLiteral("map")).toObject().value(QStringLiteral("measure")).toString(),
               QStringLiteral("pair"));
@@ -213,8 +212,8 @@ TEST(SummaryJsonTest, MapRowsAreTheCsvRows)
         {.kind = FaultKind::divisionByZero, .cause = FaultCause::meanDivisorZero});
     grid.points[3].noMean = MeanAbsence::Reason::faulted;
     const PlainNumberLocale locale('.');
-    SummaryJson summary = summaryOf(QStringLiteral("map"));
-    summary.setMap(grid, QStringLiteral("mean"));
+    SummaryJson summary = summaryOf("map");
+    summary.setMap(grid, "mean");
     const QJsonArray rows = parsed(summary).value(QStringLiteral("rows")).toArray();
     ASSERT_EQ(rows.size(), 4);
 

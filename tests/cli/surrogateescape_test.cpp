@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QRandomGenerator>
-
+#include <cstdio>
+#include <random>
 #include <string>
 
 namespace {
 
 struct Decoding {
     const char* name;
-    QByteArray bytes;
+    std::string bytes;
     std::u16string text;     // what decode() gives
     std::u16string readable; // what a message shows
 };
@@ -21,11 +21,26 @@ std::ostream& operator<<(std::ostream& out, const Decoding& decoding)
 }
 
 // A text's UTF-16 units in hex, for a failure to show what was there.
-std::string units(const QString& text)
+std::string units(std::u16string_view text)
 {
     std::string shown;
-    for (const QChar unit : text)
-        shown += QString::number(unit.unicode(), 16).rightJustified(4, '0').toStdString() + ' ';
+    for (const char16_t unit : text) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%04x ", unsigned(unit));
+        shown += hex;
+    }
+    return shown;
+}
+
+// Bytes in hex, likewise.
+std::string hex(std::string_view bytes)
+{
+    std::string shown;
+    for (const char byte : bytes) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%02x ", unsigned(static_cast<unsigned char>(byte)));
+        shown += two;
+    }
     return shown;
 }
 
@@ -36,11 +51,13 @@ class SurrogateEscapeCases : public testing::TestWithParam<Decoding> {};
 TEST_P(SurrogateEscapeCases, DecodesReversiblyAndShowsBadBytesAsReplacements)
 {
     const Decoding& decoding = GetParam();
-    const QString text = SurrogateEscape::decode(decoding.bytes);
-    EXPECT_EQ(units(text), units(QString::fromStdU16String(decoding.text)));
-    EXPECT_EQ(SurrogateEscape::encode(text).toHex(' '), decoding.bytes.toHex(' '));
-    EXPECT_EQ(units(SurrogateEscape::readable(text)),
-              units(QString::fromStdU16String(decoding.readable)));
+    const std::u16string text = SurrogateEscape::decode(decoding.bytes);
+    EXPECT_EQ(units(text), units(decoding.text));
+    EXPECT_EQ(hex(SurrogateEscape::encode(text)), hex(decoding.bytes));
+    EXPECT_EQ(units(SurrogateEscape::readable(text)), units(decoding.readable));
+    // Straight from the bytes, in UTF-8, as messages show a name.
+    EXPECT_EQ(hex(SurrogateEscape::readableBytes(decoding.bytes)),
+              hex(SurrogateEscape::encode(decoding.readable)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,30 +94,32 @@ TEST(SurrogateEscape, EveryByteStringComesBack)
 {
     for (int first = 1; first < 256; ++first)
         for (int second = 0; second < 256; ++second) {
-            QByteArray bytes(1, char(first));
+            std::string bytes(1, char(first));
             if (second > 0)
                 bytes += char(second);
-            ASSERT_EQ(SurrogateEscape::encode(SurrogateEscape::decode(bytes)), bytes)
-                << bytes.toHex(' ').constData();
+            ASSERT_EQ(SurrogateEscape::encode(SurrogateEscape::decode(bytes)), bytes) << hex(bytes);
         }
-    QRandomGenerator random(20240611);
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> length(3, 8);
+    std::uniform_int_distribution<int> value(1, 255);
     for (int k = 0; k < 100000; ++k) {
-        QByteArray bytes(random.bounded(3, 9), Qt::Uninitialized);
+        std::string bytes(static_cast<std::size_t>(length(random)), '\0');
         for (char& byte : bytes)
-            byte = char(random.bounded(1, 256));
-        ASSERT_EQ(SurrogateEscape::encode(SurrogateEscape::decode(bytes)), bytes)
-            << bytes.toHex(' ').constData();
+            byte = char(value(random));
+        ASSERT_EQ(SurrogateEscape::encode(SurrogateEscape::decode(bytes)), bytes) << hex(bytes);
     }
 }
 
-// Valid UTF-8 reads exactly as Qt reads it, so that such names and every
-// other argument behave as they always have.
-TEST(SurrogateEscape, ValidUtf8ReadsAsQtReadsIt)
+// Valid UTF-8 reads as UTF-16 of the same characters, so that such names
+// and every other argument behave as they always have.
+TEST(SurrogateEscape, ValidUtf8ReadsAsItsCharacters)
 {
-    const QString text = QStringLiteral("Tournesol café ÷ Ω € 𝄞 🂡 日本 x");
-    const QByteArray bytes = text.toUtf8();
+    const std::u16string text = u"Tournesol café ÷ Ω € 𝄞 🂡 日本 x";
+    const std::string bytes = "Tournesol caf\xc3\xa9 \xc3\xb7 \xce\xa9 \xe2\x82\xac "
+                              "\xf0\x9d\x84\x9e \xf0\x9f\x82\xa1 \xe6\x97\xa5\xe6\x9c\xac x";
     EXPECT_EQ(units(SurrogateEscape::decode(bytes)), units(text));
-    EXPECT_EQ(SurrogateEscape::encode(text), bytes);
+    EXPECT_EQ(hex(SurrogateEscape::encode(text)), hex(bytes));
+    EXPECT_EQ(SurrogateEscape::readableBytes(bytes), bytes);
 }
 
 } // namespace

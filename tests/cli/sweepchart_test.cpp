@@ -4,6 +4,7 @@
 #include "bifurcationdensity.h"
 #include "chartfile.h"
 #include "commandlineview.h"
+#include "cli/buffersink.h"
 #include "outputsink.h"
 #include "plainnumberlocale.h"
 #include "referenceangles.h"
@@ -66,16 +67,7 @@ struct Sweep {
 
 // Written to memory, with the user's stop asked for once `stopAt` bands
 // were written.
-class MemorySink : public OutputSink {
-public:
-    MemorySink() { buffer.open(QIODevice::WriteOnly); }
-    QIODevice& device() override { return buffer; }
-    bool failed() const override { return false; }
-    bool stopRequested() const override { return stopping; }
-
-    QBuffer buffer;
-    bool stopping = false;
-};
+using MemorySink = BufferSink;
 
 QImage written(const BifurcationChart& chart, const PictureOptions& options = {})
 {
@@ -378,7 +370,7 @@ private slots:
     {
         const Sweep sweep({{130.3, 137.5, {}, kLocked}, {171.9, 137.5, {}, kLocked}});
         PictureOptions options;
-        options.changed = QStringLiteral("stepsPerDegree 20, Imax 600");
+        options.changed = "stepsPerDegree 20, Imax 600";
         const BifurcationChart chart = sweep.chart(false, options);
         QValueAxis* x = axis(chart, Qt::Horizontal);
         QVERIFY(x);
@@ -388,8 +380,8 @@ private slots:
         QCOMPARE(x->tickType(), QValueAxis::TicksDynamic);
         QCOMPARE(RoundStep::atLeast(x->tickInterval()), x->tickInterval());
         QCOMPARE(std::fmod(x->tickAnchor(), x->tickInterval()), 0.0);
-        QCOMPARE(chart.subtitle(), options.changed);
-        QVERIFY(chart.description().contains(options.changed));
+        QCOMPARE(chart.subtitle(), QString::fromStdString(options.changed));
+        QVERIFY(chart.description().contains(QString::fromStdString(options.changed)));
         QCOMPARE(sweep.chart().subtitle(), QStringLiteral("default parameters"));
         QVERIFY(!sweep.chart().notes().join(' ').contains("whole degrees"));
     }

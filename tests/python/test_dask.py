@@ -111,3 +111,50 @@ def test_distributed_progress_counts_blocks(client, light_local):
                        **LIGHT_FIXED)
     assert_same_map(grid, light_local["mean"])
     assert calls == [(k, 5) for k in range(6)]
+
+
+# A refined map over faults, empty zones, rows and spirals: 17 × 17 cells
+# from 5 × 5, some run and some filled at each level.
+REFINED = ("M", orbelle.spaced(-400, 180, 5), "MM", orbelle.spaced(90, 180, 5))
+REFINED_FIXED = {"Imax": 400, "refine": 2}
+
+
+def assert_same_refined_map(actual, expected):
+    assert_same_map(actual, expected)
+    assert (actual.refine, actual.refine_tolerance) == (expected.refine, expected.refine_tolerance)
+    np.testing.assert_array_equal(actual.run, expected.run)
+
+
+@pytest.fixture(scope="module")
+def refined_local():
+    with pytest.warns(orbelle.DegenerateRunWarning):
+        return {measure: orbelle.map(*REFINED, measure=measure, **REFINED_FIXED)
+                for measure in ("mean", "pair")}
+
+
+# Each level's new points in blocks of one run, of a few, and one block
+# for a whole level.
+@pytest.mark.filterwarnings("ignore::orbelle.DegenerateRunWarning")
+@pytest.mark.parametrize("block", [None, 1, 7, 1000],
+                         ids=["default", "one-run", "seven-runs", "whole-level"])
+@pytest.mark.parametrize("measure", ["mean", "pair"])
+def test_distributed_refined_map_equals_local(client, refined_local, block, measure):
+    grid = orbelle.map(*REFINED, measure=measure, client=client, block=block, **REFINED_FIXED)
+    assert 0 < grid.run.sum() < grid.run.size
+    assert_same_refined_map(grid, refined_local[measure])
+
+
+@pytest.mark.filterwarnings("ignore::orbelle.DegenerateRunWarning")
+def test_distributed_refined_progress_counts_blocks_over_the_levels(client, refined_local):
+    calls = []
+    grid = orbelle.map(*REFINED, client=client, block=10,
+                       progress=lambda d, t: calls.append((d, t)), **REFINED_FIXED)
+    assert_same_refined_map(grid, refined_local["mean"])
+    # Each level's blocks counted from 0 as it starts, on top of the
+    # levels' before: the starting grid's 25 runs in three, then the two
+    # levels'.
+    totals = sorted({t for _, t in calls})
+    assert len(totals) == 3 and totals[0] == 3, calls
+    expected = [(before + k, total) for before, total in zip([0] + totals, totals)
+                for k in range(total - before + 1)]
+    assert calls == expected

@@ -28,6 +28,8 @@ GIL_CALLS = {
     "sweep": "orbelle.sweep('MM', [148, 149, 150, 151], stepsPerDegree=1e7, jobs=2)",
     "map": "orbelle.map('M', [126, 130, 134], 'MM', [146, 150, 154, 158], stepsPerDegree=1e7, "
            "jobs=2)",
+    "map-refined": "orbelle.map('M', [126, 130, 134], 'MM', [146, 150, 154], refine=2, "
+                   "stepsPerDegree=1e7, jobs=2)",
 }
 # The same on every core.
 LONG_CALLS = {
@@ -42,6 +44,12 @@ LONG_CALLS = {
     "map-with-progress": "orbelle.map('M', [120 + k for k in range(16)], 'MM', "
                          "[140 + k for k in range(16)], stepsPerDegree=1e7, "
                          "progress=lambda done, total: None)",
+    # A refined map's levels are calls of their own, each watched.
+    "map-refined": "orbelle.map('M', [120 + k for k in range(16)], 'MM', "
+                   "[140 + k for k in range(16)], refine=1, stepsPerDegree=1e7)",
+    "map-refined-with-progress": "orbelle.map('M', [120 + k for k in range(16)], 'MM', "
+                                 "[140 + k for k in range(16)], refine=1, stepsPerDegree=1e7, "
+                                 "progress=lambda done, total: None)",
 }
 
 # What another Python thread counts to while the call goes on: it could not
@@ -53,7 +61,7 @@ import os, signal, sys, threading, time
 import orbelle
 from orbelle import _orbelle
 
-MODULE_CALLS = (_orbelle.grow, _orbelle.sweep, _orbelle.map)
+MODULE_CALLS = (_orbelle.grow, _orbelle.sweep, _orbelle.map, _orbelle.map_cells)
 entering = threading.Event()
 inside = threading.Event()
 

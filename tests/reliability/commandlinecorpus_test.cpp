@@ -23,7 +23,7 @@ const SeedFiles kCorpus(ORBELLE_CLI_FUZZ_CORPUS);
 struct SplitCase {
     const char* name;
     std::string bytes;
-    QStringList arguments;
+    std::vector<std::string> arguments;
 };
 
 class ArgumentsFromBytes : public testing::TestWithParam<SplitCase> {};
@@ -48,22 +48,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ArgumentsFromBytesEncoding, KeepsBytesThatAreNotUtf8)
 {
     const std::string bytes = "--png\0\xff\xfe.png"s;
-    const QStringList arguments = argumentsFromBytes(bytes);
-    ASSERT_EQ(arguments.size(), 2);
-    EXPECT_EQ(SurrogateEscape::encode(arguments[1]), QByteArray("\xff\xfe.png"));
+    const std::vector<std::string> arguments = argumentsFromBytes(bytes);
+    ASSERT_EQ(arguments.size(), 2u);
+    EXPECT_EQ(arguments[1], "\xff\xfe.png");
 }
 
 struct OneLineCase {
     const char* name;
-    QString text;
-    QString line;
+    std::string text;
+    std::string line;
 };
 
 class OneLine : public testing::TestWithParam<OneLineCase> {};
 
 TEST_P(OneLine, ShowsControlsAsEscapes)
 {
-    const QString line = LineVerdict::oneLine(GetParam().text);
+    const std::string line = LineVerdict::oneLine(GetParam().text);
     EXPECT_EQ(line, GetParam().line);
     EXPECT_EQ(LineVerdict::usage(GetParam().text).text(), line);
 }
@@ -72,17 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, OneLine,
     testing::Values(
         OneLineCase{"plain", "unexpected argument 'x.png'", "unexpected argument 'x.png'"},
-        OneLineCase{"accents_kept", QString::fromUtf8("'é » ✓'"), QString::fromUtf8("'é » ✓'")},
+        OneLineCase{"accents_kept", "'é » ✓'", "'é » ✓'"},
         OneLineCase{"line_breaks", "a\nb\r\tc", "a\\nb\\r\\tc"},
         OneLineCase{"terminal_escape", "\x1b[31mred", "\\x1b[31mred"},
-        OneLineCase{"c1_control", QString(QChar(0x85)) + "x", "\\x85x"},
-        OneLineCase{"line_separator", QString(QChar(0x2028)) + QChar(0x2029), "\\u2028\\u2029"}),
+        OneLineCase{"c1_control", "\u0085x", "\\x85x"},
+        OneLineCase{"line_separator", "\u2028\u2029", "\\u2028\\u2029"}),
     [](const testing::TestParamInfo<OneLineCase>& info) { return std::string(info.param.name); });
 
-class SeedCorpus : public testing::TestWithParam<std::string> {
-protected:
-    static void SetUpTestSuite() { prepareApplication(); }
-};
+class SeedCorpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(SeedCorpus, ReadsSoundly)
 {
@@ -100,16 +97,13 @@ struct SeedVerdict {
     LineVerdict::Kind kind;
 };
 
-class SeedVerdicts : public testing::TestWithParam<SeedVerdict> {
-protected:
-    static void SetUpTestSuite() { prepareApplication(); }
-};
+class SeedVerdicts : public testing::TestWithParam<SeedVerdict> {};
 
 TEST_P(SeedVerdicts, EndAsIntended)
 {
     const CommandLineReading reading(argumentsFromBytes(kCorpus.read(GetParam().seed)));
     EXPECT_EQ(reading.verdict().kind(), GetParam().kind)
-        << reading.verdict().text().toStdString();
+        << reading.verdict().text();
 }
 
 constexpr auto kProceed = LineVerdict::Kind::proceed;

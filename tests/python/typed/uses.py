@@ -42,6 +42,12 @@ def main() -> None:
     shape: tuple[int, int] = grid.shape
     print(grid.x_parameter, grid.y_parameter, shape, grid.values, grid.pair, grid.fault_kind)
     print(grid.to_pandas().shape, grid.to_xarray()["pair"].dims)
+    refined = orbelle.map("M", orbelle.spaced(120, 130, 3), "MM", [140.0, 150.0], refine=1,
+                          refine_tolerance=2.0, Imax=300, progress=progress)
+    run: npt.NDArray[np.bool_] = refined.run
+    levels: int = refined.refine
+    tolerance: float | None = refined.refine_tolerance
+    print(refined.shape, run.sum(), levels, tolerance, refined.to_pandas()["run"].sum())
     defaults: dict[str, float] = orbelle.DEFAULTS
     print(orbelle.PARAMETERS[0], defaults["Imax"])
 
