@@ -9,26 +9,26 @@ import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 BLOCK = re.compile(r"^```python\n(.*?)^```", re.M | re.S)
+PAGES = ("README.md", "docs/python.md")
 
 
-def blocks():
-    for page in ("README.md", "docs/python.md"):
-        text = (ROOT / page).read_text(encoding="utf-8")
-        for number, match in enumerate(BLOCK.finditer(text), 1):
-            code = match.group(1)
-            line = text[:match.start()].count("\n") + 2
-            # A Dask cluster's blocks need a cluster (and the first one
-            # a thousand-by-thousand map): python-dask tests those calls.
-            marks = [pytest.mark.skip(reason="needs a Dask cluster")] if "Client(" in code else []
-            yield pytest.param(page, line, code, id=f"{page}-{number}", marks=marks)
+def blocks(page):
+    """A page's Python blocks and the line each starts on. A Dask
+    cluster's blocks are left out: they need a cluster (and the first one
+    a thousand-by-thousand map), and python-dask tests those calls."""
+    text = (ROOT / page).read_text(encoding="utf-8")
+    for match in BLOCK.finditer(text):
+        if "Client(" not in match.group(1):
+            yield text[:match.start()].count("\n") + 2, match.group(1)
 
 
-@pytest.mark.parametrize("page, line, code", list(blocks()))
-def test_example_runs(page, line, code):
+@pytest.mark.parametrize("page", PAGES)
+def test_examples_run_in_the_order_they_are_read(page):
     import matplotlib
     matplotlib.use("Agg")
-    exec(compile("\n" * (line - 1) + code, str(ROOT / page), "exec"), {})
-
-
-def test_the_pages_have_examples():
-    assert [p for p in blocks() if not p.marks], "no Python example found to run"
+    found = list(blocks(page))
+    assert found, f"no Python example found in {page}"
+    # One namespace a page, as a reader going down it has one session.
+    namespace = {}
+    for line, code in found:
+        exec(compile("\n" * (line - 1) + code, str(ROOT / page), "exec"), namespace)
