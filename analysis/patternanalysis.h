@@ -32,7 +32,7 @@ public:
     static constexpr int kFirstGrownElement = 4;
     // Where lattices and disordered patterns part: the patterns' own
     // lattices explain 2/3 of a band's contacts, disordered bands 0.2 to
-    // 0.55 (README, "Parastichies").
+    // 0.55 (docs/method.md, "Ordered bands").
     static constexpr double kOrderedShare = 0.6;
     static constexpr double kSupportedShare = 0.5;
 

@@ -42,7 +42,7 @@ public:
     // disordered and its cell paler. Ordered spirals explain about two
     // thirds of a band's contacts (two of the three joins an element makes
     // lie along the pair), straight rows nearly all; disordered bands
-    // spread from a third to a little over a half. Over the README's map
+    // spread from a third to a little over a half. Over docs/cli.md's map
     // (M 100 to 140 by MM 140 to 180) the shares gather at 0.3 to 0.5 and
     // at 0.66, with fewest cells between 0.58 and 0.64: the analysis's own
     // threshold of an ordered band.
@@ -53,7 +53,7 @@ public:
     static constexpr double kPaleness = ColourTable::kMapPaleness;
     // The pairs a pair map names, each in a colour of its own; the others
     // share one. Eight hues are as many as stay apart for the common
-    // colour-vision deficiencies, and on the README's map the eight most
+    // colour-vision deficiencies, and on docs/cli.md's map the eight most
     // frequent ordered pairs hold four fifths of its ordered cells.
     static constexpr int kNamedPairs = static_cast<int>(ColourTable::kMapPairs.size());
 

@@ -527,7 +527,7 @@ def run(f1: float = 360, f2: float = 840, f3: float = 1440, M: float = 130, MM: 
     stepsPerDegree : float
         The candidates tried per degree of the zone.
     pc : float
-        The pattern's scale, in percent.
+        Where the neighbour scan starts, in percent of the element's index.
     mean_from : int
         The first element the mean counts, as orbelle-cli's --mean-from.
 
