@@ -146,6 +146,7 @@ resource.setrlimit(resource.RLIMIT_AS, (size + 8 * {count} + (512 << 20), resour
 
 entering = threading.Event()
 inside = threading.Event()
+said = threading.Event()
 
 
 def entered(frame, event, arg):
@@ -160,10 +161,13 @@ def polled(signum, frame):
     # once the call is entered is the handlers that poll runs.
     if (entering.is_set() and not inside.is_set() and frame is not None
             and frame.f_globals.get("__name__") == "orbelle"):
-        # Set before saying so: the parent's Ctrl-C, which follows the
-        # line, may interrupt this very handler once it has printed.
+        # Marked before it is said: the parent's Ctrl-C, which follows the
+        # line, may interrupt this very handler once it has printed. The
+        # counting thread waits until it is said, so that its line comes
+        # after.
         inside.set()
         print("inside", flush=True)
+        said.set()
 
 
 def knock():
@@ -172,7 +176,7 @@ def knock():
 
 
 def count():
-    inside.wait()
+    said.wait()
     n = 0
     while n < 10_000:
         n += 1

@@ -64,6 +64,7 @@ from orbelle import _orbelle
 MODULE_CALLS = (_orbelle.grow, _orbelle.sweep, _orbelle.map, _orbelle.map_cells)
 entering = threading.Event()
 inside = threading.Event()
+said = threading.Event()
 
 
 def entered(frame, event, arg):
@@ -76,10 +77,13 @@ def entered(frame, event, arg):
 def polled(signum, frame):
     if (entering.is_set() and not inside.is_set() and frame is not None
             and frame.f_globals.get("__name__") == "orbelle"):
-        # Set before saying so: the parent's Ctrl-C, which follows the
-        # line, may interrupt this very handler once it has printed.
+        # Marked before it is said: the parent's Ctrl-C, which follows the
+        # line, may interrupt this very handler once it has printed. The
+        # counting thread waits until it is said, so that its line comes
+        # after.
         inside.set()
         print("inside", flush=True)
+        said.set()
 
 
 def knock():
@@ -89,7 +93,7 @@ def knock():
 
 
 def count():
-    inside.wait()
+    said.wait()
     n = 0
     while n < {count}:
         n += 1
