@@ -4,6 +4,7 @@
 #include "plainnumberlocale.h"
 #include "referenceangles.h"
 #include "surrogateescape.h"
+#include "wholenumber.h"
 
 #include <algorithm>
 #include <clocale>
@@ -245,31 +246,7 @@ std::optional<LineVerdict> SubcommandLine::parse(const std::vector<std::string>&
 
 std::optional<int> SubcommandLine::wholeNumber(const std::string& text)
 {
-    std::string_view digits(text);
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!digits.empty() && blank(digits.front()))
-        digits.remove_prefix(1);
-    while (!digits.empty() && blank(digits.back()))
-        digits.remove_suffix(1);
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty())
-        return std::nullopt;
-    long long value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 2147483648LL)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > 2147483647LL)
-        return std::nullopt;
-    return static_cast<int>(value);
+    return WholeNumber::read(text);
 }
 
 std::optional<LineVerdict> SubcommandLine::readNumber(const std::string& text, double& value) const

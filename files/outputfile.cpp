@@ -3,42 +3,13 @@
 #include "interruption.h"
 #include "standardstreams.h"
 #include "systemerror.h"
+#include "wholenumber.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
-
-// A number as the descriptor in a name: an optional sign and decimal
-// digits, with blanks around them, that fits an int.
-std::optional<int> descriptorNumber(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty())
-        return std::nullopt;
-    long long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > 2147483648LL)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > 2147483647LL)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
 
 // The descriptor a name stands for when it names one of this process's own
 // open files ("-" and /dev/stdout, /dev/fd/3, /proc/self/fd/1), else -1.
@@ -54,7 +25,7 @@ int ownDescriptor(const std::string& name)
     for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const std::optional<int> handle = descriptorNumber(std::string_view(name).substr(prefix.size()));
+        const std::optional<int> handle = WholeNumber::read(std::string_view(name).substr(prefix.size()));
         return handle && *handle >= 0 ? *handle : -1;
     }
     return -1;
