@@ -7,14 +7,13 @@
 // plus one chart's drawing, however many values.
 #include "bifurcationchart.h"
 #include "bifurcationdensity.h"
-#include "outputsink.h"
+#include "memorysink.h"
 #include "plainnumberlocale.h"
 #include "runparameters.h"
 #include "sweepcsv.h"
 #include "sweeprunner.h"
 
 #include <QApplication>
-#include <QBuffer>
 
 #include <benchmark/benchmark.h>
 
@@ -40,24 +39,6 @@ void sweep64(benchmark::State& state)
     state.counters["runs_per_s"] =
         benchmark::Counter(static_cast<double>(values.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
-
-// A picture written to memory, as the tool writes it to a file.
-class MemorySink : public OutputSink {
-public:
-    MemorySink() { buffer_.open(QIODevice::WriteOnly); }
-    bool write(const char* data, std::size_t size) override
-    {
-        return buffer_.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
-    }
-    bool seek(std::int64_t position) override { return buffer_.seek(position); }
-    std::int64_t position() const override { return buffer_.pos(); }
-    bool isSequential() const override { return false; }
-    bool failed() const override { return false; }
-    bool stopRequested() const override { return false; }
-
-private:
-    QBuffer buffer_;
-};
 
 CommandLineView::Texts cheapTexts()
 {

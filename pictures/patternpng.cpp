@@ -3,11 +3,9 @@
 #include "commandlineview.h"
 #include "drawingrun.h"
 #include "elementtable.h"
-#include "outputsink.h"
+#include "memorysink.h"
 #include "picturemodule.h"
 #include "plainnumberlocale.h"
-
-#include <QBuffer>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,25 +14,6 @@
 #include <string>
 
 namespace {
-
-// The picture written into memory: nothing fails, and nobody interrupts.
-class MemorySink : public OutputSink {
-public:
-    MemorySink() { buffer_.open(QIODevice::WriteOnly); }
-    bool write(const char* data, std::size_t size) override
-    {
-        return buffer_.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
-    }
-    bool seek(std::int64_t position) override { return buffer_.seek(position); }
-    std::int64_t position() const override { return buffer_.pos(); }
-    bool isSequential() const override { return false; }
-    bool failed() const override { return false; }
-    bool stopRequested() const override { return false; }
-    const QByteArray& bytes() const { return buffer_.data(); }
-
-private:
-    QBuffer buffer_;
-};
 
 std::string fromUtf8(const char* text)
 {

@@ -1,10 +1,8 @@
-#include "cli/buffersink.h"
 // FFmpeg's encoders refusing what they are given, with memory to spare:
 // their own words stay. The tool puts a failure down to memory only when
 // there is too little of it, never for the size alone.
 #include "ffmpegvideoencoder.h"
-
-#include <QBuffer>
+#include "memorysink.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +29,11 @@ class EncoderRefusal : public testing::TestWithParam<RefusalCase> {};
 TEST_P(EncoderRefusal, KeepsTheCodecsWords)
 {
     const RefusalCase& c = GetParam();
-    BufferSink device;
+    MemorySink device;
     FfmpegVideoEncoder encoder(c.kind, device, c.size, c.fps);
     EXPECT_FALSE(encoder.open({}));
     EXPECT_EQ(encoder.error(), c.error);
-    EXPECT_EQ(device.buffer.size(), 0);
+    EXPECT_EQ(device.bytes().size(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

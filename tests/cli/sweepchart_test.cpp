@@ -4,14 +4,12 @@
 #include "bifurcationdensity.h"
 #include "chartfile.h"
 #include "commandlineview.h"
-#include "cli/buffersink.h"
-#include "outputsink.h"
+#include "memorysink.h"
 #include "plainnumberlocale.h"
 #include "referenceangles.h"
 #include "roundstep.h"
 #include "sweeprunner.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QChart>
 #include <QImage>
@@ -65,16 +63,12 @@ struct Sweep {
     BifurcationDensity density;
 };
 
-// Written to memory, with the user's stop asked for once `stopAt` bands
-// were written.
-using MemorySink = BufferSink;
-
 QImage written(const BifurcationChart& chart, const PictureOptions& options = {})
 {
     MemorySink sink;
     if (!chart.write(PictureFormat::png, sink, options))
         return {};
-    return QImage::fromData(sink.buffer.data(), "PNG");
+    return QImage::fromData(sink.bytes(), "PNG");
 }
 
 QValueAxis* axis(const BifurcationChart& chart, Qt::Orientation orientation)
@@ -434,7 +428,7 @@ private slots:
             bands += done > 0;
         }));
         QVERIFY(bands >= 3);
-        QCOMPARE(QImage::fromData(whole.buffer.data(), "PNG").size(), QSize(6000, 4000));
+        QCOMPARE(QImage::fromData(whole.bytes(), "PNG").size(), QSize(6000, 4000));
 
         MemorySink stopped;
         long reached = 0;
@@ -442,10 +436,10 @@ private slots:
         QVERIFY(!chart.write(PictureFormat::png, stopped, options, [&](long done, long all) {
             reached = done;
             total = all;
-            stopped.stopping = done > 0;
+            stopped.setStopRequested(done > 0);
         }));
         QVERIFY(reached > 0 && reached < total);
-        QVERIFY(stopped.buffer.size() < whole.buffer.size());
+        QVERIFY(stopped.bytes().size() < whole.bytes().size());
     }
 };
 
