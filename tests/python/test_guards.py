@@ -17,6 +17,7 @@ import threading
 
 import pytest
 
+import callwatch
 import orbelle
 
 # The child: it caps its own memory once NumPy and orbelle are loaded,
@@ -136,7 +137,8 @@ def test_values_come_as_one_writable_array():
 LONG_COUNT = 2**29
 
 INTERRUPTED = r"""
-import os, resource, signal, sys, threading
+import resource
+import callwatch
 import orbelle
 from orbelle import _orbelle
 
@@ -144,51 +146,7 @@ with open("/proc/self/status") as status:
     size = next(int(l.split()[1]) * 1024 for l in status if l.startswith("VmSize:"))
 resource.setrlimit(resource.RLIMIT_AS, (size + 8 * {count} + (512 << 20), resource.RLIM_INFINITY))
 
-entering = threading.Event()
-inside = threading.Event()
-said = threading.Event()
-
-
-def entered(frame, event, arg):
-    # The module's function is called straight after this returns.
-    if event == "c_call" and arg is _orbelle.spaced:
-        sys.setprofile(None)
-        entering.set()
-
-
-def polled(signum, frame):
-    # From the call's own poll: the only Python code the main thread runs
-    # once the call is entered is the handlers that poll runs.
-    if (entering.is_set() and not inside.is_set() and frame is not None
-            and frame.f_globals.get("__name__") == "orbelle"):
-        # Marked before it is said: the parent's Ctrl-C, which follows the
-        # line, may interrupt this very handler once it has printed. The
-        # counting thread waits until it is said, so that its line comes
-        # after.
-        inside.set()
-        print("inside", flush=True)
-        said.set()
-
-
-def knock():
-    while not inside.wait(0.01):
-        os.kill(os.getpid(), signal.SIGUSR1)
-
-
-def count():
-    said.wait()
-    n = 0
-    while n < 10_000:
-        n += 1
-    print("counted", n, flush=True)
-    os.kill(os.getpid(), signal.SIGINT)
-
-
-signal.signal(signal.SIGUSR1, polled)
-threading.Thread(target=knock, daemon=True).start()
-if {counting}:
-    threading.Thread(target=count, daemon=True).start()
-sys.setprofile(entered)
+callwatch.watch((_orbelle.spaced,), 10_000 if {counting} else 0)
 try:
     values = orbelle.spaced(0, 1, {count})
 except KeyboardInterrupt:
@@ -208,7 +166,7 @@ class Child:
         script = INTERRUPTED.replace("{count}", str(LONG_COUNT)).replace("{counting}",
                                                                          str(counting))
         self.process = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE,
-                                        text=True, env=os.environ)
+                                        text=True, env=callwatch.environment())
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
 

@@ -18,6 +18,7 @@ import time
 
 import pytest
 
+import callwatch
 import orbelle
 
 # Calls that would go on for many minutes even on a machine ten times
@@ -57,55 +58,12 @@ LONG_CALLS = {
 COUNT = 200_000
 
 CHILD = r"""
-import os, signal, sys, threading, time
+import time
+import callwatch
 import orbelle
 from orbelle import _orbelle
 
-MODULE_CALLS = (_orbelle.grow, _orbelle.sweep, _orbelle.map, _orbelle.map_cells)
-entering = threading.Event()
-inside = threading.Event()
-said = threading.Event()
-
-
-def entered(frame, event, arg):
-    # The module's function is called straight after this returns.
-    if event == "c_call" and any(arg is call for call in MODULE_CALLS):
-        sys.setprofile(None)
-        entering.set()
-
-
-def polled(signum, frame):
-    if (entering.is_set() and not inside.is_set() and frame is not None
-            and frame.f_globals.get("__name__") == "orbelle"):
-        # Marked before it is said: the parent's Ctrl-C, which follows the
-        # line, may interrupt this very handler once it has printed. The
-        # counting thread waits until it is said, so that its line comes
-        # after.
-        inside.set()
-        print("inside", flush=True)
-        said.set()
-
-
-def knock():
-    # Until the call's poll hears it; before, the handler lets it pass.
-    while not inside.wait(0.01):
-        os.kill(os.getpid(), signal.SIGUSR1)
-
-
-def count():
-    said.wait()
-    n = 0
-    while n < {count}:
-        n += 1
-    print("counted", n, flush=True)
-    os.kill(os.getpid(), signal.SIGINT)
-
-
-signal.signal(signal.SIGUSR1, polled)
-threading.Thread(target=knock, daemon=True).start()
-if {count}:
-    threading.Thread(target=count, daemon=True).start()
-sys.setprofile(entered)
+callwatch.watch((_orbelle.grow, _orbelle.sweep, _orbelle.map, _orbelle.map_cells), {count})
 try:
     {call}
 except KeyboardInterrupt:
@@ -130,7 +88,7 @@ class Child:
     def __init__(self, call, count=0):
         self.process = subprocess.Popen(
             [sys.executable, "-c", CHILD.replace("{call}", call).replace("{count}", str(count))],
-            stdout=subprocess.PIPE, text=True, env=os.environ)
+            stdout=subprocess.PIPE, text=True, env=callwatch.environment())
         self.lines = queue.Queue()
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
