@@ -13,6 +13,7 @@
 
 #include <QChart>
 #include <QImage>
+#include <QThreadPool>
 
 namespace {
 
@@ -96,7 +97,13 @@ PictureModule::PictureModule()
     }
 }
 
-PictureModule::~PictureModule() = default;
+PictureModule::~PictureModule()
+{
+    // Qt converts and scales large images on its global pool's threads,
+    // which idle on for half a minute after: ended with the pictures, so
+    // that none is still alive while the process exits.
+    QThreadPool::globalInstance()->waitForDone();
+}
 
 std::unique_ptr<Pictures::Pattern> PictureModule::pattern(Format format, OutputSink& file,
                                                           const PictureOptions& options) const
