@@ -9,7 +9,9 @@ that poll. Nothing here waits a guessed while: each step follows from the
 one before it."""
 
 import os
+import queue
 import signal
+import subprocess
 import sys
 import threading
 
@@ -67,3 +69,32 @@ def watch(calls, count=0):
     if count:
         threading.Thread(target=counting, daemon=True).start()
     sys.setprofile(entered)
+
+
+class Child:
+    """A child running `script` (with `python -c`), its lines read as they
+    come; the parent's side of watch()."""
+
+    def __init__(self, script):
+        self.process = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE,
+                                        text=True, env=environment())
+        self.lines = queue.Queue()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def line(self, timeout):
+        """Its next line, or None if none comes within `timeout` seconds."""
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()

@@ -8,12 +8,10 @@ space (or data segment) is capped a little above what it already has, so
 that a guard that fails cannot eat the machine's memory."""
 
 import os
-import queue
 import re
 import signal
 import subprocess
 import sys
-import threading
 
 import pytest
 
@@ -159,32 +157,15 @@ else:
 STARTING = 60
 
 
-class Child:
-    """The child filling spaced(), its lines read as they come."""
+class Child(callwatch.Child):
+    """The child filling spaced()."""
 
     def __init__(self, counting):
-        script = INTERRUPTED.replace("{count}", str(LONG_COUNT)).replace("{counting}",
-                                                                         str(counting))
-        self.process = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE,
-                                        text=True, env=callwatch.environment())
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            self.lines.put(line.rstrip("\n"))
-        self.lines.put(None)
+        super().__init__(INTERRUPTED.replace("{count}", str(LONG_COUNT))
+                         .replace("{counting}", str(counting)))
 
     def line(self, timeout=ENDING):
-        try:
-            return self.lines.get(timeout=timeout)
-        except queue.Empty:
-            return None
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
+        return super().line(timeout)
 
 
 @pytest.fixture

@@ -9,11 +9,7 @@ What happens next is the test's doing, never a matter of how long it
 waited."""
 
 import os
-import queue
 import signal
-import subprocess
-import sys
-import threading
 import time
 
 import pytest
@@ -82,27 +78,11 @@ STARTING = 60
 ENDING = 60
 
 
-class Child:
-    """The child calling `call`, its lines read as they come."""
+class Child(callwatch.Child):
+    """The child calling `call`."""
 
     def __init__(self, call, count=0):
-        self.process = subprocess.Popen(
-            [sys.executable, "-c", CHILD.replace("{call}", call).replace("{count}", str(count))],
-            stdout=subprocess.PIPE, text=True, env=callwatch.environment())
-        self.lines = queue.Queue()
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            self.lines.put(line.rstrip("\n"))
-        self.lines.put(None)
-
-    def line(self, timeout):
-        try:
-            return self.lines.get(timeout=timeout)
-        except queue.Empty:
-            return None
+        super().__init__(CHILD.replace("{call}", call).replace("{count}", str(count)))
 
     def rest(self):
         """The lines to its end, and its exit status."""
@@ -112,11 +92,6 @@ class Child:
         while (line := self.lines.get_nowait()) is not None:
             lines.append(line)
         return lines, self.process.returncode
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
 
 @pytest.fixture
