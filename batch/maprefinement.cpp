@@ -106,23 +106,10 @@ MapRefinement::MapRefinement(std::size_t xCount, std::size_t yCount, int levels,
         throw std::invalid_argument("a refinement needs a way to tell runs apart");
     points_.resize(xCount * yCount);
     wasRun_.assign(xCount * yCount, 0);
+    shown_.assign(xCount * yCount, 0);
     for (std::size_t i = 0; i < xCount; i += step)
         for (std::size_t j = 0; j < yCount; j += step)
             pending_.push_back({i, j});
-}
-
-std::size_t MapRefinement::shown(std::size_t i, std::size_t j) const
-{
-    if (wasRun_[index(i, j)])
-        return index(i, j);
-    // The starting grid was all run: the walk ends there at the latest.
-    for (int k = 1; k <= levels_; ++k) {
-        const std::size_t t = std::size_t{1} << k;
-        const std::size_t k0 = index(i - i % t, j - j % t);
-        if (wasRun_[k0])
-            return k0;
-    }
-    return index(i - i % (std::size_t{1} << levels_), j - j % (std::size_t{1} << levels_));
 }
 
 void MapRefinement::accept(std::vector<MapPoint> runs)
@@ -134,15 +121,27 @@ void MapRefinement::accept(std::vector<MapPoint> runs)
         const std::size_t at = index(pending_[k].i, pending_[k].j);
         points_[at] = std::move(runs[k]);
         wasRun_[at] = 1;
+        shown_[at] = at;
     }
     runCount_ += runs.size();
     pending_.clear();
-    // A level with nothing to split asks for nothing: the next one is
-    // worked out at once, on the same runs.
-    while (pending_.empty() && !done()) {
-        ++level_;
-        if (!done())
-            planLevel();
+    if (level_ >= 1) {
+        if (!centresPlanned_) {
+            centresPlanned_ = true;
+            planCentres();
+            if (!pending_.empty())
+                return;
+        }
+        fillLevel();
+    }
+    // A level with nothing to split asks for nothing: its points are all
+    // filled and the next one is worked out at once, on the same runs.
+    for (++level_; !done(); ++level_) {
+        centresPlanned_ = false;
+        planLevel();
+        if (!pending_.empty())
+            return;
+        fillLevel();
     }
 }
 
@@ -158,42 +157,139 @@ void MapRefinement::planLevel()
     const auto last = [step](std::size_t a, std::size_t count) {
         return count > 1 ? (a + 1) * step : 0;
     };
+    const auto differ = [this](std::size_t p, std::size_t q) {
+        return p != q && differ_(points_[p], points_[q]);
+    };
 
-    std::vector<std::uint8_t> unlike(nx * ny, 0);
+    // Which way each cell's corners differ: across x (left from right, on
+    // its lower or upper edge), across y (lower from upper), or only
+    // corner to opposite corner, which a measure that is not transitive,
+    // a mean within a tolerance, can give.
+    std::vector<std::uint8_t> acrossX(nx * ny, 0);
+    std::vector<std::uint8_t> acrossY(nx * ny, 0);
     for (std::size_t a = 0; a < nx; ++a)
         for (std::size_t b = 0; b < ny; ++b) {
-            const std::size_t corners[4] = {
-                shown(first(a), first(b)), shown(last(a, xCount_), first(b)),
-                shown(first(a), last(b, yCount_)), shown(last(a, xCount_), last(b, yCount_))};
-            bool differs = false;
-            for (int p = 0; p < 4 && !differs; ++p)
-                for (int q = p + 1; q < 4 && !differs; ++q)
-                    differs = corners[p] != corners[q]
-                              && differ_(points_[corners[p]], points_[corners[q]]);
-            unlike[a * ny + b] = differs ? 1 : 0;
+            const std::size_t c00 = shown_[index(first(a), first(b))];
+            const std::size_t c10 = shown_[index(last(a, xCount_), first(b))];
+            const std::size_t c01 = shown_[index(first(a), last(b, yCount_))];
+            const std::size_t c11 = shown_[index(last(a, xCount_), last(b, yCount_))];
+            bool x = differ(c00, c10) || differ(c01, c11);
+            bool y = differ(c00, c01) || differ(c10, c11);
+            if (!x && !y && (differ(c00, c11) || differ(c10, c01)))
+                x = y = true;
+            acrossX[a * ny + b] = x ? 1 : 0;
+            acrossY[a * ny + b] = y ? 1 : 0;
         }
 
-    // A cell is split when it or one of its eight neighbours has unlike
-    // corners: a boundary that slips between one cell's corners is often
-    // caught at the next one's.
+    // A cell is split along an axis when it or one of its eight neighbours
+    // has corners that differ across that axis, or the cell two away along
+    // the boundary they show does: a boundary that slips between one
+    // cell's corners is often caught at the next one's, and one that
+    // parts x runs on along y. Split along x only, a cell adds the middles
+    // of its lower and upper edges; along y only, of its left and right
+    // ones; both, those and its centre. A map whose regions are strips
+    // across one axis is thus refined along that axis alone.
+    const auto near = [nx, ny](const std::vector<std::uint8_t>& across, std::size_t a,
+                               std::size_t b, bool alongY) {
+        for (std::size_t u = a > 0 ? a - 1 : 0; u <= std::min(a + 1, nx - 1); ++u)
+            for (std::size_t v = b > 0 ? b - 1 : 0; v <= std::min(b + 1, ny - 1); ++v)
+                if (across[u * ny + v])
+                    return true;
+        if (alongY)
+            return (b >= 2 && across[a * ny + b - 2]) || (b + 2 < ny && across[a * ny + b + 2]);
+        return (a >= 2 && across[(a - 2) * ny + b]) || (a + 2 < nx && across[(a + 2) * ny + b]);
+    };
     std::vector<std::uint8_t> queued(xCount_ * yCount_, 0);
+    const auto queue = [&](std::size_t i, std::size_t j) {
+        if (!wasRun_[index(i, j)])
+            queued[index(i, j)] = 1;
+    };
+    splitX_.assign(nx * ny, 0);
+    splitY_.assign(nx * ny, 0);
     for (std::size_t a = 0; a < nx; ++a)
         for (std::size_t b = 0; b < ny; ++b) {
-            bool split = false;
-            for (std::size_t u = a > 0 ? a - 1 : 0; u <= std::min(a + 1, nx - 1) && !split; ++u)
-                for (std::size_t v = b > 0 ? b - 1 : 0; v <= std::min(b + 1, ny - 1) && !split; ++v)
-                    split = unlike[u * ny + v] != 0;
-            if (!split)
-                continue;
-            for (std::size_t i = first(a); i <= last(a, xCount_); i += half)
-                for (std::size_t j = first(b); j <= last(b, yCount_); j += half)
-                    if (!wasRun_[index(i, j)])
-                        queued[index(i, j)] = 1;
+            const bool alongX = xCount_ > 1 && near(acrossX, a, b, true);
+            const bool alongY = yCount_ > 1 && near(acrossY, a, b, false);
+            splitX_[a * ny + b] = alongX ? 1 : 0;
+            splitY_[a * ny + b] = alongY ? 1 : 0;
+            const std::size_t i0 = first(a);
+            const std::size_t j0 = first(b);
+            if (alongX) {
+                queue(i0 + half, j0);
+                queue(i0 + half, last(b, yCount_));
+            }
+            if (alongY) {
+                queue(i0, j0 + half);
+                queue(last(a, xCount_), j0 + half);
+            }
+            if (alongX && alongY)
+                queue(i0 + half, j0 + half);
         }
     for (std::size_t i = 0; i < xCount_; i += half)
         for (std::size_t j = 0; j < yCount_; j += half)
             if (queued[index(i, j)])
                 pending_.push_back({i, j});
+}
+
+void MapRefinement::planCentres()
+{
+    // A cell split along one axis only would have its centre filled from
+    // the middle of an edge; when its two new middles differ, a boundary
+    // crosses it between them, slanted, and the centre is run too, in a
+    // second batch of the level. An axis of one value has cells of no
+    // width, and no centres.
+    if (xCount_ < 2 || yCount_ < 2)
+        return;
+    const std::size_t step = std::size_t{1} << (levels_ - level_ + 1);
+    const std::size_t half = step / 2;
+    const std::size_t nx = cellsAlong(xCount_, step);
+    const std::size_t ny = cellsAlong(yCount_, step);
+    const auto differ = [this](std::size_t p, std::size_t q) {
+        return differ_(points_[p], points_[q]);
+    };
+    for (std::size_t a = 0; a < nx; ++a)
+        for (std::size_t b = 0; b < ny; ++b) {
+            const bool alongX = splitX_[a * ny + b] != 0;
+            const bool alongY = splitY_[a * ny + b] != 0;
+            const std::size_t i = a * step + half;
+            const std::size_t j = b * step + half;
+            if (alongX && !alongY && differ(index(i, j - half), index(i, j + half)))
+                pending_.push_back({i, j});
+            if (alongY && !alongX && differ(index(i - half, j), index(i + half, j)))
+                pending_.push_back({i, j});
+        }
+}
+
+void MapRefinement::fillLevel()
+{
+    // The points this level adds and did not run show the run beside them
+    // towards the lower left: an edge's middle its lower or left end; a
+    // cell's centre the middle of its lower edge when that was run (the
+    // cell was split along x), else of its left edge (split along y), else
+    // its lower left corner. A strip across x is so drawn from the runs
+    // made along it.
+    const std::size_t step = std::size_t{1} << (levels_ - level_ + 1);
+    const std::size_t half = step / 2;
+    for (std::size_t i = 0; i < xCount_; i += half)
+        for (std::size_t j = 0; j < yCount_; j += half) {
+            const std::size_t at = index(i, j);
+            if (wasRun_[at] || (i % step == 0 && j % step == 0))
+                continue;
+            const bool midX = i % step != 0;
+            const bool midY = j % step != 0;
+            std::size_t from = 0;
+            if (midX && !midY)
+                from = index(i - half, j);
+            else if (midY && !midX)
+                from = index(i, j - half);
+            else if (wasRun_[index(i, j - half)])
+                from = index(i, j - half);
+            else if (wasRun_[index(i - half, j)])
+                from = index(i - half, j);
+            else
+                from = index(i - half, j - half);
+            shown_[at] = shown_[from];
+        }
 }
 
 MapGrid MapRefinement::grid(Parameter x, Parameter y, std::vector<double> xs,
@@ -209,9 +305,8 @@ MapGrid MapRefinement::grid(Parameter x, Parameter y, std::vector<double> xs,
     grid.xs = std::move(xs);
     grid.ys = std::move(ys);
     grid.points.reserve(points_.size());
-    for (std::size_t i = 0; i < xCount_; ++i)
-        for (std::size_t j = 0; j < yCount_; ++j)
-            grid.points.push_back(points_[shown(i, j)]);
+    for (const std::size_t from : shown_)
+        grid.points.push_back(points_[from]);
     grid.wasRun = wasRun_;
     return grid;
 }

@@ -9,12 +9,14 @@
 #include <vector>
 
 // A map that runs only where its pattern changes. It starts from a coarse
-// grid and, level by level, splits in two along each axis every cell whose
-// corners differ or one of whose eight neighbouring cells' corners do,
-// asking only for the runs of the points the split cells add, until the
-// cells are one final cell wide. The caller runs the points it asks for
-// (locally, on a pool, or spread over machines) and hands the results
-// back, level after level:
+// grid and, level by level, halves the cells along each axis across which
+// their corners differ, or the corners of one of their eight neighbours or
+// of the cell two away along the boundary do, asking only for the runs of
+// the points the split cells add, until the cells are one final cell wide.
+// A region that is a strip across one axis is thus refined along that
+// axis alone. The caller runs the points it asks for (locally, on a pool,
+// or spread over machines) and hands the results back, batch after batch,
+// one or two a level:
 //
 //     while (!refinement.done())
 //         refinement.accept(runAll(refinement.pending()));
@@ -24,13 +26,13 @@
 // MapRunner::values, they are the very values of a full map of that size,
 // and the starting ones those of a full map of N values.
 //
-// A cell not run shows the run of the cell at its indices rounded down to
-// a multiple of 2, else 4, 8, … up to 2^L: the lower left corner of the
-// smallest cell of the refinement around it that was run there. Every
-// cell left unsplit has corners alike, so the cells it fills are alike too
-// where the pattern is as regular as its corners; a region that lies
-// between the corners of one starting cell, and of its neighbours, is not
-// seen at all.
+// A point not run shows a run beside it towards the lower left, chosen
+// when its level reaches it: the middle of an edge shows the edge's lower
+// or left end; a cell's centre the middle of its lower edge when that was
+// run, else of its left edge, else its lower left corner. A cell split
+// along one axis alone whose two new middles differ has its centre run in
+// the level's second batch. A region that lies between the corners of one
+// starting cell, and of its neighbours, is not seen at all.
 class MapRefinement {
 public:
     // Whether two runs differ for the map; `a` and `b` are runs, or the
@@ -82,7 +84,7 @@ public:
     MapRefinement(std::size_t xCount, std::size_t yCount, int levels, Differ differ);
 
     // The cells to run next, by column then row: the starting grid's, then
-    // each level's new ones; none once done.
+    // each level's new ones and centres; none once done.
     const std::vector<Cell>& pending() const { return pending_; }
     // The runs of pending()'s cells, in its order; works out the next
     // level's cells. Throws std::invalid_argument for a wrong count.
@@ -100,9 +102,11 @@ public:
 
 private:
     std::size_t index(std::size_t i, std::size_t j) const { return i * yCount_ + j; }
-    // The run cell (i, j) shows: its own, or the one it is filled from.
-    std::size_t shown(std::size_t i, std::size_t j) const;
     void planLevel();
+    // Once a level's runs are in: the centres it still needs.
+    void planCentres();
+    // Once a level's runs are in: what its points not run show.
+    void fillLevel();
 
     std::size_t xCount_;
     std::size_t yCount_;
@@ -112,6 +116,14 @@ private:
     int level_ = 0;
     std::vector<MapPoint> points_;
     std::vector<std::uint8_t> wasRun_;
+    // For each cell of the grid reached so far, the cell whose run it
+    // shows: its own, or the one it is filled from.
+    std::vector<std::size_t> shown_;
     std::size_t runCount_ = 0;
     std::vector<Cell> pending_;
+    // How the level's cells were split, along x and along y.
+    std::vector<std::uint8_t> splitX_;
+    std::vector<std::uint8_t> splitY_;
+    // Whether the level's second batch, of centres, has been planned.
+    bool centresPlanned_ = false;
 };

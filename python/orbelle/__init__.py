@@ -1309,7 +1309,7 @@ class Map:
 
     def _size_text(self) -> str:
         """'17 × 17 runs', or a refined map's '17 × 17 cells refined 2
-        times, 182 run'."""
+        times, 189 run'."""
         size = f"{self.shape[0]} × {self.shape[1]}"
         if not self.refine:
             return f"{size} runs"
@@ -1524,9 +1524,9 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
     refine : int
         As orbelle-cli map's --refine: refine the map this many times,
         from 0 (a plain map, the default) to 10. From the grid of xs by ys,
-        each level splits in two along each axis every cell whose corners,
-        or a neighbouring cell's, differ (in pair or class, or in mean by
-        more than `refine_tolerance`) and runs only the new points. The
+        each level halves along each axis the cells whose corners, or a
+        neighbouring cell's, differ along it (in pair or class, or in mean
+        by more than `refine_tolerance`) and runs only the new points. The
         map returned has (N - 1) 2^refine + 1 values along an axis of N,
         at most 1025: ``spaced(xs[0], xs[-1], (N - 1) * 2**refine + 1)``,
         orbelle-cli's values to the bit, of which the values given are
@@ -1602,7 +1602,7 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
     >>> grid = orbelle.map("M", orbelle.spaced(100, 140, 5), "MM", orbelle.spaced(140, 180, 5),
     ...                    refine=2, measure="class")
     >>> grid.shape, grid.xs[:3].tolist(), int(grid.run.sum())
-    ((17, 17), [100.0, 102.5, 105.0], 182)
+    ((17, 17), [100.0, 102.5, 105.0], 189)
     """
     x, y = _parameter(x_parameter, "x parameter"), _parameter(y_parameter, "y parameter")
     mean_from = _mean_from(mean_from)

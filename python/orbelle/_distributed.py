@@ -122,17 +122,19 @@ def refine(client: Any, refinement: _orbelle.Refinement, x: int, xs: list[float]
     distributed = _distributed(client)
     token = os.urandom(8).hex()
     finished = 0
+    # A level can ask for a second batch: the keys count batches, not levels.
+    batch = 0
     while not refinement.done:
         cells_x, cells_y = refinement.pending()
         cell_xs, cell_ys = [xs[i] for i in cells_x], [ys[j] for j in cells_y]
         size = block if block is not None else _default_block(client, len(cell_xs))
         starts = range(0, len(cell_xs), size)
-        level = refinement.levels_done + 1 if refinement.run_count else 0
         futures = client.map(
             _cells_task, [x] * len(starts), [cell_xs[k:k + size] for k in starts],
             [y] * len(starts), [cell_ys[k:k + size] for k in starts], [settings] * len(starts),
             [jobs] * len(starts), [mean_from] * len(starts), pure=False,
-            key=[f"orbelle-refine-{level}-block-{k}-{token}" for k in range(len(starts))])
+            key=[f"orbelle-refine-{batch}-block-{k}-{token}" for k in range(len(starts))])
+        batch += 1
         try:
             if progress is not None:
                 total = finished + len(futures)

@@ -129,7 +129,7 @@ private slots:
         // Imax 96 to 352 by 8: below 160 no divergence enters the mean, at
         // 160 the mean divides by zero, above it there is a mean. A
         // tolerance wider than any mean leaves those boundaries alone to
-        // refine.
+        // refine, straight across A.
         QTemporaryDir dir;
         const Result refined = runToolIn(
             dir.path(), {"map", "Imax", "96", "352", "5", "A", "1", "33", "5", "--refine", "3",
@@ -150,9 +150,14 @@ private slots:
             QCOMPARE(fields.mid(0, 2), fullFields.mid(0, 2));
             QCOMPARE(fields.value(3), fullFields.value(3));
             const int imax = fields[0].toInt();
-            // Both sides of both boundaries, every row.
-            if (imax == 152 || imax == 160 || imax == 168)
+            const int a = fields[1].toInt();
+            // Both sides of both boundaries on the starting rows. As A
+            // changes nothing, the boundaries are refined along Imax
+            // alone: no row that the last level adds along A is run.
+            if ((imax == 152 || imax == 160 || imax == 168) && (a - 1) % 8 == 0)
                 QVERIFY2(wasRun(lines[k]), qPrintable(lines[k]));
+            if (a % 2 == 0)
+                QVERIFY2(!wasRun(lines[k]), qPrintable(lines[k]));
             if (wasRun(lines[k])) {
                 ++runs;
                 QCOMPARE(withoutRun(lines[k]), fullLines[k]);
