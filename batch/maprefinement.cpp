@@ -1,8 +1,10 @@
 #include "maprefinement.h"
 
 #include "maprunner.h"
+#include "summedarea.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
@@ -106,10 +108,22 @@ MapRefinement::MapRefinement(std::size_t xCount, std::size_t yCount, int levels,
         throw std::invalid_argument("a refinement needs a way to tell runs apart");
     points_.resize(xCount * yCount);
     wasRun_.assign(xCount * yCount, 0);
-    shown_.assign(xCount * yCount, 0);
+    changesAlongX_.assign(xCount * yCount, 0);
+    changesAlongY_.assign(xCount * yCount, 0);
+    differsAlongX_.assign(xCount * yCount, 0);
+    differsAlongY_.assign(xCount * yCount, 0);
+    fresh_.assign(xCount * yCount, 0);
+    staleRows_.assign(yCount, 0);
+    staleColumns_.assign(xCount, 0);
+    queued_.assign(xCount * yCount, 0);
     for (std::size_t i = 0; i < xCount; i += step)
         for (std::size_t j = 0; j < yCount; j += step)
             pending_.push_back({i, j});
+    const std::size_t width = xCount > 1 ? step : 0;
+    const std::size_t height = yCount > 1 ? step : 0;
+    for (std::size_t a = 0; a < cellsAlong(xCount, step); ++a)
+        for (std::size_t b = 0; b < cellsAlong(yCount, step); ++b)
+            cells_.push_back({a * step, b * step, width, height, -1});
 }
 
 void MapRefinement::accept(std::vector<MapPoint> runs)
@@ -121,175 +135,172 @@ void MapRefinement::accept(std::vector<MapPoint> runs)
         const std::size_t at = index(pending_[k].i, pending_[k].j);
         points_[at] = std::move(runs[k]);
         wasRun_[at] = 1;
-        shown_[at] = at;
+        fresh_[at] = 1;
+        staleColumns_[pending_[k].i] = 1;
+        staleRows_[pending_[k].j] = 1;
     }
     runCount_ += runs.size();
+    levelsDone_ = std::max(levelsDone_, pendingLevel_);
+    freshCells_ = std::move(pending_);
     pending_.clear();
-    if (level_ >= 1) {
-        if (!centresPlanned_) {
-            centresPlanned_ = true;
-            planCentres();
-            if (!pending_.empty())
-                return;
-        }
-        fillLevel();
-    }
-    // A level with nothing to split asks for nothing: its points are all
-    // filled and the next one is worked out at once, on the same runs.
-    for (++level_; !done(); ++level_) {
-        centresPlanned_ = false;
-        planLevel();
-        if (!pending_.empty())
-            return;
-        fillLevel();
-    }
+    // A round whose splits add only points run already asks for nothing:
+    // the next one is worked out at once.
+    while (pending_.empty() && !done_)
+        done_ = !planRound();
 }
 
-void MapRefinement::planLevel()
+void MapRefinement::refreshChanges()
 {
-    // The cells split at this level are `step` wide; the points they add
-    // lie on the grid of half that step.
-    const std::size_t step = std::size_t{1} << (levels_ - level_ + 1);
-    const std::size_t half = step / 2;
-    const std::size_t nx = cellsAlong(xCount_, step);
-    const std::size_t ny = cellsAlong(yCount_, step);
-    const auto first = [step](std::size_t a) { return a * step; };
-    const auto last = [step](std::size_t a, std::size_t count) {
-        return count > 1 ? (a + 1) * step : 0;
+    // Only the runs new since the last round, and the runs after them on
+    // their lines, have a run before them that has not been compared.
+    const auto refresh = [this](std::size_t count, const auto& at, std::vector<std::uint8_t>& differs,
+                                std::vector<std::uint32_t>& changes) {
+        std::uint32_t total = 0;
+        std::optional<std::size_t> last;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t here = at(k);
+            if (wasRun_[here]) {
+                if (last && (fresh_[here] || fresh_[*last]))
+                    differs[here] = differ_(points_[*last], points_[here]) ? 1 : 0;
+                total += differs[here];
+                last = here;
+            }
+            changes[here] = total;
+        }
     };
+    for (std::size_t j = 0; j < yCount_; ++j)
+        if (staleRows_[j]) {
+            staleRows_[j] = 0;
+            refresh(xCount_, [this, j](std::size_t i) { return index(i, j); }, differsAlongX_,
+                    changesAlongX_);
+        }
+    for (std::size_t i = 0; i < xCount_; ++i)
+        if (staleColumns_[i]) {
+            staleColumns_[i] = 0;
+            refresh(yCount_, [this, i](std::size_t j) { return index(i, j); }, differsAlongY_,
+                    changesAlongY_);
+        }
+    for (const Cell& cell : freshCells_)
+        fresh_[index(cell.i, cell.j)] = 0;
+    freshCells_.clear();
+}
+
+bool MapRefinement::planRound()
+{
+    refreshChanges();
     const auto differ = [this](std::size_t p, std::size_t q) {
         return p != q && differ_(points_[p], points_[q]);
     };
 
-    // Which way each cell's corners differ: across x (left from right, on
-    // its lower or upper edge), across y (lower from upper), or only
-    // corner to opposite corner, which a measure that is not transitive,
-    // a mean within a tolerance, can give.
-    std::vector<std::uint8_t> acrossX(nx * ny, 0);
-    std::vector<std::uint8_t> acrossY(nx * ny, 0);
-    for (std::size_t a = 0; a < nx; ++a)
-        for (std::size_t b = 0; b < ny; ++b) {
-            const std::size_t c00 = shown_[index(first(a), first(b))];
-            const std::size_t c10 = shown_[index(last(a, xCount_), first(b))];
-            const std::size_t c01 = shown_[index(first(a), last(b, yCount_))];
-            const std::size_t c11 = shown_[index(last(a, xCount_), last(b, yCount_))];
+    // Which way each cell's edges differ: across x when two runs on its
+    // lower or upper edge (its corners, and the points its neighbours'
+    // splits added there) are not alike, or its corners left and right;
+    // across y likewise on its left and right edges. Opposite corners
+    // alone unlike, which a measure that is not transitive (a mean within
+    // a tolerance) can give, count both ways.
+    const std::size_t n = cells_.size();
+    std::vector<std::uint8_t> acrossX(n, 0);
+    std::vector<std::uint8_t> acrossY(n, 0);
+    for (std::size_t k = 0; k < n; ++k) {
+        Rect& c = cells_[k];
+        const std::size_t i1 = c.x0 + c.w;
+        const std::size_t j1 = c.y0 + c.h;
+        const std::size_t c00 = index(c.x0, c.y0);
+        const std::size_t c10 = index(i1, c.y0);
+        const std::size_t c01 = index(c.x0, j1);
+        const std::size_t c11 = index(i1, j1);
+        // A cell keeps its corners: they are compared once.
+        if (c.corners < 0) {
             bool x = differ(c00, c10) || differ(c01, c11);
             bool y = differ(c00, c01) || differ(c10, c11);
             if (!x && !y && (differ(c00, c11) || differ(c10, c01)))
                 x = y = true;
-            acrossX[a * ny + b] = x ? 1 : 0;
-            acrossY[a * ny + b] = y ? 1 : 0;
+            c.corners = static_cast<std::int8_t>((x ? 1 : 0) | (y ? 2 : 0));
         }
+        const bool x = (c.corners & 1) != 0 || changesAlongX_[c10] != changesAlongX_[c00]
+                       || changesAlongX_[c11] != changesAlongX_[c01];
+        const bool y = (c.corners & 2) != 0 || changesAlongY_[c01] != changesAlongY_[c00]
+                       || changesAlongY_[c11] != changesAlongY_[c10];
+        acrossX[k] = x ? 1 : 0;
+        acrossY[k] = y ? 1 : 0;
+    }
 
-    // A cell is split along an axis when it or one of its eight neighbours
-    // has corners that differ across that axis, or the cell two away along
-    // the boundary they show does: a boundary that slips between one
-    // cell's corners is often caught at the next one's, and one that
-    // parts x runs on along y. Split along x only, a cell adds the middles
-    // of its lower and upper edges; along y only, of its left and right
-    // ones; both, those and its centre. A map whose regions are strips
-    // across one axis is thus refined along that axis alone.
-    const auto near = [nx, ny](const std::vector<std::uint8_t>& across, std::size_t a,
-                               std::size_t b, bool alongY) {
-        for (std::size_t u = a > 0 ? a - 1 : 0; u <= std::min(a + 1, nx - 1); ++u)
-            for (std::size_t v = b > 0 ? b - 1 : 0; v <= std::min(b + 1, ny - 1); ++v)
-                if (across[u * ny + v])
-                    return true;
-        if (alongY)
-            return (b >= 2 && across[a * ny + b - 2]) || (b + 2 < ny && across[a * ny + b + 2]);
-        return (a >= 2 && across[(a - 2) * ny + b]) || (a + 2 < nx && across[(a + 2) * ny + b]);
+    // A cell is halved along an axis when it or one of its eight
+    // neighbours of its own size differs across that axis: a boundary
+    // that slips between one cell's runs is often caught at the next
+    // one's. The neighbours are the cells that overlap the eight blocks
+    // of its size around it, found by summed areas of the cells that
+    // differ.
+    const auto summed = [this](const std::vector<std::uint8_t>& across) {
+        SummedArea area(xCount_, yCount_);
+        for (std::size_t k = 0; k < cells_.size(); ++k)
+            if (across[k])
+                area.mark(cells_[k].x0, cells_[k].y0, std::max<std::size_t>(cells_[k].w, 1),
+                          std::max<std::size_t>(cells_[k].h, 1));
+        area.sum();
+        return area;
     };
-    std::vector<std::uint8_t> queued(xCount_ * yCount_, 0);
+    const SummedArea unlikeX = summed(acrossX);
+    const SummedArea unlikeY = summed(acrossY);
+    std::vector<Rect> next;
+    next.reserve(n);
+    std::vector<std::size_t> added;
+    pendingLevel_ = 0;
+    bool split = false;
     const auto queue = [&](std::size_t i, std::size_t j) {
-        if (!wasRun_[index(i, j)])
-            queued[index(i, j)] = 1;
+        const std::size_t at = index(i, j);
+        if (!wasRun_[at] && !queued_[at]) {
+            queued_[at] = 1;
+            added.push_back(at);
+        }
     };
-    splitX_.assign(nx * ny, 0);
-    splitY_.assign(nx * ny, 0);
-    for (std::size_t a = 0; a < nx; ++a)
-        for (std::size_t b = 0; b < ny; ++b) {
-            const bool alongX = xCount_ > 1 && near(acrossX, a, b, true);
-            const bool alongY = yCount_ > 1 && near(acrossY, a, b, false);
-            splitX_[a * ny + b] = alongX ? 1 : 0;
-            splitY_[a * ny + b] = alongY ? 1 : 0;
-            const std::size_t i0 = first(a);
-            const std::size_t j0 = first(b);
-            if (alongX) {
-                queue(i0 + half, j0);
-                queue(i0 + half, last(b, yCount_));
-            }
-            if (alongY) {
-                queue(i0, j0 + half);
-                queue(last(a, xCount_), j0 + half);
-            }
-            if (alongX && alongY)
-                queue(i0 + half, j0 + half);
-        }
-    for (std::size_t i = 0; i < xCount_; i += half)
-        for (std::size_t j = 0; j < yCount_; j += half)
-            if (queued[index(i, j)])
-                pending_.push_back({i, j});
-}
-
-void MapRefinement::planCentres()
-{
-    // A cell split along one axis only would have its centre filled from
-    // the middle of an edge; when its two new middles differ, a boundary
-    // crosses it between them, slanted, and the centre is run too, in a
-    // second batch of the level. An axis of one value has cells of no
-    // width, and no centres.
-    if (xCount_ < 2 || yCount_ < 2)
-        return;
-    const std::size_t step = std::size_t{1} << (levels_ - level_ + 1);
-    const std::size_t half = step / 2;
-    const std::size_t nx = cellsAlong(xCount_, step);
-    const std::size_t ny = cellsAlong(yCount_, step);
-    const auto differ = [this](std::size_t p, std::size_t q) {
-        return differ_(points_[p], points_[q]);
+    const auto levelOf = [this](std::size_t halved) {
+        return levels_ - std::countr_zero(halved);
     };
-    for (std::size_t a = 0; a < nx; ++a)
-        for (std::size_t b = 0; b < ny; ++b) {
-            const bool alongX = splitX_[a * ny + b] != 0;
-            const bool alongY = splitY_[a * ny + b] != 0;
-            const std::size_t i = a * step + half;
-            const std::size_t j = b * step + half;
-            if (alongX && !alongY && differ(index(i, j - half), index(i, j + half)))
-                pending_.push_back({i, j});
-            if (alongY && !alongX && differ(index(i - half, j), index(i + half, j)))
-                pending_.push_back({i, j});
+    for (std::size_t k = 0; k < n; ++k) {
+        const Rect& c = cells_[k];
+        const std::ptrdiff_t ew = static_cast<std::ptrdiff_t>(std::max<std::size_t>(c.w, 1));
+        const std::ptrdiff_t eh = static_cast<std::ptrdiff_t>(std::max<std::size_t>(c.h, 1));
+        const std::ptrdiff_t x0 = static_cast<std::ptrdiff_t>(c.x0);
+        const std::ptrdiff_t y0 = static_cast<std::ptrdiff_t>(c.y0);
+        const bool alongX = c.w > 1 && unlikeX.any(x0 - ew, x0 + 2 * ew, y0 - eh, y0 + 2 * eh);
+        const bool alongY = c.h > 1 && unlikeY.any(x0 - ew, x0 + 2 * ew, y0 - eh, y0 + 2 * eh);
+        if (!alongX && !alongY) {
+            next.push_back(c);
+            continue;
         }
-}
-
-void MapRefinement::fillLevel()
-{
-    // The points this level adds and did not run show the run beside them
-    // towards the lower left: an edge's middle its lower or left end; a
-    // cell's centre the middle of its lower edge when that was run (the
-    // cell was split along x), else of its left edge (split along y), else
-    // its lower left corner. A strip across x is so drawn from the runs
-    // made along it.
-    const std::size_t step = std::size_t{1} << (levels_ - level_ + 1);
-    const std::size_t half = step / 2;
-    for (std::size_t i = 0; i < xCount_; i += half)
-        for (std::size_t j = 0; j < yCount_; j += half) {
-            const std::size_t at = index(i, j);
-            if (wasRun_[at] || (i % step == 0 && j % step == 0))
-                continue;
-            const bool midX = i % step != 0;
-            const bool midY = j % step != 0;
-            std::size_t from = 0;
-            if (midX && !midY)
-                from = index(i - half, j);
-            else if (midY && !midX)
-                from = index(i, j - half);
-            else if (wasRun_[index(i, j - half)])
-                from = index(i, j - half);
-            else if (wasRun_[index(i - half, j)])
-                from = index(i - half, j);
-            else
-                from = index(i - half, j - half);
-            shown_[at] = shown_[from];
+        split = true;
+        const std::size_t w = alongX ? c.w / 2 : c.w;
+        const std::size_t h = alongY ? c.h / 2 : c.h;
+        if (alongX) {
+            queue(c.x0 + w, c.y0);
+            queue(c.x0 + w, c.y0 + c.h);
+            pendingLevel_ = std::max(pendingLevel_, levelOf(w));
         }
+        if (alongY) {
+            queue(c.x0, c.y0 + h);
+            queue(c.x0 + c.w, c.y0 + h);
+            pendingLevel_ = std::max(pendingLevel_, levelOf(h));
+        }
+        if (alongX && alongY)
+            queue(c.x0 + w, c.y0 + h);
+        for (const std::size_t i : {c.x0, c.x0 + w}) {
+            for (const std::size_t j : {c.y0, c.y0 + h}) {
+                next.push_back({i, j, w, h, -1});
+                if (!alongY)
+                    break;
+            }
+            if (!alongX)
+                break;
+        }
+    }
+    cells_ = std::move(next);
+    std::sort(added.begin(), added.end());
+    for (const std::size_t at : added) {
+        pending_.push_back({at / yCount_, at % yCount_});
+        queued_[at] = 0;
+    }
+    return split;
 }
 
 MapGrid MapRefinement::grid(Parameter x, Parameter y, std::vector<double> xs,
@@ -304,9 +315,45 @@ MapGrid MapRefinement::grid(Parameter x, Parameter y, std::vector<double> xs,
     grid.yParameter = y;
     grid.xs = std::move(xs);
     grid.ys = std::move(ys);
+    const std::vector<std::size_t> shown = shownRuns();
     grid.points.reserve(points_.size());
-    for (const std::size_t from : shown_)
+    for (const std::size_t from : shown)
         grid.points.push_back(points_[from]);
     grid.wasRun = wasRun_;
     return grid;
+}
+
+std::vector<std::size_t> MapRefinement::shownRuns() const
+{
+    // Each cell holds the values from its lower left corner up to, not
+    // including, its upper and right edges; the last column and row are
+    // no cell's. A value on a cell's left edge, or on the last column,
+    // shows the run below it on that line; on its lower edge, or on the
+    // last row, the run to its left; inside, the cell's lower left corner.
+    // Every cell's corners were run.
+    constexpr std::size_t unset = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> shown(points_.size(), unset);
+    for (std::size_t at = 0; at < points_.size(); ++at)
+        if (wasRun_[at])
+            shown[at] = at;
+    for (const Rect& c : cells_)
+        for (std::size_t i = c.x0; i < c.x0 + c.w; ++i)
+            for (std::size_t j = c.y0; j < c.y0 + c.h; ++j) {
+                const std::size_t at = index(i, j);
+                if (shown[at] != unset)
+                    continue;
+                if (i == c.x0)
+                    shown[at] = shown[index(i, j - 1)];
+                else if (j == c.y0)
+                    shown[at] = shown[index(i - 1, j)];
+                else
+                    shown[at] = index(c.x0, c.y0);
+            }
+    for (std::size_t j = 1; j < yCount_; ++j)
+        if (shown[index(xCount_ - 1, j)] == unset)
+            shown[index(xCount_ - 1, j)] = shown[index(xCount_ - 1, j - 1)];
+    for (std::size_t i = 1; i < xCount_; ++i)
+        if (shown[index(i, yCount_ - 1)] == unset)
+            shown[index(i, yCount_ - 1)] = shown[index(i - 1, yCount_ - 1)];
+    return shown;
 }

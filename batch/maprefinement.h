@@ -9,14 +9,18 @@
 #include <vector>
 
 // A map that runs only where its pattern changes. It starts from a coarse
-// grid and, level by level, halves the cells along each axis across which
-// their corners differ, or the corners of one of their eight neighbours or
-// of the cell two away along the boundary do, asking only for the runs of
-// the points the split cells add, until the cells are one final cell wide.
-// A region that is a strip across one axis is thus refined along that
-// axis alone. The caller runs the points it asks for (locally, on a pool,
-// or spread over machines) and hands the results back, batch after batch,
-// one or two a level:
+// grid of cells and, round after round, halves each cell along each axis
+// across which it differs, or one of its eight neighbours of its size
+// does, asking only for the runs of the points the halves add, until no
+// cell is halved any more or the cells are one final step wide. A cell
+// differs across x when two runs on its lower or upper edge are not alike
+// (its corners, and the points its neighbours' halving added there), or
+// its corners left and right; across y likewise. Cells are halved along
+// one axis without the other, so that a region that is a strip across
+// one axis is refined across it alone, its cells as long as the runs
+// along it allow. The caller runs the points it asks for (locally, on a
+// pool, or spread over machines) and hands the results back, batch after
+// batch:
 //
 //     while (!refinement.done())
 //         refinement.accept(runAll(refinement.pending()));
@@ -26,13 +30,14 @@
 // MapRunner::values, they are the very values of a full map of that size,
 // and the starting ones those of a full map of N values.
 //
-// A point not run shows a run beside it towards the lower left, chosen
-// when its level reaches it: the middle of an edge shows the edge's lower
-// or left end; a cell's centre the middle of its lower edge when that was
-// run, else of its left edge, else its lower left corner. A cell split
-// along one axis alone whose two new middles differ has its centre run in
-// the level's second batch. A region that lies between the corners of one
-// starting cell, and of its neighbours, is not seen at all.
+// A value not run shows a run of the cell it lies in, which holds the
+// values from its lower left corner up to, not including, its upper and
+// right edges: on the cell's left edge the run below it on that line, on
+// its lower edge the run to its left, inside it the lower left corner; on
+// the last column, the run below; on the last row, the run to the left.
+// Every cell left whole has edges alike, so what it shows is what its
+// runs agree on; a region that lies inside one starting cell, and touches
+// no run of it or of its neighbours, is not seen at all.
 class MapRefinement {
 public:
     // Whether two runs differ for the map; `a` and `b` are runs, or the
@@ -84,14 +89,16 @@ public:
     MapRefinement(std::size_t xCount, std::size_t yCount, int levels, Differ differ);
 
     // The cells to run next, by column then row: the starting grid's, then
-    // each level's new ones and centres; none once done.
+    // each round's new ones; none once done.
     const std::vector<Cell>& pending() const { return pending_; }
     // The runs of pending()'s cells, in its order; works out the next
-    // level's cells. Throws std::invalid_argument for a wrong count.
+    // round's cells. Throws std::invalid_argument for a wrong count.
     void accept(std::vector<MapPoint> runs);
-    bool done() const { return level_ > levels_; }
-    // Levels whose runs have been accepted, 0 for the starting grid only.
-    int levelsDone() const { return level_ < 1 ? 0 : level_ - 1; }
+    bool done() const { return done_; }
+    // The finest level whose runs have been accepted, 0 for the starting
+    // grid only; the finest the pending runs reach.
+    int levelsDone() const { return levelsDone_; }
+    int pendingLevel() const { return pendingLevel_; }
     int levels() const { return levels_; }
     // Cells run so far.
     std::size_t runCount() const { return runCount_; }
@@ -101,29 +108,52 @@ public:
     MapGrid grid(Parameter x, Parameter y, std::vector<double> xs, std::vector<double> ys) const;
 
 private:
+    // A cell of the refinement: its lower left value and its width and
+    // height in final steps, powers of two (0 along an axis of one value).
+    struct Rect {
+        std::size_t x0 = 0;
+        std::size_t y0 = 0;
+        std::size_t w = 0;
+        std::size_t h = 0;
+        // Whether its corners differ across x (1), across y (2), once
+        // they are run; -1 before.
+        std::int8_t corners = -1;
+    };
+
     std::size_t index(std::size_t i, std::size_t j) const { return i * yCount_ + j; }
-    void planLevel();
-    // Once a level's runs are in: the centres it still needs.
-    void planCentres();
-    // Once a level's runs are in: what its points not run show.
-    void fillLevel();
+    // The changes counted along the rows and columns that got runs.
+    void refreshChanges();
+    // Halves the cells that differ, or whose neighbours do, and queues the
+    // points they add; whether any cell was halved.
+    bool planRound();
+    // Once done: for each value, the value whose run it shows.
+    std::vector<std::size_t> shownRuns() const;
 
     std::size_t xCount_;
     std::size_t yCount_;
     int levels_;
     Differ differ_;
-    // 0 while the starting grid is pending, then the level pending.
-    int level_ = 0;
     std::vector<MapPoint> points_;
     std::vector<std::uint8_t> wasRun_;
-    // For each cell of the grid reached so far, the cell whose run it
-    // shows: its own, or the one it is filled from.
-    std::vector<std::size_t> shown_;
+    // For each value, the runs along its row up to it (along x), and
+    // along its column (along y), that differ from the run before them:
+    // two runs of a cell's edge differ when the counts at its ends do.
+    std::vector<std::uint32_t> changesAlongX_;
+    std::vector<std::uint32_t> changesAlongY_;
+    // For each run, whether it differs from the run before it on its row,
+    // and on its column; compared once, when either is new.
+    std::vector<std::uint8_t> differsAlongX_;
+    std::vector<std::uint8_t> differsAlongY_;
+    // The runs accepted since the last round.
+    std::vector<std::uint8_t> fresh_;
+    std::vector<Cell> freshCells_;
+    std::vector<std::uint8_t> staleRows_;
+    std::vector<std::uint8_t> staleColumns_;
+    std::vector<std::uint8_t> queued_;
+    std::vector<Rect> cells_;
     std::size_t runCount_ = 0;
     std::vector<Cell> pending_;
-    // How the level's cells were split, along x and along y.
-    std::vector<std::uint8_t> splitX_;
-    std::vector<std::uint8_t> splitY_;
-    // Whether the level's second batch, of centres, has been planned.
-    bool centresPlanned_ = false;
+    int levelsDone_ = 0;
+    int pendingLevel_ = 0;
+    bool done_ = false;
 };

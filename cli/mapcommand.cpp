@@ -42,7 +42,7 @@ MapRefinement::Differ differOf(const MapLine& line)
     return MapRefinement::differInMean(line.refineTolerance());
 }
 
-// The starting grid, then each level's new points, each batch over every
+// The starting grid, then each round's new points, each batch over every
 // job; an interruption ends it between two batches or within one, its
 // runs left unfinished.
 MapGrid runRefined(MapRunner& runner, const MapLine& line)
@@ -55,7 +55,7 @@ MapGrid runRefined(MapRunner& runner, const MapLine& line)
         const std::string label =
             refinement.runCount() == 0
                 ? std::string("mapping")
-                : "refining " + std::to_string(refinement.levelsDone() + 1) + "/"
+                : "refining " + std::to_string(refinement.pendingLevel()) + "/"
                       + std::to_string(refinement.levels());
         ProgressBar bar(label.c_str(), static_cast<long>(refinement.pending().size()));
         runner.onProgress = [&bar](int done) { bar.update(done); };

@@ -37,9 +37,10 @@ MapLine::MapLine()
                      "mean|pair|class", "mean"),
       refineOption_("refine",
                     "Refine the map where it changes, this many levels: from the grid "
-                    "given, halve along each axis the cells whose corners, or a "
-                    "neighbouring cell's, differ along it (in pair or class, or in "
-                    "mean by more than --refine-tolerance) and run only the new points, "
+                    "given, round after round, halve along each axis the cells whose "
+                    "runs, or a neighbouring cell's, differ across it (in pair or "
+                    "class, or in mean by more than --refine-tolerance) and run only "
+                    "the new points, "
                     "to (N - 1) 2^levels + 1 values per axis, at most "
                         + std::to_string(MapRefinement::kMaxValues)
                         + ". Cells not run show a run of the cell they lie in. A region smaller "

@@ -1309,7 +1309,7 @@ class Map:
 
     def _size_text(self) -> str:
         """'17 × 17 runs', or a refined map's '17 × 17 cells refined 2
-        times, 189 run'."""
+        times, 198 run'."""
         size = f"{self.shape[0]} × {self.shape[1]}"
         if not self.refine:
             return f"{size} runs"
@@ -1477,10 +1477,10 @@ def _refine_tolerance(tolerance: object, levels: int, measure: str) -> float | N
     return value
 
 
-def _level_report(report: Callable[[int, int], object] | None,
+def _batch_report(report: Callable[[int, int], object] | None,
                   before: int) -> Callable[[int, int], object] | None:
-    """A level's report of its own runs, as counts over the whole map: the
-    runs of the levels before, and this one's as they become known."""
+    """A batch's report of its own runs, as counts over the whole map: the
+    runs of the batches before, and this one's as they become known."""
     if report is None:
         return None
     whole: Callable[[int, int], object] = report
@@ -1490,11 +1490,11 @@ def _level_report(report: Callable[[int, int], object] | None,
 def _refined_locally(refinement: _orbelle.Refinement, x: int, xs: list[float], y: int,
                      ys: list[float], settings: list[float], jobs: int, mean_from: int,
                      report: Callable[[int, int], object] | None) -> None:
-    """Each level's runs on every core, the GIL released, as a plain map's."""
+    """Each batch of runs on every core, the GIL released, as a plain map's."""
     while not refinement.done:
         cells_x, cells_y = refinement.pending()
         runs = _orbelle.map_cells(x, xs, y, ys, cells_x, cells_y, settings, jobs, mean_from,
-                                  _level_report(report, refinement.run_count))
+                                  _batch_report(report, refinement.run_count))
         refinement.accept([runs])
 
 
@@ -1524,8 +1524,8 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
     refine : int
         As orbelle-cli map's --refine: refine the map this many times,
         from 0 (a plain map, the default) to 10. From the grid of xs by ys,
-        each level halves along each axis the cells whose corners, or a
-        neighbouring cell's, differ along it (in pair or class, or in mean
+        each round halves along each axis the cells whose runs, or a
+        neighbouring cell's, differ across it (in pair or class, or in mean
         by more than `refine_tolerance`) and runs only the new points. The
         map returned has (N - 1) 2^refine + 1 values along an axis of N,
         at most 1025: ``spaced(xs[0], xs[-1], (N - 1) * 2**refine + 1)``,
@@ -1542,7 +1542,7 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
         Locally, the threads the runs share (every core by default); with
         a client, the threads each task runs on (1 by default).
     client : distributed.Client, optional
-        A Dask client: the grid (refined, each level's new points) is cut
+        A Dask client: the grid (refined, each round's new points) is cut
         into blocks, each a task a worker runs on its own cores; the
         result is the local one, to the bit.
     block : int, optional
@@ -1554,9 +1554,9 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
         text bar on standard error); a callable is called as
         ``progress(done, total)`` on the calling thread, with the count of
         runs done, or over Dask of blocks done; None or False shows
-        nothing. Refined, the total grows level by level: it counts the
-        runs (or blocks) of the levels known so far, each level's once
-        the level before has ended.
+        nothing. Refined, the total grows round by round: it counts the
+        runs (or blocks) of the rounds known so far, each round's once
+        the round before has ended.
     **fixed : float
         The other parameters' values, by name; the defaults otherwise.
 
@@ -1602,7 +1602,7 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
     >>> grid = orbelle.map("M", orbelle.spaced(100, 140, 5), "MM", orbelle.spaced(140, 180, 5),
     ...                    refine=2, measure="class")
     >>> grid.shape, grid.xs[:3].tolist(), int(grid.run.sum())
-    ((17, 17), [100.0, 102.5, 105.0], 189)
+    ((17, 17), [100.0, 102.5, 105.0], 198)
     """
     x, y = _parameter(x_parameter, "x parameter"), _parameter(y_parameter, "y parameter")
     mean_from = _mean_from(mean_from)

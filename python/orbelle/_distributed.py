@@ -2,9 +2,9 @@
 one task that runs the C++ map on a worker's cores. Each run depends on
 its own two values alone, so the blocks put together are the local map to
 the bit, however they are cut and wherever they run; a task whose worker
-dies is run again elsewhere by the scheduler. A refined map is cut level
-by level: each level's new points in blocks, their runs sent back whole
-to the refinement on this side, which plans the next level from them as
+dies is run again elsewhere by the scheduler. A refined map is cut round
+by round: each round's new points in blocks, their runs sent back whole
+to the refinement on this side, which plans the next round from them as
 a local map's does."""
 
 from __future__ import annotations
@@ -33,7 +33,7 @@ def _task(x: int, xs: list[float], y: int, ys: list[float], settings: list[float
 
 def _cells_task(x: int, xs: list[float], y: int, ys: list[float], settings: list[float],
                 jobs: int, mean_from: int) -> _orbelle.CellRuns:
-    """One block of a refinement's level, on a worker, on `jobs` threads:
+    """One block of a refinement's round, on a worker, on `jobs` threads:
     the run of (xs[k], ys[k]) for each k, each cell's own values sent
     rather than the whole grid's."""
     cells = list(range(len(xs)))
@@ -115,14 +115,14 @@ def map(client: Any, x: int, xs: list[float], y: int, ys: list[float], settings:
 def refine(client: Any, refinement: _orbelle.Refinement, x: int, xs: list[float], y: int,
            ys: list[float], settings: list[float], jobs: int, block: int | None,
            mean_from: int = 161, progress: Callable[[int, int], object] | None = None) -> None:
-    """Runs the refinement to its end, each level's pending cells in blocks
+    """Runs the refinement to its end, each round's pending cells in blocks
     of about `block` runs (a few per worker thread by default) in their
     order. `progress(done, total)` hears of the blocks as they finish, the
-    total growing by each level's as it becomes known."""
+    total growing by each round's as it becomes known."""
     distributed = _distributed(client)
     token = os.urandom(8).hex()
     finished = 0
-    # A level can ask for a second batch: the keys count batches, not levels.
+    # Keys count the rounds' batches.
     batch = 0
     while not refinement.done:
         cells_x, cells_y = refinement.pending()

@@ -104,16 +104,16 @@ TEST(MapRefinementTest, ABoundaryIsRunOnBothSidesAtTheFinalLevel)
                     << i << ", " << j;
             }
     EXPECT_GT(across, 20);
-    // And far fewer than all the cells, in two batches a level at most.
+    // And far fewer than all the cells.
     EXPECT_LT(refined.runs, count * count / 2);
-    EXPECT_LE(refined.batches, 1 + 2 * 3);
 }
 
 TEST(MapRefinementTest, AStraightBoundaryIsRefinedAcrossItAlone)
 {
     // A boundary across x, then the same across y: the cells it parts are
-    // split along the other axis only, and the rows (columns) between
-    // the levels' values are filled from the runs along the boundary.
+    // halved across it only and keep their length along it, so that only
+    // the starting rows (columns) are run, and the others filled from
+    // them.
     const Field acrossX = [](std::size_t i, std::size_t) { return i < 13 ? 1 : 2; };
     const Field acrossY = [](std::size_t, std::size_t j) { return j < 13 ? 1 : 2; };
     for (const bool alongY : {true, false}) {
@@ -124,14 +124,16 @@ TEST(MapRefinementTest, AStraightBoundaryIsRefinedAcrossItAlone)
             for (std::size_t j = 0; j < 33; ++j) {
                 const std::size_t across = alongY ? i : j;
                 const std::size_t along = alongY ? j : i;
-                if (along % 2 != 0) {
+                if (along % 8 != 0) {
                     EXPECT_FALSE(wasRun(refined.grid, i, j)) << i << ", " << j;
                 }
                 if ((across == 12 || across == 13) && along % 8 == 0) {
                     EXPECT_TRUE(wasRun(refined.grid, i, j)) << i << ", " << j;
                 }
             }
-        EXPECT_LT(refined.runs, 33u * 6u);
+        // Three rounds, each halving three columns of cells on each of the
+        // five starting rows.
+        EXPECT_EQ(refined.runs, 5u * 5u + 3u * 3u * 5u);
     }
 }
 

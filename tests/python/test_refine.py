@@ -159,8 +159,9 @@ def test_progress_counts_the_runs_over_the_levels():
     assert done == sorted(done) and totals == sorted(totals), calls
     assert len(set(calls)) == len(calls), f"a count reported twice: {calls}"
     assert all(d <= t for d, t in calls)
-    # The starting grid's 25 runs first, then one total more per level.
-    assert totals[0] == 25 and len(set(totals)) == 3, calls
+    # The starting grid's 25 runs first, then one total more per batch, a
+    # batch at least for each level.
+    assert totals[0] == 25 and len(set(totals)) >= 3, calls
 
 
 @pytest.mark.parametrize("bar", ["text", "tqdm"])
