@@ -230,7 +230,10 @@ bool MapRefinement::planRound()
     // that slips between one cell's runs is often caught at the next
     // one's. The neighbours are the cells that overlap the eight blocks
     // of its size around it, found by summed areas of the cells that
-    // differ.
+    // differ. A cell two values wide and high or less, whose halves are
+    // final, looks to the four beside, above and below it only: on the
+    // maps measured its diagonal neighbours found nothing more there, for
+    // a tenth more runs.
     const auto summed = [this](const std::vector<std::uint8_t>& across) {
         SummedArea area(xCount_, yCount_);
         for (std::size_t k = 0; k < cells_.size(); ++k)
@@ -263,8 +266,15 @@ bool MapRefinement::planRound()
         const std::ptrdiff_t eh = static_cast<std::ptrdiff_t>(std::max<std::size_t>(c.h, 1));
         const std::ptrdiff_t x0 = static_cast<std::ptrdiff_t>(c.x0);
         const std::ptrdiff_t y0 = static_cast<std::ptrdiff_t>(c.y0);
-        const bool alongX = c.w > 1 && unlikeX.any(x0 - ew, x0 + 2 * ew, y0 - eh, y0 + 2 * eh);
-        const bool alongY = c.h > 1 && unlikeY.any(x0 - ew, x0 + 2 * ew, y0 - eh, y0 + 2 * eh);
+        const bool diagonals = std::max(c.w, c.h) > 2;
+        const auto near = [&](const SummedArea& unlike) {
+            if (diagonals)
+                return unlike.any(x0 - ew, x0 + 2 * ew, y0 - eh, y0 + 2 * eh);
+            return unlike.any(x0 - ew, x0 + 2 * ew, y0, y0 + eh)
+                   || unlike.any(x0, x0 + ew, y0 - eh, y0 + 2 * eh);
+        };
+        const bool alongX = c.w > 1 && near(unlikeX);
+        const bool alongY = c.h > 1 && near(unlikeY);
         if (!alongX && !alongY) {
             next.push_back(c);
             continue;

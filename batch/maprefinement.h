@@ -11,7 +11,8 @@
 // A map that runs only where its pattern changes. It starts from a coarse
 // grid of cells and, round after round, halves each cell along each axis
 // across which it differs, or one of its eight neighbours of its size
-// does, asking only for the runs of the points the halves add, until no
+// does (four for the cells of the last level), asking only for the runs
+// of the points the halves add, until no
 // cell is halved any more or the cells are one final step wide. A cell
 // differs across x when two runs on its lower or upper edge are not alike
 // (its corners, and the points its neighbours' halving added there), or

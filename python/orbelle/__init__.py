@@ -1309,7 +1309,7 @@ class Map:
 
     def _size_text(self) -> str:
         """'17 × 17 runs', or a refined map's '17 × 17 cells refined 2
-        times, 198 run'."""
+        times, 185 run'."""
         size = f"{self.shape[0]} × {self.shape[1]}"
         if not self.refine:
             return f"{size} runs"
@@ -1602,7 +1602,7 @@ def map(x_parameter: str, xs: Iterable[float], y_parameter: str, ys: Iterable[fl
     >>> grid = orbelle.map("M", orbelle.spaced(100, 140, 5), "MM", orbelle.spaced(140, 180, 5),
     ...                    refine=2, measure="class")
     >>> grid.shape, grid.xs[:3].tolist(), int(grid.run.sum())
-    ((17, 17), [100.0, 102.5, 105.0], 198)
+    ((17, 17), [100.0, 102.5, 105.0], 185)
     """
     x, y = _parameter(x_parameter, "x parameter"), _parameter(y_parameter, "y parameter")
     mean_from = _mean_from(mean_from)
