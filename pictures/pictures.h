@@ -17,7 +17,7 @@ class CommandLineView;
 class DrawingSurface;
 class ElementTable;
 class GrowthTimeline;
-class MapGrid;
+struct MapGrid;
 class OutputSink;
 class PatternRecording;
 class QImage;
