@@ -233,7 +233,7 @@ bool MapRefinement::planRound()
     // differ. A cell two values wide and high or less, whose halves are
     // final, looks to the four beside, above and below it only: on the
     // maps measured its diagonal neighbours found nothing more there, for
-    // a tenth more runs.
+    // 7 % more runs.
     const auto summed = [this](const std::vector<std::uint8_t>& across) {
         SummedArea area(xCount_, yCount_);
         for (std::size_t k = 0; k < cells_.size(); ++k)
