@@ -15,6 +15,14 @@
 #include <QImage>
 #include <QThreadPool>
 
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#endif
+
 namespace {
 
 class ModulePattern : public Pictures::Pattern {
@@ -103,6 +111,24 @@ PictureModule::~PictureModule()
     // which idle on for half a minute after: ended with the pictures, so
     // that none is still alive while the process exits.
     QThreadPool::globalInstance()->waitForDone();
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+    // Qt's threads are detached: waitForDone() returns once they have
+    // said they are done, a moment before each is gone. LeakSanitizer's
+    // check at exit stops every thread, and crashes on one that ends
+    // meanwhile; so a sanitized build waits until they are gone.
+    const auto poolThreadsLeft = [] {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "Thread (pooled)")
+                return true;
+        }
+        return false;
+    };
+    for (int tries = 0; tries < 5000 && poolThreadsLeft(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
 }
 
 std::unique_ptr<Pictures::Pattern> PictureModule::pattern(Format format, OutputSink& file,
