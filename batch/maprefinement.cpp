@@ -140,7 +140,6 @@ void MapRefinement::accept(std::vector<MapPoint> runs)
         staleRows_[pending_[k].j] = 1;
     }
     runCount_ += runs.size();
-    levelsDone_ = std::max(levelsDone_, pendingLevel_);
     freshCells_ = std::move(pending_);
     pending_.clear();
     // A round whose splits add only points run already asks for nothing:

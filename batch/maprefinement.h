@@ -12,8 +12,8 @@
 // grid of cells and, round after round, halves each cell along each axis
 // across which it differs, or one of its eight neighbours of its size
 // does (four for the cells of the last level), asking only for the runs
-// of the points the halves add, until no
-// cell is halved any more or the cells are one final step wide. A cell
+// of the points the halves add, until no cell is halved any more or the
+// cells are one final step wide. A cell
 // differs across x when two runs on its lower or upper edge are not alike
 // (its corners, and the points its neighbours' halving added there), or
 // its corners left and right; across y likewise. Cells are halved along
@@ -96,9 +96,7 @@ public:
     // round's cells. Throws std::invalid_argument for a wrong count.
     void accept(std::vector<MapPoint> runs);
     bool done() const { return done_; }
-    // The finest level whose runs have been accepted, 0 for the starting
-    // grid only; the finest the pending runs reach.
-    int levelsDone() const { return levelsDone_; }
+    // The finest level the pending runs reach, 0 for the starting grid.
     int pendingLevel() const { return pendingLevel_; }
     int levels() const { return levels_; }
     // Cells run so far.
@@ -154,7 +152,6 @@ private:
     std::vector<Rect> cells_;
     std::size_t runCount_ = 0;
     std::vector<Cell> pending_;
-    int levelsDone_ = 0;
     int pendingLevel_ = 0;
     bool done_ = false;
 };

@@ -676,7 +676,6 @@ PYBIND11_MODULE(_orbelle, module)
         .def("accept", &acceptRuns, py::arg("pieces"),
              "The pending cells' runs, in pieces in their order.")
         .def_property_readonly("done", &MapRefinement::done)
-        .def_property_readonly("levels_done", &MapRefinement::levelsDone)
         .def_property_readonly("run_count", &MapRefinement::runCount)
         .def("result", &refinedResult, py::arg("x_parameter"), py::arg("xs"),
              py::arg("y_parameter"), py::arg("ys"), "Once done: the final grid, as map's.");
